@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "result.h"
+
+namespace vireon {
+
+// One glyph record of the font and the pattern text built from it. Bit i of the
+// pattern is '1' when pixel i of the glyph, read row by row over the font's cell
+// width, is set.
+struct GlyphPattern {
+  std::vector<std::uint8_t> bytes;  // the record as read; empty for an entry with no record
+  std::string bits;                 // '0'/'1' characters; empty for an entry with no record
+};
+
+// One (character code, glyph index) pair of a character map. Both are stored as
+// signed 16-bit values: a code of 0x8000 or above reads as negative and stands for
+// the same 16 bits.
+struct CodePair {
+  std::int16_t code = 0;
+  std::int16_t glyph = 0;
+};
+
+// One block of the font's character-map chain, expanded into its pairs.
+struct CharMapBlock {
+  std::int16_t firstCode = 0;
+  std::int16_t lastCode = 0;
+  std::int16_t mapType = 0;
+  std::int32_t nextOffset = 0;
+  std::int16_t firstValue = 0;
+  // Position 0 is an unused empty pair; positions 1..n hold the pairs. A block whose
+  // map type is not 0, 1 or 2 has no pair list at all.
+  std::optional<std::vector<CodePair>> pairs;
+};
+
+// One 3-byte entry of the width block. Nothing in the classic engine reads it.
+struct WidthEntry {
+  std::uint8_t left = 0;
+  std::uint8_t glyphWidth = 0;
+  std::uint8_t advance = 0;
+};
+
+// The loaded font. Every list that counts from 1 keeps an unused position 0.
+struct NftrFont {
+  std::string headerTag;  // "RTFN" once a font has been read
+  std::int32_t glyphSectionSize = 0;
+  std::uint8_t cellWidth = 0;
+  std::uint8_t cellHeight = 0;
+  std::int16_t glyphByteSize = 0;
+  std::int32_t widthOffset = 0;
+  std::int32_t mapOffset = 0;
+
+  // Positions 0..T; position i stands for glyph index i - 1. Positions 1..recordCount
+  // (F) hold records read from the file; a position T = F + 1 has an empty pattern.
+  std::vector<GlyphPattern> glyphs{1};
+  std::int32_t recordCount = 0;
+
+  std::int16_t widthFirstIndex = 0;
+  std::int16_t widthLastIndex = 0;
+  std::int32_t widthNextOffset = 0;
+  std::vector<WidthEntry> widths{1};
+
+  std::vector<CharMapBlock> charMap{1};  // position 0 is an empty block
+  std::int32_t hitBlock = 0;             // block of the last FindCodePair hit
+
+  // The recognition run works only on a font whose header tag reads exactly "RTFN".
+  bool IsLoaded() const { return headerTag == "RTFN"; }
+
+  // The last glyph position (T).
+  std::int32_t LastGlyphPosition() const { return static_cast<std::int32_t>(glyphs.size()) - 1; }
+};
+
+// Reads an NFTR file the way the classic engine lays it out: glyph records of G bytes
+// from offset 59, patterns from bytes 2..G, the glyph count taken as
+// (section size - 18) / G, one width block and the chain of character maps.
+// On failure nothing is returned and the message names the file and the fault; the
+// caller's font is untouched.
+Result<NftrFont> ReadNftr(const std::string& path);
+
+// The same reader over bytes already in memory; `name` is used in error messages.
+Result<NftrFont> ReadNftrBytes(std::span<const std::uint8_t> bytes, const std::string& name);
+
+// Base-2 digits of b (0..255), most significant first, without leading zeros; "0" for 0.
+std::string ByteToBinary(int b);
+
+// Appends the pattern of one glyph record to `bits`: bytes 2..G, eight characters each,
+// most significant bit first. Byte 1 contributes nothing.
+void AppendRecordPattern(std::span<const std::uint8_t> record, std::string& bits);
+
+// Finds the pair that holds glyphIndex: scans every block in chain order (a hit in a
+// later block replaces an earlier one; within a block the lowest position wins).
+// Returns the pair's position in block font.hitBlock, which it sets, or -1 (hitBlock
+// unchanged).
+std::int32_t FindCodePair(NftrFont& font, std::int32_t glyphIndex);
+
+// The UTF-16 code unit of the character FindCodePair found, or nothing when it found none.
+std::optional<char16_t> CharacterForGlyph(NftrFont& font, std::int32_t glyphIndex);
+
+}  // namespace vireon
