@@ -1,0 +1,244 @@
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "byte_reader.h"
+#include "nftr_font.h"
+
+namespace vireon {
+namespace {
+
+// Where the classic layout finds its fields. The three leading records are read back to
+// back from offset 0: a 16-byte file header, a 28-byte font-information record and a
+// 15-byte glyph-section header, so glyph records start at 59.
+constexpr std::int64_t kHeaderTagOffset = 0;
+constexpr std::int64_t kWidthOffsetField = 36;
+constexpr std::int64_t kMapOffsetField = 40;
+constexpr std::int64_t kGlyphSectionSizeField = 48;
+constexpr std::int64_t kCellWidthField = 52;
+constexpr std::int64_t kCellHeightField = 53;
+constexpr std::int64_t kGlyphByteSizeField = 54;
+constexpr std::int64_t kFirstRecordOffset = 59;
+
+// Offsets stored in the file point this many bytes past the start of the block they name.
+constexpr std::int64_t kOffsetBias = 8;
+
+constexpr std::int64_t kWidthHeadSize = 16;
+constexpr std::int64_t kWidthEntrySize = 3;
+constexpr std::int64_t kMapHeadSize = 22;
+
+// The classic count divides by the glyph size after taking 18 bytes of header.
+constexpr double kClassicGlyphHeaderBytes = 18.0;
+
+// A font larger than this is not a font; refusing it keeps a wrong choice in the file
+// dialog from loading gigabytes.
+constexpr std::uintmax_t kMaxFontFileBytes = 64u << 20;
+// No real font maps more codes than UTF-16 has code units many times over; a chain that
+// claims more is refused before it is expanded.
+constexpr std::int64_t kMaxMapPairs = 1 << 20;
+
+std::string Hex(std::int64_t value) {
+  std::ostringstream text;
+  text << "0x" << std::uppercase << std::hex << value;
+  return text.str();
+}
+
+class Reader {
+ public:
+  Reader(std::span<const std::uint8_t> bytes, const std::string& name) : in_(bytes), name_(name) {}
+
+  Result<NftrFont> Read() {
+    NftrFont font;
+    if (!ReadHeaders(font) || !ReadGlyphs(font) || !ReadWidths(font) || !ReadMaps(font)) {
+      return Result<NftrFont>::Failure("Invalid NFTR file " + name_ + ": " + fault_);
+    }
+    return font;
+  }
+
+ private:
+  bool Fail(std::string fault) {
+    fault_ = std::move(fault);
+    return false;
+  }
+
+  bool ReadHeaders(NftrFont& font) {
+    if (!in_.Has(0, kFirstRecordOffset)) {
+      return Fail("the file is " + std::to_string(in_.size()) + " bytes long, shorter than the " +
+                  std::to_string(kFirstRecordOffset) + "-byte header");
+    }
+    const auto tag = in_.Bytes(kHeaderTagOffset, 4);
+    font.headerTag.assign(tag.begin(), tag.end());
+    font.widthOffset = *in_.I32(kWidthOffsetField);
+    font.mapOffset = *in_.I32(kMapOffsetField);
+    font.glyphSectionSize = *in_.I32(kGlyphSectionSizeField);
+    font.cellWidth = *in_.U8(kCellWidthField);
+    font.cellHeight = *in_.U8(kCellHeightField);
+    font.glyphByteSize = *in_.I16(kGlyphByteSizeField);
+    return true;
+  }
+
+  bool ReadGlyphs(NftrFont& font) {
+    const std::int64_t g = font.glyphByteSize;
+    if (g <= 0) return Fail("glyph byte size is " + std::to_string(g) + ", it must be at least 1");
+    const double n = (static_cast<double>(font.glyphSectionSize) - kClassicGlyphHeaderBytes) / static_cast<double>(g);
+    if (n < 0) return Fail("glyph section size " + std::to_string(font.glyphSectionSize) + " is too small to hold its header");
+    // Ties go to the even neighbour (the default rounding mode), so 9.5 gives 10 and 10.5 gives 10.
+    const auto total = static_cast<std::int64_t>(std::nearbyint(n));
+    const auto records = static_cast<std::int64_t>(std::floor(n));
+    const std::int64_t end = kFirstRecordOffset + records * g;
+    if (!in_.Has(kFirstRecordOffset, records * g)) {
+      return Fail("the glyph section claims " + std::to_string(records) + " glyphs of " + std::to_string(g) +
+                  " bytes, ending at offset " + Hex(end) + ", but the file ends at " + Hex(static_cast<std::int64_t>(in_.size())));
+    }
+    font.glyphs.assign(static_cast<std::size_t>(total) + 1, GlyphPattern{});
+    font.recordCount = static_cast<std::int32_t>(records);
+    for (std::int64_t i = 1; i <= records; ++i) {
+      const auto record = in_.Bytes(kFirstRecordOffset + (i - 1) * g, g);
+      GlyphPattern& glyph = font.glyphs[static_cast<std::size_t>(i)];
+      glyph.bytes.assign(record.begin(), record.end());
+      AppendRecordPattern(record, glyph.bits);
+    }
+    return true;
+  }
+
+  // A count of entries from a first and last 16-bit value. A range that crosses 0x8000
+  // would be negative in signed arithmetic; it is read as the unsigned range it encodes.
+  static std::int64_t RangeCount(std::int16_t first, std::int16_t last) {
+    const std::int64_t signedCount = std::int64_t{last} - first + 1;
+    if (signedCount >= 0) return signedCount;
+    return std::int64_t{static_cast<std::uint16_t>(last)} - static_cast<std::uint16_t>(first) + 1;
+  }
+
+  bool ReadWidths(NftrFont& font) {
+    const std::int64_t at = std::int64_t{font.widthOffset} - kOffsetBias;
+    if (font.widthOffset < kOffsetBias) return Fail("width section offset " + Hex(font.widthOffset) + " is below 8");
+    if (!in_.Has(at, kWidthHeadSize)) return Fail("width section at " + Hex(at) + " lies beyond the end of the file");
+    font.widthFirstIndex = *in_.I16(at + 8);
+    font.widthLastIndex = *in_.I16(at + 10);
+    font.widthNextOffset = *in_.I32(at + 12);
+    const std::int64_t count = RangeCount(font.widthFirstIndex, font.widthLastIndex);
+    if (count < 0) {
+      return Fail("width section at " + Hex(at) + " ends at index " + std::to_string(font.widthLastIndex) +
+                  ", before its first index " + std::to_string(font.widthFirstIndex));
+    }
+    if (!in_.Has(at + kWidthHeadSize, count * kWidthEntrySize)) {
+      return Fail("width section at " + Hex(at) + " claims " + std::to_string(count) + " entries that the file does not hold");
+    }
+    font.widths.assign(static_cast<std::size_t>(count) + 1, WidthEntry{});
+    for (std::int64_t i = 1; i <= count; ++i) {
+      const auto entry = in_.Bytes(at + kWidthHeadSize + (i - 1) * kWidthEntrySize, kWidthEntrySize);
+      font.widths[static_cast<std::size_t>(i)] = WidthEntry{entry[0], entry[1], entry[2]};
+    }
+    return true;
+  }
+
+  bool ReadMaps(NftrFont& font) {
+    std::set<std::int64_t> visited;
+    std::int64_t pairsSoFar = 0;
+    std::int32_t offset = font.mapOffset;
+    do {
+      if (offset < kOffsetBias) return Fail("character map offset " + Hex(offset) + " is below 8");
+      const std::int64_t at = std::int64_t{offset} - kOffsetBias;
+      if (!visited.insert(at).second) return Fail("character map chain loops back to offset " + Hex(at));
+      if (!in_.Has(at, kMapHeadSize)) return Fail("character map at " + Hex(at) + " lies beyond the end of the file");
+
+      CharMapBlock block;
+      block.firstCode = *in_.I16(at + 8);
+      block.lastCode = *in_.I16(at + 10);
+      block.mapType = *in_.I16(at + 12);
+      block.nextOffset = *in_.I32(at + 16);
+      block.firstValue = *in_.I16(at + 20);
+      if (!ExpandMap(block, at, pairsSoFar)) return false;
+      font.charMap.push_back(std::move(block));
+      offset = font.charMap.back().nextOffset;
+    } while (offset != 0);
+    return true;
+  }
+
+  bool ExpandMap(CharMapBlock& block, std::int64_t at, std::int64_t& pairsSoFar) {
+    const std::int64_t data = at + kMapHeadSize;
+    std::int64_t n = 0;
+    switch (block.mapType) {
+      case 0:
+      case 1:
+        n = RangeCount(block.firstCode, block.lastCode);
+        if (n < 0) return Fail("character map at " + Hex(at) + " ends before its first code");
+        break;
+      case 2:
+        // The pair count is an unsigned 16-bit field in practice; read negative values that way.
+        n = static_cast<std::uint16_t>(block.firstValue);
+        break;
+      default:
+        return true;  // an unknown type has no pair list; the chain goes on
+    }
+    if (block.mapType == 1 && n > 1 && !in_.Has(data, (n - 1) * 2)) {
+      return Fail("character map at " + Hex(at) + " lists " + std::to_string(n) + " glyphs that the file does not hold");
+    }
+    if (block.mapType == 2 && !in_.Has(data, n * 4)) {
+      return Fail("character map at " + Hex(at) + " lists " + std::to_string(n) + " pairs that the file does not hold");
+    }
+    pairsSoFar += n;
+    if (pairsSoFar > kMaxMapPairs) {
+      return Fail("the character maps claim more than " + std::to_string(kMaxMapPairs) + " entries");
+    }
+
+    std::vector<CodePair> pairs(static_cast<std::size_t>(n) + 1);
+    for (std::int64_t i = 1; i <= n; ++i) {
+      CodePair& pair = pairs[static_cast<std::size_t>(i)];
+      switch (block.mapType) {
+        case 0:
+          pair.code = static_cast<std::int16_t>(block.firstCode + i - 1);
+          // Indices past 0x7FFF wrap negative and so never match a glyph position.
+          pair.glyph = static_cast<std::int16_t>(block.firstValue + i - 1);
+          break;
+        case 1:
+          pair.code = static_cast<std::int16_t>(block.firstCode + i - 1);
+          // The first table entry sits in the firstValue field itself.
+          pair.glyph = i == 1 ? block.firstValue : *in_.I16(data + (i - 2) * 2);
+          break;
+        default:
+          pair.code = *in_.I16(data + (i - 1) * 4);
+          pair.glyph = *in_.I16(data + (i - 1) * 4 + 2);
+          break;
+      }
+    }
+    block.pairs = std::move(pairs);
+    return true;
+  }
+
+  ByteReader in_;
+  const std::string& name_;
+  std::string fault_;
+};
+
+}  // namespace
+
+Result<NftrFont> ReadNftrBytes(std::span<const std::uint8_t> bytes, const std::string& name) {
+  return Reader(bytes, name).Read();
+}
+
+Result<NftrFont> ReadNftr(const std::string& path) {
+  std::error_code status;
+  if (std::filesystem::is_directory(path, status)) return Result<NftrFont>::Failure("Cannot open " + path + ": it is a folder");
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return Result<NftrFont>::Failure("Cannot open " + path + ": " + std::strerror(errno));
+  file.seekg(0, std::ios::end);
+  const std::streamoff length = file.tellg();
+  if (length < 0) return Result<NftrFont>::Failure("Cannot read " + path + ": it is not a regular file");
+  if (static_cast<std::uintmax_t>(length) > kMaxFontFileBytes) {
+    return Result<NftrFont>::Failure("Invalid NFTR file " + path + ": " + std::to_string(length) +
+                                     " bytes is far larger than any font");
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  file.seekg(0, std::ios::beg);
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), length)) {
+    return Result<NftrFont>::Failure("Cannot read " + path + ": " + std::strerror(errno));
+  }
+  return ReadNftrBytes(bytes, path);
+}
+
+}  // namespace vireon

@@ -1,0 +1,232 @@
+#include "nftr_builder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+namespace vireon::testing {
+namespace {
+
+void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+  out[at] = static_cast<std::uint8_t>(value);
+  out[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+  Put16(out, at, value & 0xFFFF);
+  Put16(out, at + 2, value >> 16);
+}
+void Append16(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+void Append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  Append16(out, value & 0xFFFF);
+  Append16(out, value >> 16);
+}
+void AppendTag(std::vector<std::uint8_t>& out, const std::string& tag) {
+  for (std::size_t i = 0; i < 4; ++i) out.push_back(i < tag.size() ? static_cast<std::uint8_t>(tag[i]) : 0);
+}
+void PadTo4(std::vector<std::uint8_t>& out) {
+  while (out.size() % 4 != 0) out.push_back(0);
+}
+
+}  // namespace
+
+NftrBuilder& NftrBuilder::Cell(int width, int height, int glyphByteSize) {
+  width_ = width;
+  height_ = height;
+  glyphByteSize_ = glyphByteSize > 0 ? glyphByteSize : (width * height + 7) / 8 + 1;
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::Tag(std::string tag) {
+  tag_ = std::move(tag);
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::BitsPerPixel(int bpp) {
+  bpp_ = bpp;
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::Glyph(const std::vector<std::string>& rows) {
+  std::vector<std::uint8_t> cell(static_cast<std::size_t>(glyphByteSize_), 0);
+  std::size_t bit = 0;
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x, ++bit) {
+      const bool ink = y < static_cast<int>(rows.size()) && x < static_cast<int>(rows[y].size()) &&
+                       (rows[y][x] == '#' || rows[y][x] == '1');
+      if (ink && bit / 8 < cell.size()) cell[bit / 8] |= static_cast<std::uint8_t>(0x80 >> (bit % 8));
+    }
+  }
+  cells_.push_back(std::move(cell));
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::RawCell(std::vector<std::uint8_t> bytes) {
+  bytes.resize(static_cast<std::size_t>(glyphByteSize_), 0);
+  cells_.push_back(std::move(bytes));
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::GlyphSectionSize(std::int32_t size) {
+  sectionSize_ = size;
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::ClassicReadsAll() {
+  classicReadsAll_ = true;
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::MapDirect(std::uint16_t firstCode, std::uint16_t lastCode, std::uint16_t firstGlyph) {
+  maps_.push_back({0, firstCode, lastCode, firstGlyph, {}});
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::MapTable(std::uint16_t firstCode, std::uint16_t lastCode, std::vector<std::uint16_t> glyphs) {
+  if (glyphs.empty()) throw std::invalid_argument("a table map needs at least one glyph");
+  const std::uint16_t first = glyphs.front();
+  glyphs.erase(glyphs.begin());
+  maps_.push_back({1, firstCode, lastCode, first, std::move(glyphs)});
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::MapScan(std::vector<std::pair<std::uint16_t, std::uint16_t>> codeGlyphPairs) {
+  std::vector<std::uint16_t> data;
+  std::uint16_t lo = 0xFFFF, hi = 0;
+  for (const auto& [code, glyph] : codeGlyphPairs) {
+    data.push_back(code);
+    data.push_back(glyph);
+    lo = std::min(lo, code);
+    hi = std::max(hi, code);
+  }
+  maps_.push_back({2, lo, hi, static_cast<std::uint16_t>(codeGlyphPairs.size()), std::move(data)});
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::MapRaw(std::int16_t mapType, std::uint16_t firstCode, std::uint16_t lastCode,
+                                 std::uint16_t firstValue, std::vector<std::uint16_t> data) {
+  maps_.push_back({mapType, firstCode, lastCode, firstValue, std::move(data)});
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::Widths(std::int16_t firstIndex, std::vector<std::array<std::uint8_t, 3>> entries) {
+  widthFirst_ = firstIndex;
+  widths_ = std::move(entries);
+  widthsSet_ = true;
+  return *this;
+}
+
+std::vector<std::uint8_t> NftrBuilder::Build() const { return Write(nullptr); }
+
+NftrBuilder::Layout NftrBuilder::LayoutOf() const {
+  Layout layout;
+  Write(&layout);
+  return layout;
+}
+
+void NftrBuilder::WriteTo(const std::string& path) const {
+  const auto bytes = Build();
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::uint8_t> NftrBuilder::Write(Layout* layout) const {
+  std::vector<std::uint8_t> out;
+  // File header; the size and section count are patched at the end.
+  AppendTag(out, tag_);
+  Append16(out, 0xFEFF);
+  Append16(out, 0x0101);
+  Append32(out, 0);
+  Append16(out, 16);
+  Append16(out, 0);
+
+  // Font information, 0x1C bytes.
+  const std::size_t finf = out.size();
+  AppendTag(out, "FINF");
+  Append32(out, 0x1C);
+  out.push_back(0);                                         // font type
+  out.push_back(static_cast<std::uint8_t>(height_ + 1));    // line feed
+  Append16(out, 0);                                         // glyph for unknown characters
+  out.push_back(0);                                         // default left
+  out.push_back(static_cast<std::uint8_t>(width_));         // default glyph width
+  out.push_back(static_cast<std::uint8_t>(width_ + 1));     // default advance
+  out.push_back(1);                                         // encoding: UTF-16
+  Append32(out, 0);                                         // glyph section offset, patched
+  Append32(out, 0);                                         // width section offset, patched
+  Append32(out, 0);                                         // first map offset, patched
+
+  // Glyph section.
+  const std::size_t glyphSection = out.size();
+  const std::size_t g = static_cast<std::size_t>(glyphByteSize_);
+  AppendTag(out, "PLGC");
+  Append32(out, 0);
+  out.push_back(static_cast<std::uint8_t>(width_));
+  out.push_back(static_cast<std::uint8_t>(height_));
+  Append16(out, static_cast<std::uint32_t>(glyphByteSize_));
+  out.push_back(static_cast<std::uint8_t>(height_));  // baseline
+  out.push_back(static_cast<std::uint8_t>(width_));   // widest glyph
+  out.push_back(static_cast<std::uint8_t>(bpp_));
+  out.push_back(0);  // orientation
+  for (const auto& cell : cells_) out.insert(out.end(), cell.begin(), cell.end());
+  std::int32_t sectionSize = static_cast<std::int32_t>(16 + cells_.size() * g);
+  if (classicReadsAll_) sectionSize = static_cast<std::int32_t>(18 + cells_.size() * g);
+  if (sectionSize_ >= 0) sectionSize = sectionSize_;
+  Put32(out, glyphSection + 4, static_cast<std::uint32_t>(sectionSize));
+  // The classic reader may look up to two bytes past the last cell; keep them in the file.
+  out.push_back(0);
+  out.push_back(0);
+  PadTo4(out);
+
+  // Width section.
+  const std::size_t widthSection = out.size();
+  std::vector<std::array<std::uint8_t, 3>> widths = widths_;
+  if (!widthsSet_) {
+    widths.assign(cells_.size(), {0, static_cast<std::uint8_t>(width_), static_cast<std::uint8_t>(width_ + 1)});
+  }
+  AppendTag(out, "HDWC");
+  Append32(out, 0);
+  Append16(out, static_cast<std::uint16_t>(widthFirst_));
+  Append16(out, static_cast<std::uint16_t>(widthFirst_ + static_cast<int>(widths.size()) - 1));
+  Append32(out, 0);
+  for (const auto& entry : widths) out.insert(out.end(), entry.begin(), entry.end());
+  PadTo4(out);
+  Put32(out, widthSection + 4, static_cast<std::uint32_t>(out.size() - widthSection));
+
+  // Map chain: each block's next offset points at the following block.
+  std::vector<std::size_t> blocks;
+  for (const auto& map : maps_) {
+    const std::size_t at = out.size();
+    blocks.push_back(at);
+    AppendTag(out, "PAMC");
+    Append32(out, 0);
+    Append16(out, map.firstCode);
+    Append16(out, map.lastCode);
+    Append16(out, static_cast<std::uint16_t>(map.type));
+    Append16(out, 0);
+    Append32(out, 0);
+    Append16(out, map.firstValue);
+    for (auto value : map.data) Append16(out, value);
+    PadTo4(out);
+    Put32(out, at + 4, static_cast<std::uint32_t>(out.size() - at));
+  }
+  for (std::size_t i = 0; i + 1 < blocks.size(); ++i) Put32(out, blocks[i] + 16, static_cast<std::uint32_t>(blocks[i + 1] + 8));
+
+  Put32(out, finf + 16, static_cast<std::uint32_t>(glyphSection + 8));
+  Put32(out, finf + 20, static_cast<std::uint32_t>(widthSection + 8));
+  Put32(out, finf + 24, blocks.empty() ? 0u : static_cast<std::uint32_t>(blocks.front() + 8));
+  Put32(out, 8, static_cast<std::uint32_t>(out.size()));
+  Put16(out, 14, static_cast<std::uint32_t>(3 + blocks.size()));
+
+  if (layout) {
+    layout->glyphSection = glyphSection;
+    layout->widthSection = widthSection;
+    layout->mapBlocks = blocks;
+    layout->fileSize = out.size();
+  }
+  return out;
+}
+
+}  // namespace vireon::testing
