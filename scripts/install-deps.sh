@@ -1,0 +1,22 @@
+#!/bin/sh
+# Installs what building, running and testing Vireon needs on Debian 12 (run as root).
+# Packages already present are left as they are.
+set -eu
+packages="
+  build-essential cmake git pkg-config
+  qt6-base-dev libgl-dev libxkbcommon-dev qt6-qpa-plugins
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsimpleini-dev
+  unifont
+  xvfb xauth xdotool fonts-dejavu-core
+"
+missing=""
+for package in $packages; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing="$missing $package"
+done
+if [ -n "$missing" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  # shellcheck disable=SC2086
+  apt-get install -y --no-install-recommends $missing
+fi
