@@ -1,0 +1,87 @@
+#include "auto_optimize.h"
+
+#include <cmath>
+
+namespace vireon {
+namespace {
+
+// The part of the search grid that is tried; higher counts and thicknesses never are.
+constexpr MenuItemRange kTriedColorCounts{0, 4};
+constexpr MenuItemRange kTriedThicknesses{1, 2};
+
+enum class PassEnd { Completed, StoppedAtResult };
+
+PassEnd RunOnePass(SettingsMenus& menus, const TextHolder& output, OptimizeDialogs& dialogs,
+                   std::optional<double> threshold) {
+  SettingsHost& host = menus.Host();
+  for (int gap = kColorGapItems.first; gap <= kColorGapItems.last; ++gap) {
+    menus.mnucolgap_Click(gap);
+    for (int count = kTriedColorCounts.first; count <= kTriedColorCounts.last; ++count) {
+      menus.mnuclrs_Click(count);
+      for (int thickness = kTriedThicknesses.first; thickness <= kTriedThicknesses.last; ++thickness) {
+        menus.mnuthc_Click(thickness);
+        for (const bool reversed : {false, true}) {
+          host.SetReversedChecked(reversed);
+          menus.Store().WriteIni(kGeneralSection, kReversedKey, ReversedText(host.IsReversedChecked()));
+          menus.RunAtLastCorner();
+          dialogs.TrialFinished();
+          if (!IsResult(output.Text().size(), threshold)) continue;
+          if (dialogs.AskToContinueAfterResult(kResultQuestion) == Answer::No) return PassEnd::StoppedAtResult;
+          dialogs.ShowProgress(kPatienceLabel);
+        }
+      }
+    }
+  }
+  return PassEnd::Completed;
+}
+
+}  // namespace
+
+SearchSize SearchSizeBetween(float anchorX, float anchorY, float cornerX, float cornerY) {
+  const float left = anchorX > cornerX ? cornerX : anchorX;
+  const float right = anchorX > cornerX ? anchorX : cornerX;
+  const float top = anchorY > cornerY ? cornerY : anchorY;
+  const float bottom = anchorY > cornerY ? anchorY : cornerY;
+  return SearchSize{right - left, bottom - top};
+}
+
+std::optional<double> ResultThreshold(SearchSize size, std::uint8_t cellWidth, std::uint8_t cellHeight,
+                                      std::int16_t level) {
+  if (cellWidth == 0 || cellHeight == 0 || level <= 0) return std::nullopt;
+  const double columns = std::floor(static_cast<double>(size.width) / cellWidth);
+  const double rows = std::floor(static_cast<double>(size.height) / cellHeight);
+  return columns * rows / level;
+}
+
+bool IsResult(std::size_t length, std::optional<double> threshold) {
+  return length > 0 && threshold && static_cast<double>(length) > *threshold;
+}
+
+OptimizeOutcome RunAutoOptimize(SettingsMenus& menus, const TextHolder& output, OptimizeDialogs& dialogs,
+                                Accuracy accuracy, float anchorX, float anchorY) {
+  const SessionState& session = menus.Session();
+  const SearchSize size = SearchSizeBetween(anchorX, anchorY, session.lastCornerX, session.lastCornerY);
+  std::int16_t level = static_cast<std::int16_t>(accuracy);
+  if (level < static_cast<std::int16_t>(Accuracy::High)) level = static_cast<std::int16_t>(Accuracy::High);
+
+  dialogs.ShowProgress(kAnalyzingLabel);
+  while (true) {
+    const std::optional<double> threshold =
+        ResultThreshold(size, session.font.cellWidth, session.font.cellHeight, level);
+    if (RunOnePass(menus, output, dialogs, threshold) == PassEnd::StoppedAtResult) {
+      dialogs.CloseProgress();
+      return OptimizeOutcome::StoppedAtResult;
+    }
+    ++level;
+    if (level > kLowestAccuracyLevel) break;
+    if (dialogs.AskForLowerAccuracy(kLowerAccuracyQuestion) == Answer::No) {
+      dialogs.CloseProgress();
+      return OptimizeOutcome::DeclinedLowerAccuracy;
+    }
+  }
+  dialogs.CloseProgress();
+  dialogs.ShowNothingFound(kNothingFoundMessage);
+  return OptimizeOutcome::NothingFound;
+}
+
+}  // namespace vireon
