@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+#include "picture_box.h"
+#include "selection_rectangle.h"
+#include "session_state.h"
+#include "settings_menus.h"
+#include "settings_store.h"
+#include "unicode_text_box.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+
+namespace vireon {
+
+class Dialogs;
+
+// The main window: the screenshot area `main` with its selection lines, the font preview
+// `dArea`, the output text box `text`, the two hint labels and the menu tree. It owns the
+// session state for the life of the program. Handlers keep the names of the events they
+// serve so the other windows and the tests can call them directly.
+//
+// The dialogs and the settings store are the caller's and must outlive the window.
+class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability-identifier-naming)
+  Q_OBJECT
+
+ public:
+  // Size of the client area below the menu bar.
+  static constexpr int kClientWidth = 536;
+  static constexpr int kClientHeight = 518;
+
+  frmMain(Dialogs& dialogs, SettingsStore& settings, QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  // Controls.
+  PictureBox& main() { return *main_; }  // NOLINT(readability-identifier-naming)
+  PictureBox& dArea() { return *dArea_; }
+  UnicodeTextBox& text() { return *text_; }
+  QLabel& lbl(int index);
+  SelectionLine& cparea(int index) { return selection_.Line(index); }
+  SelectionRectangle& Selection() { return selection_; }
+  // Call after writing the lines directly, so the screenshot area shows them.
+  void RefreshSelection();
+
+  // Menu items, by the names of the menu tree.
+  QAction& mnuload() { return *mnuload_; }
+  QAction& mnunftr() { return *mnunftr_; }
+  QAction& mnuexit() { return *mnuexit_; }
+  QAction& mnucapture() { return *mnucapture_; }
+  QAction& mnuthc(int index);     // 1..5
+  QAction& mnucolgap(int index);  // 0..3
+  QAction& mnuclrs(int index);    // 0..9
+  QAction& mnurev() { return *mnurev_; }
+  QAction& mnuopt(int index);  // 1..3
+  QAction& mnuabout() { return *mnuabout_; }
+
+  SessionState& State() { return state_; }
+  SettingsMenus& Menus() { return menus_; }
+  Dialogs& UserDialogs() { return dialogs_; }
+  SettingsStore& Settings() { return settings_; }
+
+  // The startup sequence: initial settings, the last font, the stored settings through
+  // their menu handlers, the reversed check mark, then the caption. Call once, before the
+  // window is shown.
+  void Form_Load();
+
+  // Selection rectangle and recognition run.
+  void main_MouseDown(int button, int shift, float x, float y);
+  void main_MouseMove(int button, int shift, float x, float y);
+  // The recognition run on the rectangle between the anchor and (x, y). Button and Shift
+  // are not used.
+  void main_MouseUp(int button, int shift, float x, float y);
+
+  // File menu.
+  void mnuload_Click();
+  void mnunftr_Click();
+  void mnuexit_Click();
+  // Tools and auto optimize: the commands live in other modules and are plugged in here.
+  void mnucapture_Click();
+  void mnuopt_Click(int index);
+  void SetCaptureCommand(std::function<void(frmMain&)> command) { captureCommand_ = std::move(command); }
+  void SetAutoOptimizeCommand(std::function<void(frmMain&, int)> command) { autoOptimizeCommand_ = std::move(command); }
+
+  // Settings menus: move the check mark, store the value, repeat the last run, write the key.
+  void mnuthc_Click(int index);
+  void mnucolgap_Click(int index);
+  void mnuclrs_Click(int index);
+  void mnurev_Click();
+
+  // What the settings handlers need of the window.
+  void SetMenuChecked(MenuGroup group, int index, bool checked) override;
+  bool IsReversedChecked() const override;
+  void SetReversedChecked(bool checked) override;
+  void RunRecognition(float cornerX, float cornerY) override;
+
+  void mnuabout_Click();
+  // The About box text, lines separated by single carriage returns.
+  static QString AboutText();
+
+  // Font commands. LoadNftr returns whether the font was read; on failure it has shown why
+  // and the previous font, preview, hint and stored path stay.
+  bool LoadNftr(const QString& path);
+  void RestoreLastFont();
+  static bool FileExists(const QString& path);
+  void DrawFontPreview();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateMenus();
+  void AfterReversedToggled();
+  void ShowError(const QString& text);
+
+  Dialogs& dialogs_;
+  SettingsStore& settings_;
+  SessionState state_;
+  SettingsMenus menus_{state_, *this, settings_};
+  SelectionRectangle selection_{kScreenshotAreaRules};
+  bool centred_ = false;
+
+  PictureBox* main_ = nullptr;
+  PictureBox* dArea_ = nullptr;
+  UnicodeTextBox* text_ = nullptr;
+  std::array<QLabel*, 2> lbl_{};
+
+  QAction* mnuload_ = nullptr;
+  QAction* mnunftr_ = nullptr;
+  QAction* mnuexit_ = nullptr;
+  QAction* mnucapture_ = nullptr;
+  std::array<QAction*, 6> mnuthc_{};     // position 0 unused
+  std::array<QAction*, 4> mnucolgap_{};
+  std::array<QAction*, 10> mnuclrs_{};
+  QAction* mnurev_ = nullptr;
+  std::array<QAction*, 4> mnuopt_{};     // position 0 unused
+  QAction* mnuabout_ = nullptr;
+
+  std::function<void(frmMain&)> captureCommand_;
+  std::function<void(frmMain&, int)> autoOptimizeCommand_;
+};
+
+}  // namespace vireon

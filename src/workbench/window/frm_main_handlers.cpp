@@ -1,0 +1,106 @@
+// The main window's event handlers: selection, recognition run, file and help menus,
+// settings menus.
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+
+#include "application_info.h"
+#include "dialogs.h"
+#include "frm_main.h"
+#include "mod_common_dialog.h"
+#include "picture_conversion.h"
+#include "recognition_run.h"
+
+namespace vireon {
+
+void frmMain::main_MouseDown(int /*button*/, int /*shift*/, float x, float y) {
+  selection_.Press(x, y);
+  main_->update();
+}
+
+void frmMain::main_MouseMove(int button, int /*shift*/, float x, float y) {
+  if (selection_.Drag(button, x, y, main_->ScaleWidth(), main_->ScaleHeight())) main_->update();
+}
+
+void frmMain::main_MouseUp(int /*button*/, int /*shift*/, float x, float y) {
+  // The lines turn dotted as soon as a run starts, even one that stops for want of a font.
+  selection_.SetStyle(LineStyle::Dotted);
+  main_->update();
+  const ColorOrder order = mnurev_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal;
+  vireon::RunRecognition(state_, *main_, *text_, selection_.AnchorX(), selection_.AnchorY(), order, x, y);
+}
+
+void frmMain::mnuload_Click() {
+  const QString path = dialogs_.AskOpenFileName(this, QStringLiteral("Bitmap Files|*.bmp"),
+                                                QStringLiteral("Open Screenshot"), QString(),
+                                                modCommonDialog::kOpenExistingFile);
+  if (path.isEmpty()) return;
+  Result<Picture> picture = LoadPictureFile(path);
+  if (!picture) {
+    ShowError(QString::fromStdString(picture.error()));
+    return;
+  }
+  main_->SetPicture(std::move(picture).value());
+  lbl_[0]->hide();
+}
+
+void frmMain::mnuexit_Click() {
+  // Every setting was written when it changed; nothing is left to save.
+  QApplication::quit();
+}
+
+void frmMain::mnucapture_Click() {
+  if (captureCommand_) captureCommand_(*this);
+}
+
+void frmMain::mnuopt_Click(int index) {
+  if (autoOptimizeCommand_) autoOptimizeCommand_(*this, index);
+}
+
+void frmMain::mnuthc_Click(int index) { menus_.mnuthc_Click(index); }
+void frmMain::mnucolgap_Click(int index) { menus_.mnucolgap_Click(index); }
+void frmMain::mnuclrs_Click(int index) { menus_.mnuclrs_Click(index); }
+void frmMain::mnurev_Click() { menus_.mnurev_Click(); }
+
+void frmMain::AfterReversedToggled() {
+  // A click on the menu item has already moved the check mark; put it back so the handler
+  // makes the one toggle itself, as it does when called directly.
+  mnurev_->setChecked(!mnurev_->isChecked());
+  menus_.mnurev_Click();
+}
+
+void frmMain::SetMenuChecked(MenuGroup group, int index, bool checked) {
+  switch (group) {
+    case MenuGroup::Thickness: mnuthc(index).setChecked(checked); break;
+    case MenuGroup::ColorGap: mnucolgap(index).setChecked(checked); break;
+    case MenuGroup::ColorCount: mnuclrs(index).setChecked(checked); break;
+  }
+}
+
+bool frmMain::IsReversedChecked() const { return mnurev_->isChecked(); }
+void frmMain::SetReversedChecked(bool checked) { mnurev_->setChecked(checked); }
+
+void frmMain::RunRecognition(float cornerX, float cornerY) { main_MouseUp(0, 0, cornerX, cornerY); }
+
+QString frmMain::AboutText() {
+  const QStringList lines{
+      QStringLiteral("Written by the Vireon developers"),
+      QStringLiteral("Tested by its testers"),
+      QString(),
+      QStringLiteral("All Your Base Are Belong To Us!"),
+      QString(),
+      QString::fromStdString(VersionText(kApplication)),
+  };
+  return lines.join(QLatin1Char('\r'));
+}
+
+void frmMain::mnuabout_Click() {
+  dialogs_.ShowMessage(this, AboutText(), MessageIcon::Information, MessageButtons::Ok);
+}
+
+void frmMain::ShowError(const QString& text) {
+  dialogs_.ShowMessage(this, text, MessageIcon::Error, MessageButtons::Ok);
+}
+
+}  // namespace vireon
