@@ -1,0 +1,14 @@
+# Reads the example screenshot with vireon-ocr and compares the text with what was drawn.
+execute_process(
+  COMMAND ${PROGRAM} --font ${FONT} ${IMAGE}
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE text
+  ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "vireon-ocr exited with ${status}: ${errors}")
+endif()
+file(READ ${EXPECTED} expected)
+if(NOT text STREQUAL expected)
+  message(FATAL_ERROR "The example read as:\n${text}\nbut was drawn as:\n${expected}")
+endif()
+message(STATUS "The example read as drawn:\n${text}")

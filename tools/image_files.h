@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "picture_surface.h"
+#include "result.h"
+
+namespace vireon::ocr {
+
+// Decodes a screenshot file (BMP of 1, 4, 8, 24 or 32 bits, PNG, and whatever else the Qt
+// image readers know) into packed colours, the same way the window loads one: converted
+// to 32-bit RGB, alpha dropped, no orientation applied. On failure the message names the
+// file and the reason.
+Result<Picture> LoadPicture(const std::string& path);
+
+// Writes the picture as an image file whose format follows the file's extension (PNG
+// when the extension names no format Qt can write). Returns the failure message, or
+// nothing when the file was written.
+std::optional<std::string> SavePicture(const Picture& picture, const std::string& path);
+
+}  // namespace vireon::ocr

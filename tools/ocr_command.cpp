@@ -1,0 +1,130 @@
+#include "ocr_command.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "image_files.h"
+#include "memory_surface.h"
+#include "nftr_font.h"
+#include "ocr_output.h"
+#include "recognition_run.h"
+#include "text_holder.h"
+
+namespace vireon::ocr {
+namespace {
+
+constexpr std::string_view kProgram = "vireon-ocr: ";
+
+// The header tag as readable text: bytes outside printable ASCII as \xNN.
+std::string PrintableTag(const std::string& tag) {
+  std::string text;
+  for (const char c : tag) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      text += c;
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      text += escape;
+    }
+  }
+  return text;
+}
+
+// The reader takes any file that holds its records; the run works only on a font whose
+// header tag reads "RTFN", so anything else would recognise nothing, silently. Here that
+// is a font that cannot be used, and it is said so.
+Result<NftrFont> LoadFont(const std::string& path) {
+  Result<NftrFont> font = ReadNftr(path);
+  if (font && !font.value().IsLoaded()) {
+    return Result<NftrFont>::Failure("Not an NFTR font " + path + ": its header tag reads \"" +
+                                     PrintableTag(font.value().headerTag) + "\", not \"RTFN\"");
+  }
+  return font;
+}
+
+// The run's selection: the given points, or the whole image from (0, 0) to its last pixel.
+SelectionPoints SelectionFor(const OcrOptions& options, const Picture& picture) {
+  if (options.selection) return *options.selection;
+  return SelectionPoints{0, 0, picture.width - 1, picture.height - 1};
+}
+
+ImageOutcome Recognise(SessionState& session, const OcrOptions& options, const std::string& path, Picture picture,
+                       MemorySurface& surface) {
+  const SelectionPoints points = SelectionFor(options, picture);
+  surface.SetPicture(std::move(picture));
+  MemoryText text;
+  RunReport report;
+  RunRecognition(session, surface, text, static_cast<float>(points.anchorX), static_cast<float>(points.anchorY),
+                 options.order, static_cast<float>(points.releaseX), static_cast<float>(points.releaseY), &report);
+
+  ImageOutcome outcome;
+  outcome.file = path;
+  outcome.text = text.Text();
+  outcome.settings = session.settings;
+  outcome.reversedColorCheck = options.order == ColorOrder::Reversed;
+  outcome.rectangle = report.rectangle;
+  outcome.records = std::move(report.records);
+  outcome.markedCount = surface.MarkedCount();
+  return outcome;
+}
+
+void WriteOutcome(const OcrOptions& options, const ImageOutcome& outcome, std::ostream& out) {
+  if (options.format == OutputFormat::JsonLines) {
+    out << JsonLine(outcome);
+    return;
+  }
+  if (options.imagePaths.size() > 1) out << "==> " << outcome.file << " <==\n";
+  out << PlainText(outcome.text);
+}
+
+}  // namespace
+
+int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err) {
+  Result<NftrFont> font = LoadFont(options.fontPath);
+  if (!font) {
+    err << kProgram << font.error() << '\n';
+    return kExitInputFailed;
+  }
+  SessionState session;
+  session.font = std::move(font).value();
+  session.settings = options.settings;
+
+  int status = kExitSuccess;
+  for (const std::string& path : options.imagePaths) {
+    Result<Picture> picture = LoadPicture(path);
+    if (!picture) {
+      err << kProgram << picture.error() << '\n';
+      status = kExitInputFailed;
+      continue;
+    }
+    MemorySurface surface(picture.value().width, picture.value().height, PackColor(255, 255, 255));
+    const ImageOutcome outcome = Recognise(session, options, path, std::move(picture).value(), surface);
+    WriteOutcome(options, outcome, out);
+    out.flush();
+    if (!options.marksPattern.empty()) {
+      if (const auto problem = SavePicture(surface.Image(), MarksPathFor(options.marksPattern, path))) {
+        err << kProgram << *problem << '\n';
+        status = kExitInputFailed;
+      }
+    }
+  }
+  return status;
+}
+
+int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+  const ParsedCommandLine parsed = ParseCommandLine(arguments);
+  switch (parsed.request) {
+    case CommandRequest::ShowHelp:
+      out << UsageText();
+      return kExitSuccess;
+    case CommandRequest::UsageError:
+      err << kProgram << parsed.error << "\n\n" << UsageText();
+      return kExitUsage;
+    case CommandRequest::Run:
+      break;
+  }
+  return RunOcr(parsed.options, out, err);
+}
+
+}  // namespace vireon::ocr

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "ocr_options.h"
+
+namespace vireon::ocr {
+
+// The exit status of vireon-ocr.
+enum ExitStatus : int {
+  kExitSuccess = 0,      // every image was read and recognised
+  kExitInputFailed = 1,  // the font or at least one image could not be read
+  kExitUsage = 2,        // the command line was wrong; the usage text was shown
+};
+
+// The whole command: parses the arguments after the program name, shows the usage text
+// for --help (on `out`) or a usage error (on `err`), and otherwise runs RunOcr.
+int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+
+// Reads the font once and then each image once, in order, writing each result to `out`
+// and each failure, naming the file and the reason, to `err`. An image that cannot be read
+// does not stop the others. A font that cannot be read stops everything.
+int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace vireon::ocr

@@ -1,0 +1,240 @@
+#include "ocr_options.h"
+
+#include <array>
+#include <charconv>
+#include <filesystem>
+#include <set>
+
+#include "settings_menus.h"
+
+namespace vireon::ocr {
+namespace {
+
+// The settings take the values the menu items store: Thickness item N stores -N, Color
+// Gap item i stores i x 500000, Color Count item N (index N - 1) stores N - 1.
+constexpr std::array<std::string_view, 4> kColorGapNames = {"none", "small", "medium", "large"};
+static_assert(kColorGapNames.size() == kColorGapItems.last - kColorGapItems.first + 1);
+
+std::optional<int> ParseInteger(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
+  return value;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Each option's effect on the options struct. A failure returns what was wrong with the
+// value; success returns nothing.
+using Apply = std::optional<std::string> (*)(OcrOptions&, std::string_view value);
+
+std::optional<std::string> ApplyFont(OcrOptions& options, std::string_view value) {
+  if (value.empty()) return "expects a font file";
+  options.fontPath = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyRect(OcrOptions& options, std::string_view value) {
+  std::array<int, 4> numbers{};
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const std::size_t comma = value.find(',', start);
+    const bool last = i + 1 == numbers.size();
+    if (last != (comma == std::string_view::npos)) return "expects X1,Y1,X2,Y2, got " + Quoted(value);
+    const auto number = ParseInteger(value.substr(start, last ? std::string_view::npos : comma - start));
+    if (!number) return "expects four whole numbers X1,Y1,X2,Y2, got " + Quoted(value);
+    if (*number < -kMaxCoordinate || *number > kMaxCoordinate) {
+      return "coordinates must lie between " + std::to_string(-kMaxCoordinate) + " and " +
+             std::to_string(kMaxCoordinate) + ", got " + Quoted(value);
+    }
+    numbers[i] = *number;
+    start = comma + 1;
+  }
+  options.selection = SelectionPoints{numbers[0], numbers[1], numbers[2], numbers[3]};
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyThickness(OcrOptions& options, std::string_view value) {
+  const auto index = ParseInteger(value);
+  if (!index || !kThicknessItems.Contains(*index)) return "expects a number from 1 to 5, got " + Quoted(value);
+  options.settings.thickness = static_cast<std::int16_t>(-*index);
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyColorGap(OcrOptions& options, std::string_view value) {
+  for (std::size_t index = 0; index < kColorGapNames.size(); ++index) {
+    if (value == kColorGapNames[index]) {
+      options.settings.colorGap = (kColorGapItems.first + static_cast<std::int32_t>(index)) * kColorGapStep;
+      return std::nullopt;
+    }
+  }
+  return "expects none, small, medium or large, got " + Quoted(value);
+}
+
+std::optional<std::string> ApplyColorCount(OcrOptions& options, std::string_view value) {
+  const auto number = ParseInteger(value);
+  if (!number || !kColorCountItems.Contains(*number - 1)) return "expects a number from 1 to 10, got " + Quoted(value);
+  options.settings.colorCount = *number - 1;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyReversed(OcrOptions& options, std::string_view) {
+  options.order = ColorOrder::Reversed;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyJson(OcrOptions& options, std::string_view) {
+  options.format = OutputFormat::JsonLines;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyMarks(OcrOptions& options, std::string_view value) {
+  if (value.empty()) return "expects an output file";
+  options.marksPattern = value;
+  return std::nullopt;
+}
+
+enum class Takes { Nothing, Value };
+
+struct OptionSpec {
+  std::string_view name;
+  Takes takes;
+  Apply apply;
+};
+
+// One row per option; a new option (the settings search, for one) is one more row here,
+// one more member of OcrOptions and one more paragraph of the usage text.
+constexpr std::array<OptionSpec, 8> kOptions = {{
+    {"--font", Takes::Value, ApplyFont},
+    {"--rect", Takes::Value, ApplyRect},
+    {"--thickness", Takes::Value, ApplyThickness},
+    {"--color-gap", Takes::Value, ApplyColorGap},
+    {"--color-count", Takes::Value, ApplyColorCount},
+    {"--reversed", Takes::Nothing, ApplyReversed},
+    {"--json", Takes::Nothing, ApplyJson},
+    {"--marks", Takes::Value, ApplyMarks},
+}};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+ParsedCommandLine UsageError(std::string message) {
+  ParsedCommandLine parsed;
+  parsed.request = CommandRequest::UsageError;
+  parsed.error = std::move(message);
+  return parsed;
+}
+
+// With several images one marks pattern must name a different file for each of them,
+// or later images would silently overwrite earlier marks.
+std::optional<std::string> CheckMarksPaths(const OcrOptions& options) {
+  if (options.marksPattern.empty() || options.imagePaths.size() < 2) return std::nullopt;
+  std::set<std::string> seen;
+  for (const std::string& image : options.imagePaths) {
+    const std::string path = MarksPathFor(options.marksPattern, image);
+    if (!seen.insert(path).second) {
+      if (options.marksPattern.find("%n") == std::string::npos) {
+        return "--marks: with several images the file name needs %n (the image's name)";
+      }
+      return "--marks: two images would both write their marks to " + Quoted(path);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
+  ParsedCommandLine parsed;
+  OcrOptions& options = parsed.options;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      options.imagePaths.emplace_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "--help" || argument == "-h") {
+      parsed.request = CommandRequest::ShowHelp;
+      return parsed;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    const OptionSpec* spec = FindOption(name);
+    if (spec == nullptr) return UsageError("unknown option " + Quoted(name));
+
+    std::string_view value;
+    if (spec->takes == Takes::Value) {
+      if (equals != std::string_view::npos) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        return UsageError(std::string(name) + ": a value is missing");
+      }
+    } else if (equals != std::string_view::npos) {
+      return UsageError(std::string(name) + ": takes no value");
+    }
+    if (const auto problem = spec->apply(options, value)) return UsageError(std::string(name) + ": " + *problem);
+  }
+
+  if (options.fontPath.empty()) return UsageError("no font given: --font FONT.nftr is required");
+  if (options.imagePaths.empty()) return UsageError("no image given");
+  if (const auto problem = CheckMarksPaths(options)) return UsageError(*problem);
+  parsed.request = CommandRequest::Run;
+  return parsed;
+}
+
+std::string MarksPathFor(std::string_view pattern, std::string_view imagePath) {
+  const std::string name = std::filesystem::path(imagePath).stem().string();
+  std::string path;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 'n' || pattern[i + 1] == '%')) {
+      path += pattern[i + 1] == 'n' ? name : "%";
+      ++i;
+    } else {
+      path += pattern[i];
+    }
+  }
+  return path;
+}
+
+std::string UsageText() {
+  return R"(Usage: vireon-ocr --font FONT.nftr [options] IMAGE...
+
+Reads the text in screenshots (BMP or PNG) with the game's NFTR bitmap font, the way the
+window does when a rectangle is dragged over the screenshot.
+
+Options:
+  --font FONT.nftr        the NFTR font to match against (required)
+  --rect X1,Y1,X2,Y2      the selection: (X1,Y1) is where the drag starts, (X2,Y2) where
+                          it is released, in image pixels, edges included; default the
+                          whole image. Pixels beyond the image read as -1.
+  --thickness N           blank columns between characters, 1 to 5 (default 2)
+  --color-gap GAP         none, small, medium or large (default none)
+  --color-count N         how many of the sorted colours count as ink, 1 to 10 (default 1)
+  --reversed              take the ink from the highest colours instead of the lowest
+  --json                  one JSON object per image and line: file, text, settings, rect,
+                          boxes and the number of marked pixels
+  --marks OUT.png         write the screenshot with the ink pixels marked; with several
+                          images OUT must hold %n, which becomes each image's name
+  -h, --help              show this text
+
+Without --json the text of each image is written as UTF-8, one line per text line; with
+several images each text follows a line "==> IMAGE <==".
+
+Exit status: 0 when every image was read and recognised, 1 when the font or an image
+could not be read (the other images are still processed), 2 for a usage error.
+)";
+}
+
+}  // namespace vireon::ocr

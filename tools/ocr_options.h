@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "segmentation.h"
+#include "session_state.h"
+
+namespace vireon::ocr {
+
+enum class OutputFormat { PlainText, JsonLines };
+
+// The selection as a drag gives it: the anchor, where the button went down, and the
+// release point, in image pixels. The run orders them into an inclusive rectangle.
+struct SelectionPoints {
+  int anchorX = 0;
+  int anchorY = 0;
+  int releaseX = 0;
+  int releaseY = 0;
+};
+
+// Everything the command line can ask for. The recognition settings hold the same
+// encoded values the settings menus store (thickness -N, gap index x 500000, count
+// index N - 1), so a run here and a run in the window see identical input.
+struct OcrOptions {
+  std::string fontPath;
+  std::vector<std::string> imagePaths;
+  std::optional<SelectionPoints> selection;  // nothing: the whole image
+  RecognitionSettings settings;
+  ColorOrder order = ColorOrder::Normal;  // ColorOrder::Reversed: --reversed
+  OutputFormat format = OutputFormat::PlainText;
+  std::string marksPattern;  // empty: no marks file
+};
+
+enum class CommandRequest { Run, ShowHelp, UsageError };
+
+struct ParsedCommandLine {
+  CommandRequest request = CommandRequest::UsageError;
+  OcrOptions options;
+  std::string error;  // what was wrong, for UsageError
+};
+
+// Parses the arguments after the program name. Options and image paths may be mixed;
+// "--" ends the options. A value follows its option as the next argument or after "=".
+ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments);
+
+// The text shown by --help and after a usage error.
+std::string UsageText();
+
+// The marks file for one image: "%n" in the pattern becomes the image's file name
+// without its last extension, "%%" a single "%".
+std::string MarksPathFor(std::string_view pattern, std::string_view imagePath);
+
+// Coordinates of --rect lie within +-kMaxCoordinate, far beyond any screenshot, so the
+// run's loops and its floating-point corner stay exact.
+inline constexpr int kMaxCoordinate = 1'000'000;
+
+}  // namespace vireon::ocr

@@ -1,0 +1,133 @@
+#include "ocr_output.h"
+
+#include <cstdio>
+
+#include "text_holder.h"
+
+namespace vireon::ocr {
+namespace {
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void AppendUnicodeEscape(std::string& out, unsigned unit) {
+  char escape[8];
+  std::snprintf(escape, sizeof escape, "\\u%04x", unit);
+  out += escape;
+}
+
+template <typename T>
+std::string NumberOrNull(const std::optional<T>& value) {
+  return value ? std::to_string(static_cast<std::int64_t>(*value)) : "null";
+}
+
+std::string RecordJson(const RecordOutcome& record) {
+  const CharBox& box = record.box;
+  return "{\"left\":" + std::to_string(box.left) + ",\"top\":" + std::to_string(box.top) +
+         ",\"right\":" + std::to_string(box.right) + ",\"bottom\":" + std::to_string(box.bottom) +
+         ",\"color\":" + std::to_string(box.color) + ",\"glyph\":" + NumberOrNull(record.glyphIndex) +
+         ",\"code\":" + NumberOrNull(record.codeUnit) + "}";
+}
+
+}  // namespace
+
+std::string JsonString(std::u16string_view text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    switch (c) {
+      case u'"': out += "\\\""; continue;
+      case u'\\': out += "\\\\"; continue;
+      case u'\b': out += "\\b"; continue;
+      case u'\f': out += "\\f"; continue;
+      case u'\n': out += "\\n"; continue;
+      case u'\r': out += "\\r"; continue;
+      case u'\t': out += "\\t"; continue;
+      default: break;
+    }
+    if (c < 0x20) {
+      AppendUnicodeEscape(out, c);
+    } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      out += ToUtf8(std::u16string{c, text[i + 1]});
+      ++i;
+    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+      // UTF-8 has no form for half a pair; the escape keeps the code unit itself.
+      AppendUnicodeEscape(out, c);
+    } else {
+      out += ToUtf8(std::u16string(1, c));
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string JsonLine(const ImageOutcome& outcome) {
+  std::string line = "{\"file\":" + JsonString(Utf16FromUtf8(outcome.file)) + ",\"text\":" + JsonString(outcome.text);
+  line += ",\"settings\":{\"thickness\":" + std::to_string(outcome.settings.thickness) +
+          ",\"colorGap\":" + std::to_string(outcome.settings.colorGap) +
+          ",\"colorCount\":" + std::to_string(outcome.settings.colorCount) +
+          ",\"reversed\":" + (outcome.reversedColorCheck ? "true" : "false") + "}";
+  const PixelRect& rect = outcome.rectangle;
+  line += ",\"rect\":[" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+          std::to_string(rect.right) + "," + std::to_string(rect.bottom) + "]";
+  line += ",\"boxes\":[";
+  for (std::size_t i = 0; i < outcome.records.size(); ++i) {
+    if (i != 0) line += ',';
+    line += RecordJson(outcome.records[i]);
+  }
+  line += "],\"marked\":" + std::to_string(outcome.markedCount) + "}\n";
+  return line;
+}
+
+std::string PlainText(std::u16string_view text) {
+  std::u16string lines;
+  lines.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+    lines += text[i];
+  }
+  return ToUtf8(lines);
+}
+
+std::u16string Utf16FromUtf8(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    int length = 0;
+    char32_t c = 0;
+    char32_t smallest = 0;
+    if (lead < 0x80) {
+      length = 1, c = lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, c = lead & 0x1F, smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, c = lead & 0x0F, smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, c = lead & 0x07, smallest = 0x10000;
+    }
+    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= bytes.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+      valid = (next & 0xC0) == 0x80;
+      c = (c << 6) | (next & 0x3F);
+    }
+    valid = valid && c >= smallest && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    if (!valid) {
+      out += u'\uFFFD';
+      ++i;
+      continue;
+    }
+    if (c >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+}  // namespace vireon::ocr
