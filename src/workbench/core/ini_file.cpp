@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 // The INI parser is used header-only: its template bodies are compiled here, and it
 // stores bytes unconverted.
@@ -37,11 +40,38 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
   return bytes;
 }
 
-void ConfigureParser(CSimpleIniA& parser) {
+// The parser hands a line without "=" the value of the entry before it in the same
+// section instead of none, and then would write it back with that value. Such a line
+// shares the earlier entry's value text in memory, which tells it apart; giving it the
+// empty value again reads as nothing and writes the line back as it was, without "=".
+void ClearValuesOfBareLines(CSimpleIniA& parser) {
+  CSimpleIniA::TNamesDepend sections;
+  parser.GetAllSections(sections);
+  for (const CSimpleIniA::Entry& section : sections) {
+    CSimpleIniA::TNamesDepend keys;
+    parser.GetAllKeys(section.pItem, keys);
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    std::set<const char*> valueTexts;
+    std::vector<const char*> bareLines;
+    for (const CSimpleIniA::Entry& key : keys) {
+      const char* value = parser.GetValue(section.pItem, key.pItem, nullptr);
+      if (value == nullptr || *value == '\0') continue;
+      if (!valueTexts.insert(value).second) bareLines.push_back(key.pItem);
+    }
+    for (const char* key : bareLines) parser.SetValue(section.pItem, key, "");
+  }
+}
+
+// Parses the file text; false when the parser runs out of memory.
+bool Load(CSimpleIniA& parser, const std::string& text) {
   // "key=value" with no blanks around "=", as the file has always been written.
   parser.SetSpaces(false);
-  // Lines without "=" are not ours to drop.
+  // Lines without "=" are not ours to drop. A key with the empty value is written the
+  // same way, without "=", which every reader takes as the empty value too.
   parser.SetAllowKeyOnly(true);
+  if (parser.LoadData(text) < 0) return false;
+  ClearValuesOfBareLines(parser);
+  return true;
 }
 
 bool IsCommentOrBlank(std::string_view line) {
@@ -49,24 +79,47 @@ bool IsCommentOrBlank(std::string_view line) {
   return first == std::string_view::npos || line[first] == ';' || line[first] == '#';
 }
 
-// The parser keeps a comment only as the lead-in of the entry after it, so comment lines
-// after the last entry of the file would vanish on a rewrite. Returns those lines
-// (blank lines among them included), or the empty text when there are none.
-std::string_view TrailingComments(std::string_view text) {
+// The lines at the very start of the file that begin with a comment character: the
+// parser keeps them as the file's own comment.
+std::size_t FileCommentEnd(std::string_view text) {
+  std::size_t position = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  while (position < text.size() && (text[position] == ';' || text[position] == '#')) {
+    const std::size_t newline = text.find('\n', position);
+    if (newline == std::string_view::npos) return text.size();
+    position = newline + 1;
+  }
+  return position;
+}
+
+// The parser keeps any other comment only as the lead-in of the entry after it, so
+// comment lines after the last entry would vanish on a rewrite. Returns those lines
+// (blank lines among them included) with "\n" line ends like the rest of the rewritten
+// file, or the empty text when there are none.
+std::string TrailingComments(std::string_view text) {
   std::size_t tailStart = text.size();
-  bool hasComment = false;
   std::size_t lineEnd = text.size();
+  bool reachedStart = false;
   while (true) {
     const std::size_t newline = lineEnd == 0 ? std::string_view::npos : text.rfind('\n', lineEnd - 1);
     const std::size_t lineStart = newline == std::string_view::npos ? 0 : newline + 1;
-    const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
-    if (!IsCommentOrBlank(line)) break;
-    if (line.find_first_not_of(" \t\r") != std::string_view::npos) hasComment = true;
+    if (!IsCommentOrBlank(text.substr(lineStart, lineEnd - lineStart))) break;
     tailStart = lineStart;
-    if (newline == std::string_view::npos) break;
+    if (newline == std::string_view::npos) {
+      reachedStart = true;
+      break;
+    }
     lineEnd = newline;
   }
-  return hasComment ? text.substr(tailStart) : std::string_view();
+  if (reachedStart) tailStart = std::max(tailStart, FileCommentEnd(text));
+
+  std::string tail;
+  bool hasComment = false;
+  for (char c : text.substr(tailStart)) {
+    if (c == '\r') continue;
+    if (c == ';' || c == '#') hasComment = true;
+    tail += c;
+  }
+  return hasComment ? tail : std::string();
 }
 
 bool HasLineBreakOrZero(std::string_view text) {
@@ -136,8 +189,7 @@ std::string IniFile::ReadIni(std::string_view section, std::string_view key) con
   const std::optional<std::string> bytes = ReadWholeFile(path_);
   if (!bytes || bytes->empty()) return {};
   CSimpleIniA parser;
-  ConfigureParser(parser);
-  if (parser.LoadData(*bytes) < 0) return {};
+  if (!Load(parser, *bytes)) return {};
   const char* value = parser.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
   return value == nullptr ? std::string() : std::string(value);
 }
@@ -149,15 +201,14 @@ bool IniFile::WriteIni(std::string_view section, std::string_view key, std::stri
   if (!old) return false;
 
   CSimpleIniA parser;
-  ConfigureParser(parser);
-  if (parser.LoadData(*old) < 0) return false;
+  if (!Load(parser, *old)) return false;
   if (parser.SetValue(std::string(section).c_str(), std::string(key).c_str(), std::string(value).c_str()) < 0) {
     return false;
   }
   std::string text;
   if (parser.Save(text) < 0) return false;
 
-  const std::string_view comments = TrailingComments(*old);
+  const std::string comments = TrailingComments(*old);
   if (!comments.empty() && !std::string_view(text).ends_with(comments)) {
     if (!text.empty() && text.back() != '\n') text += '\n';
     text += comments;
