@@ -1,11 +1,15 @@
 #include "memory_surface.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vireon {
 
 void PictureSurface::ReadSpan(int x, int y, std::span<Color> out) const {
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = ReadPixel(x + static_cast<int>(i), y);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::int64_t column = std::int64_t{x} + static_cast<std::int64_t>(i);
+    out[i] = column > std::numeric_limits<int>::max() ? kOutside : ReadPixel(static_cast<int>(column), y);
+  }
 }
 
 void PictureSurface::PaintPicture(const Picture& source, int x, int y, int w, int h, int sx, int sy) {
@@ -37,12 +41,12 @@ void MemorySurface::ReadSpan(int x, int y, std::span<Color> out) const {
     return;
   }
   for (int i = 0; i < count; ++i) {
-    const int column = x + i;
+    const std::int64_t column = std::int64_t{x} + i;
     if (column < 0 || column >= width_) {
       out[static_cast<std::size_t>(i)] = kOutside;
       continue;
     }
-    const std::size_t index = Index(column, y);
+    const std::size_t index = Index(static_cast<int>(column), y);
     out[static_cast<std::size_t>(i)] = drawn_[index] ? layer_[index] : base_[index];
   }
 }
@@ -75,8 +79,12 @@ void MemorySurface::SetPicture(std::optional<Picture> picture) {
   picture_ = std::move(picture);
   std::fill(base_.begin(), base_.end(), background_);
   if (picture_) {
+    // A picture whose pixel list is shorter than its size claims shows only the rows it holds.
     const int w = std::min(width_, picture_->width);
-    const int h = std::min(height_, picture_->height);
+    const std::size_t heldRows =
+        picture_->width > 0 ? picture_->pixels.size() / static_cast<std::size_t>(picture_->width) : 0;
+    const int claimedRows = std::clamp(picture_->height, 0, height_);
+    const int h = static_cast<int>(std::min(static_cast<std::size_t>(claimedRows), heldRows));
     for (int y = 0; y < h; ++y) {
       std::copy_n(picture_->pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture_->width, w,
                   base_.begin() + static_cast<std::ptrdiff_t>(Index(0, y)));

@@ -1,0 +1,87 @@
+#include "recognition_run.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vireon {
+namespace {
+
+// Every thickness from 1 to 5 divides this period.
+constexpr std::int32_t kBoundaryPeriod = 60;
+static_assert(kSelectionReach % kBoundaryPeriod == 0);
+
+std::int32_t ToPixel(float value) {
+  if (std::isnan(value)) return 0;
+  const float limited = std::clamp(value, -static_cast<float>(kCoordinateLimit), static_cast<float>(kCoordinateLimit));
+  // The default rounding mode rounds halves to the even neighbour.
+  return static_cast<std::int32_t>(std::nearbyint(limited));
+}
+
+// Pulls [first, last] to within [lowest, highest]. An edge beyond a limit moves by a
+// multiple of `period`; a range wholly beyond one limit shrinks to one position there.
+void PullIn(std::int32_t& first, std::int32_t& last, std::int32_t lowest, std::int32_t highest, std::int32_t period) {
+  const std::int32_t originalFirst = first;
+  const std::int32_t originalLast = last;
+  if (first < lowest) first = lowest - (lowest - first) % period;
+  if (last > highest) last = highest + (last - highest) % period;
+  if (originalLast < lowest) last = first;
+  if (originalFirst > highest) first = last;
+}
+
+}  // namespace
+
+PixelRect NormaliseRectangle(float anchorX, float anchorY, float cornerX, float cornerY, int surfaceWidth,
+                             int surfaceHeight) {
+  PixelRect rect;
+  if (anchorX > cornerX) {
+    rect.left = ToPixel(cornerX);
+    rect.right = ToPixel(anchorX);
+  } else {
+    rect.left = ToPixel(anchorX);
+    rect.right = ToPixel(cornerX);
+  }
+  if (anchorY > cornerY) {
+    rect.top = ToPixel(cornerY);
+    rect.bottom = ToPixel(anchorY);
+  } else {
+    rect.top = ToPixel(anchorY);
+    rect.bottom = ToPixel(cornerY);
+  }
+  const std::int32_t width = std::clamp(surfaceWidth, 0, kCoordinateLimit / 2);
+  const std::int32_t height = std::clamp(surfaceHeight, 0, kCoordinateLimit / 2);
+  PullIn(rect.left, rect.right, -kSelectionReach, width - 1 + kSelectionReach, kBoundaryPeriod);
+  // Rows beyond the surface are all alike and never inside a band of their own, so their
+  // number changes nothing.
+  PullIn(rect.top, rect.bottom, -kSelectionReach, height - 1 + kSelectionReach, 1);
+  return rect;
+}
+
+bool RunRecognition(SessionState& state, PictureSurface& screenshot, TextHolder& text, float anchorX, float anchorY,
+                    ColorOrder order, float cornerX, float cornerY, RunReport* report, const GlyphMatcher* matcher) {
+  screenshot.Clear();
+  const PixelRect rect =
+      NormaliseRectangle(anchorX, anchorY, cornerX, cornerY, screenshot.ScaleWidth(), screenshot.ScaleHeight());
+  if (report) *report = RunReport{rect, {}, {}};
+  if (!state.font.IsLoaded()) return false;
+
+  const RecognitionSettings settings = state.settings;
+  ColorList colors;
+  {
+    const SelectionPixels pixels(screenshot, rect);
+    colors = TakeCensus(pixels, settings.colorGap);
+    QuickSort(colors, 1, static_cast<std::int32_t>(colors.size()) - 1);
+    state.charBoxes = SegmentBoxes(pixels, colors, order, settings);
+  }
+
+  const ReferenceGlyphMatcher reference(state.font);
+  std::vector<RecordOutcome>* outcomes = report ? &report->records : nullptr;
+  text.SetText(AssembleText(state.font, state.charBoxes, settings.colorGap, screenshot, matcher ? *matcher : reference,
+                            outcomes));
+
+  state.lastCornerX = cornerX;
+  state.lastCornerY = cornerY;
+  if (report) report->colors = std::move(colors);
+  return true;
+}
+
+}  // namespace vireon
