@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ocr_options.h"
+
+namespace vireon::ocr {
+namespace {
+
+ParsedCommandLine Parse(std::vector<std::string> arguments) { return ParseCommandLine(arguments); }
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& test) {
+  return test.param.name;
+}
+
+struct ValidCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> images;
+  std::int16_t thickness;
+  std::int32_t colorGap;
+  std::int32_t colorCount;
+  ColorOrder order;
+  OutputFormat format;
+  std::optional<SelectionPoints> selection;
+  std::string marks;
+};
+
+class ValidCommandLine : public ::testing::TestWithParam<ValidCase> {};
+
+TEST_P(ValidCommandLine, FillsTheOptionsAsTheMenusStoreThem) {
+  const ValidCase& c = GetParam();
+  const ParsedCommandLine parsed = Parse(c.arguments);
+  ASSERT_EQ(parsed.request, CommandRequest::Run) << parsed.error;
+  const OcrOptions& options = parsed.options;
+  EXPECT_EQ(options.fontPath, "f.nftr");
+  EXPECT_EQ(options.imagePaths, c.images);
+  EXPECT_EQ(options.settings.thickness, c.thickness);
+  EXPECT_EQ(options.settings.colorGap, c.colorGap);
+  EXPECT_EQ(options.settings.colorCount, c.colorCount);
+  EXPECT_EQ(options.order, c.order);
+  EXPECT_EQ(options.format, c.format);
+  ASSERT_EQ(options.selection.has_value(), c.selection.has_value());
+  if (c.selection) {
+    EXPECT_EQ(options.selection->anchorX, c.selection->anchorX);
+    EXPECT_EQ(options.selection->anchorY, c.selection->anchorY);
+    EXPECT_EQ(options.selection->releaseX, c.selection->releaseX);
+    EXPECT_EQ(options.selection->releaseY, c.selection->releaseY);
+  }
+  EXPECT_EQ(options.marksPattern, c.marks);
+}
+
+constexpr auto N = ColorOrder::Normal;
+constexpr auto R = ColorOrder::Reversed;
+constexpr auto Plain = OutputFormat::PlainText;
+constexpr auto Json = OutputFormat::JsonLines;
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ValidCommandLine,
+    ::testing::Values(
+        ValidCase{"Defaults", {"--font", "f.nftr", "a.bmp"}, {"a.bmp"}, -2, 0, 0, N, Plain, std::nullopt, ""},
+        ValidCase{"Highest",
+                  {"--thickness", "5", "--color-gap", "large", "--color-count", "10", "--reversed", "--json", "--font",
+                   "f.nftr", "a.bmp"},
+                  {"a.bmp"}, -5, 1500000, 9, R, Json, std::nullopt, ""},
+        ValidCase{"Lowest", {"--thickness=1", "--color-gap=small", "--color-count=1", "--font=f.nftr", "a.bmp"},
+                  {"a.bmp"}, -1, 500000, 0, N, Plain, std::nullopt, ""},
+        ValidCase{"MediumGap", {"--font", "f.nftr", "--color-gap", "medium", "a.bmp"}, {"a.bmp"}, -2, 1000000, 0, N,
+                  Plain, std::nullopt, ""},
+        // The rectangle keeps the drag's direction; the run orders it.
+        ValidCase{"RectAsDragged", {"--font", "f.nftr", "--rect", "30,20,-5,4", "a.bmp"}, {"a.bmp"}, -2, 0, 0, N, Plain,
+                  SelectionPoints{30, 20, -5, 4}, ""},
+        ValidCase{"ImagesBetweenOptions",
+                  {"a.bmp", "--font", "f.nftr", "b.png", "--marks", "m/%n.png", "c.bmp"},
+                  {"a.bmp", "b.png", "c.bmp"}, -2, 0, 0, N, Plain, std::nullopt, "m/%n.png"},
+        ValidCase{"DashesEndOptions", {"--font", "f.nftr", "--", "--json", "-"}, {"--json", "-"}, -2, 0, 0, N, Plain,
+                  std::nullopt, ""}),
+    CaseName<ValidCase>);
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* message;  // part of the error
+};
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, AreRefusedWithAReason) {
+  const ParsedCommandLine parsed = Parse(GetParam().arguments);
+  EXPECT_EQ(parsed.request, CommandRequest::UsageError);
+  EXPECT_NE(parsed.error.find(GetParam().message), std::string::npos) << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, UsageErrors,
+    ::testing::Values(
+        UsageCase{"Nothing", {}, "no font"},
+        UsageCase{"NoImage", {"--font", "f.nftr"}, "no image"},
+        UsageCase{"NoFont", {"a.bmp"}, "no font"},
+        UsageCase{"FontWithoutValue", {"a.bmp", "--font"}, "--font: a value is missing"},
+        UsageCase{"EmptyFont", {"--font=", "a.bmp"}, "--font: expects a font file"},
+        UsageCase{"UnknownOption", {"--font", "f", "--colour-gap", "none", "a.bmp"}, "unknown option \"--colour-gap\""},
+        UsageCase{"UnknownShortOption", {"--font", "f", "-x", "a.bmp"}, "unknown option \"-x\""},
+        UsageCase{"FlagWithValue", {"--font", "f", "--json=yes", "a.bmp"}, "--json: takes no value"},
+        UsageCase{"ThicknessZero", {"--font", "f", "--thickness", "0", "a.bmp"}, "--thickness: expects a number from 1 to 5"},
+        UsageCase{"ThicknessSix", {"--font", "f", "--thickness", "6", "a.bmp"}, "--thickness: expects"},
+        UsageCase{"ThicknessWord", {"--font", "f", "--thickness", "two", "a.bmp"}, "got \"two\""},
+        UsageCase{"ThicknessTrailing", {"--font", "f", "--thickness", "2x", "a.bmp"}, "got \"2x\""},
+        UsageCase{"GapNumber", {"--font", "f", "--color-gap", "500000", "a.bmp"}, "none, small, medium or large"},
+        UsageCase{"GapCase", {"--font", "f", "--color-gap", "Large", "a.bmp"}, "--color-gap"},
+        UsageCase{"CountZero", {"--font", "f", "--color-count", "0", "a.bmp"}, "from 1 to 10"},
+        UsageCase{"CountEleven", {"--font", "f", "--color-count", "11", "a.bmp"}, "from 1 to 10"},
+        UsageCase{"RectThree", {"--font", "f", "--rect", "1,2,3", "a.bmp"}, "X1,Y1,X2,Y2"},
+        UsageCase{"RectFive", {"--font", "f", "--rect", "1,2,3,4,5", "a.bmp"}, "X1,Y1,X2,Y2"},
+        UsageCase{"RectEmptyNumber", {"--font", "f", "--rect", "1,,3,4", "a.bmp"}, "four whole numbers"},
+        UsageCase{"RectFraction", {"--font", "f", "--rect", "1.5,2,3,4", "a.bmp"}, "four whole numbers"},
+        UsageCase{"RectHuge", {"--font", "f", "--rect", "0,0,2000000,4", "a.bmp"}, "between -1000000 and 1000000"},
+        UsageCase{"RectOverflow", {"--font", "f", "--rect", "0,0,99999999999,4", "a.bmp"}, "four whole numbers"},
+        UsageCase{"MarksOneFileForTwo", {"--font", "f", "--marks", "out.png", "a.bmp", "b.bmp"}, "needs %n"},
+        UsageCase{"MarksSameName", {"--font", "f", "--marks", "%n.png", "x/a.bmp", "y/a.bmp"}, "both write"}),
+    CaseName<UsageCase>);
+
+TEST(Options, HelpWinsOverEverythingElse) {
+  EXPECT_EQ(Parse({"--help"}).request, CommandRequest::ShowHelp);
+  EXPECT_EQ(Parse({"--font", "f", "-h", "--bogus"}).request, CommandRequest::ShowHelp);
+}
+
+TEST(Options, UsageTextNamesEveryOption) {
+  const std::string usage = UsageText();
+  for (const char* option : {"--font", "--rect", "--thickness", "--color-gap", "--color-count", "--reversed", "--json",
+                             "--marks", "--help"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+struct MarksCase {
+  const char* pattern;
+  const char* image;
+  const char* expected;
+};
+
+TEST(Options, MarksPathTakesTheImageNameWithoutItsLastExtension) {
+  const MarksCase cases[] = {
+      {"out.png", "shots/a.bmp", "out.png"},
+      {"marks/%n-marks.png", "shots/level.v2.bmp", "marks/level.v2-marks.png"},
+      {"%n%n.png", "a", "aa.png"},
+      {"100%%-%n.png", "x.png", "100%-x.png"},
+      {"%x%", "a.bmp", "%x%"},
+  };
+  for (const MarksCase& c : cases) EXPECT_EQ(MarksPathFor(c.pattern, c.image), c.expected) << c.pattern;
+}
+
+}  // namespace
+}  // namespace vireon::ocr
