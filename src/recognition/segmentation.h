@@ -53,9 +53,10 @@ class InkWalk {
 // zeros at position 0, then for each line its boxes from left to right and one
 // line-break record. `colors` is the sorted census of the same pixels.
 //
-// The ink counter, the box colour and the boundary phase carry over from one line to the
-// next; the previous boundary restarts at the rectangle's left edge in each line, so that
-// a line's first box begins on the selection's edge and never outside it.
+// The ink counter (the run of blank columns seen so far) and the box colour carry over
+// from one line to the next. The previous boundary restarts at the rectangle's left edge in
+// each line, so that a line's first box begins on the selection's edge, never outside it,
+// and the matcher reads its character from there.
 std::vector<CharBox> SegmentBoxes(const SelectionPixels& pixels, const ColorList& colors, ColorOrder order,
                                   const RecognitionSettings& settings);
 

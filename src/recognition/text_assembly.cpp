@@ -1,5 +1,6 @@
 #include "text_assembly.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "color_census.h"
@@ -14,25 +15,24 @@ Color MarkColor(Color boxColor) {
 }
 
 std::string BuildBoxPattern(PictureSurface& surface, const CharBox& box, int cellWidth, std::int32_t colorGap) {
-  std::string pattern;
-  if (cellWidth <= 0 || box.bottom < box.top) return pattern;
+  if (cellWidth <= 0 || box.bottom < box.top) return {};
   const ColorBounds bounds = BoundsAround(box.color, colorGap);
   const Color mark = MarkColor(box.color);
   const std::size_t width = static_cast<std::size_t>(cellWidth);
-  pattern.reserve(width * static_cast<std::size_t>(std::int64_t{box.bottom} - box.top + 1));
+  // Columns from the right edge on always give '0', so only the others are tested.
+  const std::size_t tested = static_cast<std::size_t>(
+      std::clamp<std::int64_t>(std::int64_t{box.right} - box.left, 0, static_cast<std::int64_t>(width)));
+  std::string pattern(width * static_cast<std::size_t>(std::int64_t{box.bottom} - box.top + 1), '0');
   std::vector<Color> row(width);
-  for (std::int64_t y = box.top; y <= box.bottom; ++y) {
+  std::size_t at = 0;
+  for (std::int64_t y = box.top; y <= box.bottom; ++y, at += width) {
     // Marks set in this row lie left of the pixels still to be tested, so one read per row
     // sees the same values as reading each pixel just before its test.
     surface.ReadSpan(box.left, static_cast<int>(y), row);
-    for (std::size_t i = 0; i < width; ++i) {
-      const std::int64_t x = std::int64_t{box.left} + static_cast<std::int64_t>(i);
-      if (x < box.right && bounds.Contains(row[i])) {
-        pattern += '1';
-        surface.SetPixel(static_cast<int>(x), static_cast<int>(y), mark);
-      } else {
-        pattern += '0';
-      }
+    for (std::size_t i = 0; i < tested; ++i) {
+      if (!bounds.Contains(row[i])) continue;
+      pattern[at + i] = '1';
+      surface.SetPixel(box.left + static_cast<int>(i), static_cast<int>(y), mark);
     }
   }
   return pattern;
