@@ -49,6 +49,49 @@ NftrBuilder& NftrBuilder::BitsPerPixel(int bpp) {
   return *this;
 }
 
+NftrBuilder& NftrBuilder::Version(std::uint16_t version) {
+  version_ = version;
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::LongFontInformation(std::uint8_t height, std::uint8_t width, std::uint8_t ascent) {
+  longInformation_ = true;
+  longFields_ = {height, width, ascent};
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::Encoding(std::uint8_t encoding) {
+  encoding_ = encoding;
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::LineFeed(std::uint8_t lineFeed) {
+  lineFeed_ = lineFeed;
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::DefaultWidths(std::int8_t left, std::uint8_t glyphWidth, std::uint8_t advance) {
+  defaultWidthsSet_ = true;
+  defaultWidths_ = {static_cast<std::uint8_t>(left), glyphWidth, advance};
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::ShadedGlyph(const std::vector<std::string>& rows) {
+  std::vector<std::uint8_t> cell(static_cast<std::size_t>(glyphByteSize_), 0);
+  const int mask = (1 << bpp_) - 1;
+  std::size_t bit = 0;
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x, bit += static_cast<std::size_t>(bpp_)) {
+      const char c = y < static_cast<int>(rows.size()) && x < static_cast<int>(rows[y].size()) ? rows[y][x] : '0';
+      const int value = (c >= '0' && c <= '9' ? c - '0' : 0) & mask;
+      const int shift = 8 - bpp_ - static_cast<int>(bit % 8);
+      if (bit / 8 < cell.size()) cell[bit / 8] |= static_cast<std::uint8_t>(value << shift);
+    }
+  }
+  cells_.push_back(std::move(cell));
+  return *this;
+}
+
 NftrBuilder& NftrBuilder::Glyph(const std::vector<std::string>& rows) {
   std::vector<std::uint8_t> cell(static_cast<std::size_t>(glyphByteSize_), 0);
   std::size_t bit = 0;
@@ -118,6 +161,16 @@ NftrBuilder& NftrBuilder::Widths(std::int16_t firstIndex, std::vector<std::array
   return *this;
 }
 
+NftrBuilder& NftrBuilder::MoreWidths(std::int16_t firstIndex, std::vector<std::array<std::uint8_t, 3>> entries) {
+  moreWidths_.emplace_back(firstIndex, std::move(entries));
+  return *this;
+}
+
+NftrBuilder& NftrBuilder::NoWidths() {
+  noWidths_ = true;
+  return *this;
+}
+
 std::vector<std::uint8_t> NftrBuilder::Build() const { return Write(nullptr); }
 
 NftrBuilder::Layout NftrBuilder::LayoutOf() const {
@@ -138,25 +191,33 @@ std::vector<std::uint8_t> NftrBuilder::Write(Layout* layout) const {
   // File header; the size and section count are patched at the end.
   AppendTag(out, tag_);
   Append16(out, 0xFEFF);
-  Append16(out, 0x0101);
+  Append16(out, version_);
   Append32(out, 0);
   Append16(out, 16);
   Append16(out, 0);
 
-  // Font information, 0x1C bytes.
+  // Font information, 0x1C bytes, or 0x20 with four more at the end.
   const std::size_t finf = out.size();
   AppendTag(out, "FINF");
-  Append32(out, 0x1C);
+  Append32(out, longInformation_ ? 0x20 : 0x1C);
   out.push_back(0);                                         // font type
-  out.push_back(static_cast<std::uint8_t>(height_ + 1));    // line feed
+  out.push_back(static_cast<std::uint8_t>(lineFeed_ >= 0 ? lineFeed_ : height_ + 1));  // line feed
   Append16(out, 0);                                         // glyph for unknown characters
-  out.push_back(0);                                         // default left
-  out.push_back(static_cast<std::uint8_t>(width_));         // default glyph width
-  out.push_back(static_cast<std::uint8_t>(width_ + 1));     // default advance
-  out.push_back(1);                                         // encoding: UTF-16
+  if (defaultWidthsSet_) {
+    out.insert(out.end(), defaultWidths_.begin(), defaultWidths_.end());
+  } else {
+    out.push_back(0);                                       // default left
+    out.push_back(static_cast<std::uint8_t>(width_));       // default glyph width
+    out.push_back(static_cast<std::uint8_t>(width_ + 1));   // default advance
+  }
+  out.push_back(encoding_);                                 // encoding, 1 is UTF-16
   Append32(out, 0);                                         // glyph section offset, patched
   Append32(out, 0);                                         // width section offset, patched
   Append32(out, 0);                                         // first map offset, patched
+  if (longInformation_) {
+    out.insert(out.end(), longFields_.begin(), longFields_.end());
+    out.push_back(0);
+  }
 
   // Glyph section.
   const std::size_t glyphSection = out.size();
@@ -194,6 +255,24 @@ std::vector<std::uint8_t> NftrBuilder::Write(Layout* layout) const {
   for (const auto& entry : widths) out.insert(out.end(), entry.begin(), entry.end());
   PadTo4(out);
   Put32(out, widthSection + 4, static_cast<std::uint32_t>(out.size() - widthSection));
+  std::vector<std::size_t> moreWidthSections;
+  std::size_t previousWidthSection = widthSection;
+  if (widthsSet_) {
+    for (const auto& [first, entries] : moreWidths_) {
+      const std::size_t at = out.size();
+      moreWidthSections.push_back(at);
+      AppendTag(out, "HDWC");
+      Append32(out, 0);
+      Append16(out, static_cast<std::uint16_t>(first));
+      Append16(out, static_cast<std::uint16_t>(first + static_cast<int>(entries.size()) - 1));
+      Append32(out, 0);
+      for (const auto& entry : entries) out.insert(out.end(), entry.begin(), entry.end());
+      PadTo4(out);
+      Put32(out, at + 4, static_cast<std::uint32_t>(out.size() - at));
+      Put32(out, previousWidthSection + 12, static_cast<std::uint32_t>(at + 8));
+      previousWidthSection = at;
+    }
+  }
 
   // Map chain: each block's next offset points at the following block.
   std::vector<std::size_t> blocks;
@@ -215,7 +294,7 @@ std::vector<std::uint8_t> NftrBuilder::Write(Layout* layout) const {
   for (std::size_t i = 0; i + 1 < blocks.size(); ++i) Put32(out, blocks[i] + 16, static_cast<std::uint32_t>(blocks[i + 1] + 8));
 
   Put32(out, finf + 16, static_cast<std::uint32_t>(glyphSection + 8));
-  Put32(out, finf + 20, static_cast<std::uint32_t>(widthSection + 8));
+  Put32(out, finf + 20, noWidths_ ? 0u : static_cast<std::uint32_t>(widthSection + 8));
   Put32(out, finf + 24, blocks.empty() ? 0u : static_cast<std::uint32_t>(blocks.front() + 8));
   Put32(out, 8, static_cast<std::uint32_t>(out.size()));
   Put16(out, 14, static_cast<std::uint32_t>(3 + blocks.size()));
@@ -225,6 +304,8 @@ std::vector<std::uint8_t> NftrBuilder::Write(Layout* layout) const {
     layout->widthSection = widthSection;
     layout->mapBlocks = blocks;
     layout->fileSize = out.size();
+    layout->fontInformation = finf;
+    layout->moreWidthSections = moreWidthSections;
   }
   return out;
 }

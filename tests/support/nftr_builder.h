@@ -22,10 +22,21 @@ class NftrBuilder {
   NftrBuilder& Cell(int width, int height, int glyphByteSize = 0);
   NftrBuilder& Tag(std::string tag);                 // default "RTFN"
   NftrBuilder& BitsPerPixel(int bpp);                // default 1 (only stored in the header)
+  NftrBuilder& Version(std::uint16_t version);       // default 0x0101
+  // A 0x20-byte font information section carries height, width, ascent and one more byte
+  // after the 0x1C bytes of the short one.
+  NftrBuilder& LongFontInformation(std::uint8_t height, std::uint8_t width, std::uint8_t ascent);
+  NftrBuilder& Encoding(std::uint8_t encoding);      // default 1, UTF-16
+  NftrBuilder& LineFeed(std::uint8_t lineFeed);      // default cell height + 1
+  // The widths used for glyphs that no width entry covers; default (0, cell width, cell width + 1).
+  NftrBuilder& DefaultWidths(std::int8_t left, std::uint8_t glyphWidth, std::uint8_t advance);
 
   // A glyph drawn as rows of text, '#' or '1' for ink, anything else blank. Packed 1 bit per
   // pixel, row-major, most significant bit first, from the start of its cell.
   NftrBuilder& Glyph(const std::vector<std::string>& rows);
+  // A glyph whose rows hold pixel values as digits '0'..'9' (anything else is 0), packed at
+  // the bits per pixel set before, with no padding at row ends, most significant bits first.
+  NftrBuilder& ShadedGlyph(const std::vector<std::string>& rows);
   // A cell given as raw bytes; padded with zeros or cut to G.
   NftrBuilder& RawCell(std::vector<std::uint8_t> bytes);
   int GlyphCount() const { return static_cast<int>(cells_.size()); }
@@ -47,6 +58,10 @@ class NftrBuilder {
   // Width entries (left, glyph width, advance) for glyphs firstIndex.. ; default: one entry per
   // glyph of (0, cell width, cell width + 1).
   NftrBuilder& Widths(std::int16_t firstIndex, std::vector<std::array<std::uint8_t, 3>> entries);
+  // One more width section, chained after the first; only written when Widths() was called.
+  NftrBuilder& MoreWidths(std::int16_t firstIndex, std::vector<std::array<std::uint8_t, 3>> entries);
+  // Writes no width section at all (width offset 0).
+  NftrBuilder& NoWidths();
 
   // The file as bytes, with offsets of the layout recorded for tests that corrupt it.
   std::vector<std::uint8_t> Build() const;
@@ -56,6 +71,8 @@ class NftrBuilder {
     std::size_t glyphSection = 44;
     std::size_t widthSection = 0;
     std::vector<std::size_t> mapBlocks;  // file offsets of each block's tag
+    std::size_t fontInformation = 16;
+    std::vector<std::size_t> moreWidthSections;
     std::size_t fileSize = 0;
   };
   Layout LayoutOf() const;
@@ -77,6 +94,15 @@ class NftrBuilder {
   std::int16_t widthFirst_ = 0;
   std::vector<std::array<std::uint8_t, 3>> widths_;
   bool widthsSet_ = false;
+  std::uint16_t version_ = 0x0101;
+  bool longInformation_ = false;
+  std::array<std::uint8_t, 3> longFields_{};
+  std::uint8_t encoding_ = 1;
+  int lineFeed_ = -1;  // -1: cell height + 1
+  bool defaultWidthsSet_ = false;
+  std::array<std::uint8_t, 3> defaultWidths_{};
+  std::vector<std::pair<std::int16_t, std::vector<std::array<std::uint8_t, 3>>>> moreWidths_;
+  bool noWidths_ = false;
 };
 
 // A temporary folder removed when the object goes.

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "result.h"
+
+namespace vireon {
+
+// How the font's character maps number their characters: the value of the encoding
+// byte of the font-information section.
+enum class FontEncoding : std::uint8_t { Utf8 = 0, Utf16 = 1, ShiftJis = 2, Windows1252 = 3 };
+
+// Where a glyph sits when text is laid out: its cell is drawn `left` pixels after the
+// pen, its picture is `glyphWidth` pixels wide, and the pen then moves `advance` pixels.
+struct GlyphMetrics {
+  int left = 0;  // signed in the file
+  int glyphWidth = 0;
+  int advance = 0;
+  friend bool operator==(const GlyphMetrics&, const GlyphMetrics&) = default;
+};
+
+struct DecodedGlyph {
+  // cellWidth x cellHeight pixel values, row by row from the top; 0 is no ink, and with
+  // 2 or 4 bits per pixel the other values are the shades the game draws.
+  std::vector<std::uint8_t> pixels;
+  // From the width sections, or the font's default widths when no entry covers the glyph.
+  GlyphMetrics metrics;
+  bool hasWidthEntry = false;
+  // Every code the character maps send to this glyph, in map-chain order.
+  std::vector<std::uint16_t> codes;
+};
+
+// One code the character maps send to a glyph.
+struct CodeMapping {
+  std::uint16_t code = 0;
+  std::uint32_t glyph = 0;
+};
+
+// An NFTR font as the file lays it out: every byte of every glyph cell, all width
+// sections and the whole map chain. Made by DecodeNftr; the classic reader's NftrFont
+// stays separate because its recognition depends on its own reading of the file.
+struct DecodedFont {
+  std::string name;
+  std::uint16_t version = 0;  // 0x0100, 0x0101 or 0x0102
+
+  // Font information.
+  std::uint32_t fontInformationSize = 0;  // 0x1C, or 0x20 with the four extra bytes below
+  std::uint8_t fontType = 0;
+  std::uint8_t lineFeed = 0;
+  std::uint16_t alternateGlyph = 0;  // the glyph the game draws for a code without one
+  GlyphMetrics defaultMetrics;
+  std::uint8_t encodingByte = 0;
+  FontEncoding encoding = FontEncoding::Utf16;
+  // Only in a 0x20-byte font-information section.
+  std::optional<std::uint8_t> height, width, ascent, extra;
+
+  // Glyph section.
+  int cellWidth = 0;
+  int cellHeight = 0;
+  int cellSize = 0;  // bytes per glyph cell
+  int baseline = 0;
+  int maxWidth = 0;
+  int bitsPerPixel = 1;
+  std::uint8_t orientation = 0;
+
+  std::vector<DecodedGlyph> glyphs;
+  std::vector<CodeMapping> mappings;  // in map-chain order
+
+  std::uint8_t PixelAt(std::size_t glyph, int x, int y) const {
+    return glyphs[glyph].pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cellWidth) + static_cast<std::size_t>(x)];
+  }
+  // The first glyph the maps give for `code`, in chain order.
+  std::optional<std::uint32_t> GlyphForCode(std::uint16_t code) const;
+};
+
+// Decodes an NFTR file held in memory. Checks every tag, size, offset and count against
+// the bytes that are there; a file of another version (not 0x0100, 0x0101 or 0x0102) or
+// one that does not hold what its headers claim gives an error that names `name` and the
+// fault.
+Result<DecodedFont> DecodeNftr(std::span<const std::uint8_t> bytes, const std::string& name);
+
+// Reads the file at `path` and decodes it.
+Result<DecodedFont> DecodeNftrFile(const std::string& path);
+
+}  // namespace vireon

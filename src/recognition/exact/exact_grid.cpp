@@ -1,0 +1,136 @@
+#include "exact_grid.h"
+
+#include <algorithm>
+
+namespace vireon::exact {
+namespace {
+
+constexpr int kLargestScale = 4;
+// An axis must change colour this often before its changes can prove an enlargement.
+constexpr int kMinimumChanges = 2;
+
+// Positions p (1..count-1) where the line of pixels at p differs from the one at p - 1.
+std::vector<int> Changes(int count, int across, const auto& differs) {
+  std::vector<int> changes;
+  for (int p = 1; p < count; ++p) {
+    for (int q = 0; q < across; ++q) {
+      if (differs(p, q)) {
+        changes.push_back(p);
+        break;
+      }
+    }
+  }
+  return changes;
+}
+
+// The phase of blocks of `scale` pixels on which every change lies, or -1.
+int Phase(const std::vector<int>& changes, int scale) {
+  if (changes.empty()) return 0;
+  const int phase = changes.front() % scale;
+  for (int p : changes) {
+    if (p % scale != phase) return -1;
+  }
+  return phase;
+}
+
+void Starts(int count, int scale, int phase, std::vector<int>& start, std::vector<int>& size) {
+  start.assign(1, 0);
+  for (int p = 1; p < count; ++p) {
+    if (p % scale == phase) start.push_back(p);
+  }
+  size.resize(start.size());
+  for (std::size_t i = 0; i < start.size(); ++i) size[i] = (i + 1 < start.size() ? start[i + 1] : count) - start[i];
+}
+
+void AddUnique(std::vector<Color>& colors, Color c) {
+  if (std::find(colors.begin(), colors.end(), c) == colors.end()) colors.push_back(c);
+}
+
+}  // namespace
+
+SelectionPixels ReadSelection(const Picture& picture, PixelRect rect) {
+  SelectionPixels selection{rect, {}};
+  if (rect.Empty()) return selection;
+  selection.pixels.reserve(static_cast<std::size_t>(rect.Width() + 2) * static_cast<std::size_t>(rect.Height() + 2));
+  for (int y = rect.top - 1; y <= rect.bottom + 1; ++y) {
+    for (int x = rect.left - 1; x <= rect.right + 1; ++x) {
+      selection.pixels.push_back(picture.Contains(x, y) ? picture.At(x, y) : kOutside);
+    }
+  }
+  return selection;
+}
+
+SelectionPixels ReadSelection(const PictureSurface& surface, PixelRect rect) {
+  SelectionPixels selection{rect, {}};
+  if (rect.Empty()) return selection;
+  const auto rowLength = static_cast<std::size_t>(rect.Width() + 2);
+  selection.pixels.resize(rowLength * static_cast<std::size_t>(rect.Height() + 2));
+  for (int y = rect.top - 1; y <= rect.bottom + 1; ++y) {
+    const auto row = static_cast<std::size_t>(y - rect.top + 1) * rowLength;
+    surface.ReadSpan(rect.left - 1, y, std::span<Color>(selection.pixels).subspan(row, rowLength));
+  }
+  return selection;
+}
+
+SelectionGrid MakeGrid(const SelectionPixels& selection, int forcedScale) {
+  SelectionGrid grid;
+  const PixelRect& rect = selection.rect;
+  if (rect.Empty()) return grid;
+  const int w = rect.Width();
+  const int h = rect.Height();
+
+  const auto xChanges = Changes(w, h, [&](int x, int y) { return selection.At(x, y) != selection.At(x - 1, y); });
+  const auto yChanges = Changes(h, w, [&](int y, int x) { return selection.At(x, y) != selection.At(x, y - 1); });
+  int scale = 1, phaseX = 0, phaseY = 0;
+  const bool enoughChanges = static_cast<int>(xChanges.size()) >= kMinimumChanges && static_cast<int>(yChanges.size()) >= kMinimumChanges;
+  for (int n = forcedScale > 0 ? forcedScale : kLargestScale; n >= 2; --n) {
+    const int px = Phase(xChanges, n);
+    const int py = Phase(yChanges, n);
+    const bool fits = px >= 0 && py >= 0 && enoughChanges && w >= n && h >= n;
+    if (fits || forcedScale > 0) {
+      scale = n;
+      phaseX = std::max(px, 0);
+      phaseY = std::max(py, 0);
+      break;
+    }
+  }
+
+  grid.scale = scale;
+  std::vector<int> xs, ws, ys, hs;
+  Starts(w, scale, phaseX, xs, ws);
+  Starts(h, scale, phaseY, ys, hs);
+  grid.width = static_cast<int>(xs.size());
+  grid.height = static_cast<int>(ys.size());
+  grid.colors.reserve(xs.size() * ys.size());
+  for (int y : ys) {
+    for (int x : xs) grid.colors.push_back(selection.At(x, y));
+  }
+  for (auto& x : xs) x += rect.left;
+  for (auto& y : ys) y += rect.top;
+  grid.columnStart = std::move(xs);
+  grid.columnWidth = std::move(ws);
+  grid.rowStart = std::move(ys);
+  grid.rowHeight = std::move(hs);
+
+  for (int x = 0; x < grid.width; ++x) {
+    AddUnique(grid.borderColors, grid.At(x, 0));
+    AddUnique(grid.borderColors, grid.At(x, grid.height - 1));
+  }
+  for (int y = 0; y < grid.height; ++y) {
+    AddUnique(grid.borderColors, grid.At(0, y));
+    AddUnique(grid.borderColors, grid.At(grid.width - 1, y));
+  }
+  for (int x = -1; x <= w; ++x) {
+    for (int y : {-1, h}) {
+      if (selection.At(x, y) != kOutside) AddUnique(grid.ringColors, selection.At(x, y));
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int x : {-1, w}) {
+      if (selection.At(x, y) != kOutside) AddUnique(grid.ringColors, selection.At(x, y));
+    }
+  }
+  return grid;
+}
+
+}  // namespace vireon::exact

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "exact_grid.h"
+
+namespace vireon::exact {
+
+// The colours of a selection grid, numbered in order of first appearance.
+struct ColorCensus {
+  std::vector<Color> colors;
+  std::vector<int> counts;
+  std::vector<int> ids;  // one per grid cell
+  // Colours on the selection's border that the ring just outside confirms (all border
+  // colours when the ring lies outside the picture), and the outside value.
+  std::vector<bool> background;
+};
+
+ColorCensus TakeCensus(const SelectionGrid& grid);
+
+// Sets of colour ids to try as ink, most likely first: all colours that are not
+// background, then all but one, each alone, and small groups of the commonest.
+std::vector<std::vector<int>> CandidateInkSets(const ColorCensus& census);
+
+// For a selection whose background sets left nothing readable: the text colour may also
+// appear on the border. Tries each border colour but the commonest, alone and with all
+// other colours.
+std::vector<std::vector<int>> FallbackInkSets(const ColorCensus& census);
+
+// Which grid cells are ink.
+struct InkMask {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> ink;
+  bool At(int x, int y) const { return ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] != 0; }
+};
+
+InkMask MakeInkMask(const SelectionGrid& grid, const ColorCensus& census, const std::vector<int>& inkSet);
+
+}  // namespace vireon::exact

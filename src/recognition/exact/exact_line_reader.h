@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "exact_font_index.h"
+#include "exact_layout_rule.h"
+
+namespace vireon::exact {
+
+// One piece of a line reading: a glyph class whose ink box starts at column x, or a run
+// of columns whose ink no glyph explains.
+struct LineItem {
+  enum class Kind { Glyph, Unexplained };
+  Kind kind = Kind::Glyph;
+  int classId = -1;
+  int x = 0;
+  int width = 0;  // columns covered
+};
+
+struct LineReading {
+  int top = 0;  // grid row of the cells' top
+  std::vector<ColumnMask> columns;  // the ink that was read, one mask per grid column
+  std::vector<LineItem> items;
+  int explainedInk = 0;
+  int unexplainedInk = 0;
+  int glyphs = 0;
+  int layoutMisfits = 0;  // neighbouring glyphs whose distance breaks the layout rule
+
+  // Lower is better: unexplained ink first, then layout misfits, then the glyph count.
+  std::int64_t Cost() const {
+    return (std::int64_t{unexplainedInk} << 32) + (std::int64_t{layoutMisfits} << 16) + glyphs;
+  }
+};
+
+// Reads one line of ink columns (bit r = row r below the line's top) left to right.
+// Every column is explained by exactly matching glyph columns, or left unexplained; among
+// the readings that leave the least ink unexplained it takes the one with the fewest
+// layout misfits under `rule` (when given), then the fewest glyphs. A glyph's last column
+// may hold part of the next glyph's first column as well.
+LineReading ReadLine(const ExactFontIndex& index, const std::vector<ColumnMask>& columns, const LayoutRule* rule);
+
+}  // namespace vireon::exact

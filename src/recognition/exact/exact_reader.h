@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exact_font_index.h"
+#include "exact_grid.h"
+#include "exact_layout_rule.h"
+#include "picture_surface.h"
+
+namespace vireon::exact {
+
+struct ExactOptions {
+  // Stands for a run of ink that no glyph explains, and for a glyph without a character.
+  std::u16string placeholder = u"\uFFFD";
+  // Follows every line, the last one too, as in the classic engine's text.
+  std::u16string lineBreak = u"\r\n";
+  // 0 detects an exact 2x, 3x or 4x enlargement; 1 to 4 takes the picture at that scale.
+  int scale = 0;
+};
+
+struct InkPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const InkPoint&, const InkPoint&) = default;
+};
+
+struct ExactCharacter {
+  enum class Kind { Glyph, Space, Placeholder };
+  Kind kind = Kind::Glyph;
+  // The font's glyph index; -1 for placeholders and for spaces in a font without a space glyph.
+  int glyph = -1;
+  // The character-map code in the font's encoding; 0 when there is none.
+  std::uint16_t code = 0;
+  std::u16string text;
+  // Picture pixels: the top-left corner of the glyph's cell; for a placeholder, its first
+  // column at the line's cell top; for a space, the first blank column it stands for.
+  int x = 0;
+  int y = 0;
+  int line = 0;
+  // True for unexplained ink and for a matched glyph that no code maps to.
+  bool placeholder = false;
+  // Other glyphs with exactly the same ink, which the picture cannot tell apart.
+  std::vector<std::uint32_t> alternatives;
+  // The picture pixels of the ink this character explains (or, for a placeholder, leaves
+  // unexplained), for marking.
+  std::vector<InkPoint> ink;
+};
+
+struct ExactReading {
+  std::u16string text;
+  std::vector<ExactCharacter> characters;  // in reading order, spaces included
+  int lines = 0;
+  int scale = 1;
+  std::vector<Color> inkColors;
+  std::vector<Color> backgroundColors;
+  LayoutRule layout;
+  // Ink pixels at 1x that glyphs explain, and that they leave unexplained.
+  int explainedInk = 0;
+  int unexplainedInk = 0;
+};
+
+// Reads the text in `rect` (inclusive; pixels outside the picture count as background).
+// Text lines are found from top to bottom and read left to right.
+ExactReading ReadExact(const ExactFontIndex& font, const Picture& picture, PixelRect rect, const ExactOptions& options = {});
+ExactReading ReadExact(const ExactFontIndex& font, const PictureSurface& surface, PixelRect rect, const ExactOptions& options = {});
+ExactReading ReadExact(const ExactFontIndex& font, const SelectionPixels& selection, const ExactOptions& options = {});
+
+}  // namespace vireon::exact

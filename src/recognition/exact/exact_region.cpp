@@ -1,0 +1,103 @@
+#include "exact_region.h"
+
+#include <algorithm>
+#include <map>
+
+namespace vireon::exact {
+namespace {
+
+struct LineChoice {
+  std::vector<LineReading> tied;  // equally good readings at different tops
+};
+
+bool RowHasInk(const InkMask& mask, const std::vector<std::uint8_t>& remaining, int y) {
+  const auto row = remaining.begin() + static_cast<std::ptrdiff_t>(y) * mask.width;
+  return std::find(row, row + mask.width, std::uint8_t{1}) != row + mask.width;
+}
+
+std::vector<int> CandidateTops(const ExactFontIndex& index, int bandTop, int bandBottom) {
+  const int cellHeight = index.Font().cellHeight;
+  const bool fitsOneCell = bandBottom - bandTop + 1 <= cellHeight;
+  std::vector<int> tops;
+  for (int row : index.TopRows()) {
+    const int top = bandTop - row;
+    if (!fitsOneCell || top + cellHeight - 1 >= bandBottom) tops.push_back(top);
+  }
+  if (tops.empty()) tops.push_back(fitsOneCell ? bandBottom - cellHeight + 1 : bandTop);
+  return tops;
+}
+
+// The pitch between lines whose top was not in doubt: the commonest distance between
+// neighbours among them, or the font's line feed when fewer than two.
+int LinePitch(const std::vector<int>& certainTops, int lineFeed) {
+  if (certainTops.size() < 2) return lineFeed;
+  std::map<int, int> count;
+  for (std::size_t i = 1; i < certainTops.size(); ++i) ++count[certainTops[i] - certainTops[i - 1]];
+  return std::max_element(count.begin(), count.end(), [](const auto& l, const auto& r) { return l.second < r.second; })->first;
+}
+
+}  // namespace
+
+RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const LayoutRule* rule) {
+  const int cellHeight = index.Font().cellHeight;
+  std::vector<std::uint8_t> remaining = mask.ink;
+  std::vector<LineChoice> choices;
+  for (int start = 0; start < mask.height;) {
+    int bandTop = start;
+    while (bandTop < mask.height && !RowHasInk(mask, remaining, bandTop)) ++bandTop;
+    if (bandTop >= mask.height) break;
+    int bandBottom = bandTop;
+    while (bandBottom + 1 < mask.height && RowHasInk(mask, remaining, bandBottom + 1)) ++bandBottom;
+
+    LineChoice choice;
+    for (int top : CandidateTops(index, bandTop, bandBottom)) {
+      const int first = std::max(top, bandTop);
+      const int last = std::min(top + cellHeight - 1, bandBottom);
+      std::vector<ColumnMask> columns(static_cast<std::size_t>(mask.width), 0);
+      for (int y = first; y <= last; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.width);
+        for (int x = 0; x < mask.width; ++x) {
+          if (remaining[row + static_cast<std::size_t>(x)]) columns[static_cast<std::size_t>(x)] |= ColumnMask{1} << (y - top);
+        }
+      }
+      LineReading reading = ReadLine(index, columns, rule);
+      reading.top = top;
+      reading.columns = std::move(columns);
+      if (!choice.tied.empty() && reading.Cost() < choice.tied.front().Cost()) choice.tied.clear();
+      if (choice.tied.empty() || reading.Cost() == choice.tied.front().Cost()) choice.tied.push_back(std::move(reading));
+    }
+    // The line takes every row of its cells inside the band.
+    const int claimEnd = std::min(bandBottom, choice.tied.front().top + cellHeight - 1);
+    std::fill(remaining.begin() + static_cast<std::ptrdiff_t>(bandTop) * mask.width,
+              remaining.begin() + static_cast<std::ptrdiff_t>(claimEnd + 1) * mask.width, std::uint8_t{0});
+    choices.push_back(std::move(choice));
+    start = claimEnd + 1;
+  }
+
+  std::vector<int> certainTops;
+  for (const auto& choice : choices) {
+    if (choice.tied.size() == 1) certainTops.push_back(choice.tied.front().top);
+  }
+  const int pitch = LinePitch(certainTops, index.Font().lineFeed);
+  RegionReading region;
+  for (auto& choice : choices) {
+    std::size_t pick = 0;
+    if (choice.tied.size() > 1 && !certainTops.empty() && pitch > 0) {
+      auto offPitch = [&](const LineReading& line) {
+        const int offset = ((line.top - certainTops.front()) % pitch + pitch) % pitch;
+        return std::min(offset, pitch - offset);
+      };
+      for (std::size_t i = 1; i < choice.tied.size(); ++i) {
+        if (offPitch(choice.tied[i]) < offPitch(choice.tied[pick])) pick = i;
+      }
+    }
+    LineReading& line = choice.tied[pick];
+    region.explainedInk += line.explainedInk;
+    region.unexplainedInk += line.unexplainedInk;
+    region.glyphs += line.glyphs;
+    region.lines.push_back(std::move(line));
+  }
+  return region;
+}
+
+}  // namespace vireon::exact

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "exact_font_index.h"
+#include "exact_ink.h"
+#include "exact_line_reader.h"
+
+namespace vireon::exact {
+
+struct RegionReading {
+  std::vector<LineReading> lines;  // top to bottom
+  int explainedInk = 0;
+  int unexplainedInk = 0;
+  int glyphs = 0;
+};
+
+// Finds the text lines of an ink mask from the top down and reads each one. A line's
+// cell top is tried at every row that the first ink rows of the font's glyphs allow;
+// the best reading wins, and a tie goes to the top that keeps the line pitch of the
+// lines that were not in doubt. A line takes all the ink of its rows.
+RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const LayoutRule* rule);
+
+}  // namespace vireon::exact
