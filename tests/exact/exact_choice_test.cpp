@@ -59,14 +59,15 @@ TEST(ExactChoice, LookAlikesFollowTheScriptOfTheirNeighbours) {
 // learnt from the other glyphs tells them apart.
 TEST(ExactChoice, LookAlikesFollowTheLayoutRule) {
   NftrBuilder builder;
-  builder.Cell(5, 5).Glyph(kA).Glyph(kB).Glyph(kBar).Glyph({"..#", "..#", "..#", "..#", "..#"});
-  builder.Widths(0, {{{0, 3, 4}}, {{0, 3, 4}}, {{0, 1, 4}}, {{0, 3, 4}}});
-  builder.MapScan({{u'a', 0}, {u'b', 1}, {u'l', 2}, {u'I', 3}});
+  builder.Cell(5, 5).Glyph(kA).Glyph(kB).Glyph(kBar).Glyph({"..#", "..#", "..#", "..#", "..#"}).Glyph({});
+  builder.Widths(0, {{{0, 3, 4}}, {{0, 3, 4}}, {{0, 1, 4}}, {{0, 3, 4}}, {{0, 0, 3}}});
+  builder.MapScan({{u'a', 0}, {u'b', 1}, {u'l', 2}, {u'I', 3}, {u' ', 4}});
   const DecodedFont font = testing::Decode(builder);
   const std::u16string text = u"abab lIab Ilab babIa";
   Picture picture(120, 9, kPaper);
   testing::RenderText(picture, font, text, 3, 2, Plain(PenRule::AdvanceWithLeft, 1));
-  EXPECT_EQ(Read(font, picture).text, text + u"\r\n");
+  const auto result = Read(font, picture);
+  EXPECT_EQ(result.text, text + u"\r\n") << static_cast<int>(result.layout.kind) << " " << result.layout.spacing << " " << result.layout.spaceStep << " " << result.layout.fitting << "/" << result.layout.pairs;
 }
 
 // A 2-bit font whose two glyphs differ only in their shades.

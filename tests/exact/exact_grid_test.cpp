@@ -39,7 +39,9 @@ TEST(MakeGrid, UndoesExactEnlargementsWhereverTheSelectionCutsTheBlocks) {
       for (int y = 0; y < grid.height; ++y) {
         for (int x = 0; x < grid.width; ++x) {
           ASSERT_EQ(grid.At(x, y), picture.At(grid.columnStart[x], grid.rowStart[y]));
-          if (x > 0) ASSERT_EQ(grid.columnStart[x] % factor, 0);
+          if (x > 0) {
+            ASSERT_EQ(grid.columnStart[x] % factor, 0);
+          }
         }
       }
     }
@@ -60,17 +62,23 @@ TEST(MakeGrid, KeepsPicturesThatAreNotEnlarged) {
 // picture, in that ring too: text that touches the border is still ink.
 TEST(TakeCensus, BackgroundIsTheBorderConfirmedByTheRing) {
   Picture picture(12, 8, 0xFFFFFF);
-  for (int x = 3; x < 9; ++x) picture.Set(x, 2, 0x000000);  // touches the selection's top edge
+  for (int x = 3; x < 9; ++x) picture.Set(x, 0, 0x000000);  // touches the picture's top edge
   picture.Set(5, 4, 0x0000FF);
-  const PixelRect rect{1, 2, 10, 6};
-  const ColorCensus census = TakeCensus(MakeGrid(ReadSelection(picture, rect), 0));
-  ASSERT_EQ(census.colors.size(), 3u);
-  for (std::size_t id = 0; id < census.colors.size(); ++id) {
-    EXPECT_EQ(census.background[id], census.colors[id] == 0xFFFFFF) << std::hex << census.colors[id];
-  }
+  auto background = [&](PixelRect rect) {
+    const ColorCensus census = TakeCensus(MakeGrid(ReadSelection(picture, rect), 0));
+    std::vector<Color> colors;
+    for (std::size_t id = 0; id < census.colors.size(); ++id) {
+      if (census.background[id]) colors.push_back(census.colors[id]);
+    }
+    std::sort(colors.begin(), colors.end());
+    return colors;
+  };
+  // The text touches the selection's border but does not go on into the ring around it.
+  EXPECT_EQ(background(PixelRect{1, 0, 10, 6}), (std::vector<Color>{0xFFFFFF}));
   // Without a ring inside the picture, the border alone decides.
-  const ColorCensus whole = TakeCensus(MakeGrid(ReadSelection(picture, PixelRect{0, 2, 11, 7}), 0));
-  for (std::size_t id = 0; id < whole.colors.size(); ++id) EXPECT_EQ(whole.background[id], whole.colors[id] != 0x0000FF);
+  EXPECT_EQ(background(PixelRect{0, 0, 11, 7}), (std::vector<Color>{0x000000, 0xFFFFFF}));
+  // A selection beyond the picture takes the picture's edge as its border.
+  EXPECT_EQ(background(PixelRect{-3, 2, 20, 20}), (std::vector<Color>{kOutside, 0xFFFFFF}));
 }
 
 TEST(CandidateInkSets, StartWithAllColoursThenSubsets) {

@@ -61,7 +61,12 @@ void Fill(Picture& picture, Color c) { std::fill(picture.pixels.begin(), picture
 std::vector<Screenshot> Screenshots() {
   std::vector<Screenshot> shots;
   auto add = [&](std::string name, FontKind kind, TextStyle style, std::function<void(Picture&)> background) -> Screenshot& {
-    shots.push_back({std::move(name), kind, kPangram, std::move(style), std::move(background)});
+    Screenshot shot;
+    shot.name = std::move(name);
+    shot.kind = kind;
+    shot.style = std::move(style);
+    shot.background = std::move(background);
+    shots.push_back(std::move(shot));
     return shots.back();
   };
   const auto cream = [](Picture& p) { Fill(p, kCream); };
@@ -111,7 +116,9 @@ TEST_P(ExactReaderScreenshots, ReadsExactlyWhatWasDrawn) {
   }
   const DecodedFont drawFont = testing::Decode(drawing);
   const DecodedFont readFont = testing::Decode(reading);
-  if (shot.adjustFont) EXPECT_EQ(readFont.fontInformationSize, 0x20u);
+  if (shot.adjustFont) {
+    EXPECT_EQ(readFont.fontInformationSize, 0x20u);
+  }
 
   Picture picture(560, 64);
   shot.background(picture);
@@ -128,11 +135,13 @@ TEST_P(ExactReaderScreenshots, ReadsExactlyWhatWasDrawn) {
   const std::u16string expected = shot.expected.empty() ? Lines(shot.text) : shot.expected;
   EXPECT_EQ(result.text, expected) << "layout " << static_cast<int>(result.layout.kind) << " spacing " << result.layout.spacing;
   EXPECT_EQ(result.scale, shot.scale);
-  if (!shot.style.shadow) EXPECT_EQ(result.inkColors.size(), shot.style.shades.size() - 1);
+  if (!shot.style.shadow) {
+    EXPECT_EQ(result.inkColors.size(), shot.style.shades.size() - 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ExactReaderScreenshots, ::testing::ValuesIn(Screenshots()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // Positions and ink go back to picture pixels at the picture's own scale.
 TEST(ExactReader, ReportsCellsAndInkInPicturePixels) {

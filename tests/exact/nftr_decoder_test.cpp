@@ -72,9 +72,9 @@ TEST(DecodeNftr, ReadsHeaderAndFontInformation) {
 }
 
 TEST(DecodeNftr, AcceptsEachVersionAndTheLongFontInformation) {
-  for (std::uint16_t version : {0x0100, 0x0101, 0x0102}) {
+  for (int version : {0x0100, 0x0101, 0x0102}) {
     NftrBuilder builder;
-    builder.Version(version).Glyph({"#"}).MapDirect(65, 65, 0);
+    builder.Version(static_cast<std::uint16_t>(version)).Glyph({"#"}).MapDirect(65, 65, 0);
     if (version == 0x0102) builder.LongFontInformation(13, 7, 11);
     const DecodedFont font = Decode(builder);
     EXPECT_EQ(font.version, version);
@@ -89,7 +89,7 @@ TEST(DecodeNftr, AcceptsEachVersionAndTheLongFontInformation) {
 // (section size - 16) / cell size, whole glyphs only: padding at the end is no glyph.
 TEST(DecodeNftr, CountsWholeCellsOfTheGlyphSection) {
   NftrBuilder builder;
-  builder.Cell(8, 2, 3).Glyph({"#"}).Glyph({"#"}).Glyph({"#"}).MapDirect(65, 65, 0);
+  builder.Cell(8, 2, 3).Glyph({"#"}).Glyph({"#"}).Glyph({"#"}).Widths(0, {{{0, 8, 9}}}).MapDirect(65, 65, 0);
   EXPECT_EQ(Decode(builder).glyphs.size(), 3u);
   builder.GlyphSectionSize(16 + 3 * 3 - 1);
   EXPECT_EQ(Decode(builder).glyphs.size(), 2u);
@@ -144,7 +144,7 @@ std::vector<BrokenFont> BrokenFonts() {
       {"ByteOrder", none, [](Bytes& b, const Layout&) { Put16(b, 4, 0xFFFE); }, "byte-order mark 0xFFFE"},
       {"Version", [](NftrBuilder& f) { f.Version(0x0200); }, nullptr, "version 0x200 is not one of"},
       {"FileSize", none, [](Bytes& b, const Layout& l) { Put32(b, 8, static_cast<std::uint32_t>(l.fileSize + 1)); }, "the header claims"},
-      {"InformationTag", none, [](Bytes& b, const Layout& l) { b[l.fontInformation] = 'X'; }, "has the tag \"XNIF\", not \"FINF\""},
+      {"InformationTag", none, [](Bytes& b, const Layout& l) { b[l.fontInformation] = 'X'; }, "has the tag \"XINF\", not \"FINF\""},
       {"InformationSize", none, [](Bytes& b, const Layout& l) { Put32(b, l.fontInformation + 4, 0x24); }, "not 0x1C or 0x20"},
       {"Encoding", [](NftrBuilder& f) { f.Encoding(9); }, nullptr, "encoding 9 is not one of"},
       {"GlyphOffsetLow", none, [](Bytes& b, const Layout& l) { Put32(b, l.fontInformation + 16, 4); }, "glyph section offset 0x4 is below 8"},
@@ -187,7 +187,7 @@ TEST_P(DecodeBrokenNftr, FailsWithAMessageThatNamesTheFault) {
   EXPECT_NE(result.error().find(broken.message), std::string::npos) << result.error();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, DecodeBrokenNftr, ::testing::ValuesIn(BrokenFonts()), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, DecodeBrokenNftr, ::testing::ValuesIn(BrokenFonts()), [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DecodeNftrFile, ReportsFilesThatCannotBeRead) {
   testing::TempDir dir;

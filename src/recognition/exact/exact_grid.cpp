@@ -120,6 +120,16 @@ SelectionGrid MakeGrid(const SelectionPixels& selection, int forcedScale) {
     AddUnique(grid.borderColors, grid.At(0, y));
     AddUnique(grid.borderColors, grid.At(grid.width - 1, y));
   }
+  // Where the selection reaches beyond the picture, the picture's own edge is its border.
+  for (int y = 0; y < grid.height; ++y) {
+    for (int x = 0; x < grid.width; ++x) {
+      const Color c = grid.At(x, y);
+      if (c == kOutside) continue;
+      const bool nextToOutside = (x > 0 && grid.At(x - 1, y) == kOutside) || (x + 1 < grid.width && grid.At(x + 1, y) == kOutside) ||
+                                 (y > 0 && grid.At(x, y - 1) == kOutside) || (y + 1 < grid.height && grid.At(x, y + 1) == kOutside);
+      if (nextToOutside) AddUnique(grid.borderColors, c);
+    }
+  }
   for (int x = -1; x <= w; ++x) {
     for (int y : {-1, h}) {
       if (selection.At(x, y) != kOutside) AddUnique(grid.ringColors, selection.At(x, y));

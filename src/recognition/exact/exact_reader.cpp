@@ -39,21 +39,26 @@ void TryAll(const ExactFontIndex& index, const SelectionGrid& grid, const ColorC
   }
 }
 
-// Neighbouring glyphs of the first reading, for estimating the layout rule.
+// Neighbouring glyphs of the first reading, for estimating the layout rule. Glyphs whose
+// look-alikes sit differently in their cells would lend false evidence, so they are left
+// out while enough other pairs remain.
 std::vector<std::pair<PlacedGlyph, PlacedGlyph>> Neighbours(const ExactFontIndex& index, const RegionReading& region) {
-  std::vector<std::pair<PlacedGlyph, PlacedGlyph>> pairs;
+  std::vector<std::pair<PlacedGlyph, PlacedGlyph>> certain, all;
   auto placed = [&](const LineItem& item) {
-    const GlyphShape& shape = index.Shape(index.Classes()[static_cast<std::size_t>(item.classId)].members.front());
+    const GlyphShape& shape = index.Layouts(item.classId).front();
     return PlacedGlyph{item.x, item.width, shape.firstInkColumn, shape.metrics};
   };
+  auto unambiguous = [&](const LineItem& item) { return index.Layouts(item.classId).size() == 1; };
   for (const auto& line : region.lines) {
     for (std::size_t i = 1; i < line.items.size(); ++i) {
       const LineItem& a = line.items[i - 1];
       const LineItem& b = line.items[i];
-      if (a.kind == LineItem::Kind::Glyph && b.kind == LineItem::Kind::Glyph) pairs.emplace_back(placed(a), placed(b));
+      if (a.kind != LineItem::Kind::Glyph || b.kind != LineItem::Kind::Glyph) continue;
+      all.emplace_back(placed(a), placed(b));
+      if (unambiguous(a) && unambiguous(b)) certain.emplace_back(placed(a), placed(b));
     }
   }
-  return pairs;
+  return certain.size() >= 2 ? certain : all;
 }
 
 }  // namespace
