@@ -1,0 +1,43 @@
+#pragma once
+
+#include "capture_area.h"
+#include "picture_surface.h"
+
+namespace vireon {
+
+// What the capture overlay needs of the main window to hand a picked area over. The main
+// window implements it over its own controls; tests implement it with a recorder.
+class CaptureHandOver {
+ public:
+  virtual ~CaptureHandOver() = default;
+
+  // Hides the four selection lines of the screenshot area; their endpoints stay.
+  virtual void HideSelectionLines() = 0;
+
+  // The screenshot area `main`: the hand-over removes its picture and gives it a new one.
+  virtual PictureSurface& MainArea() = 0;
+
+  // Hides the hint label that invites the user to load or capture a screenshot.
+  virtual void HideScreenshotHint() = 0;
+
+  // Moves the anchor of the screenshot area's selection, and only the anchor: the other
+  // endpoints of the lines keep their values and the lines stay hidden.
+  virtual void SetMainAnchor(float x, float y) = 0;
+
+  // The main window's release handler, which is the recognition run.
+  virtual void MainMouseUp(int button, int shift, float x, float y) = 0;
+};
+
+// The release on the overlay, after the overlay has hidden its own lines: hides the main
+// window's lines, removes the picture of the screenshot area and its hint, and, when the
+// area between the anchor and the release point covers any pixels, pastes that area of
+// `captured` at (0, 0) of the screenshot area, makes what the area then shows its picture,
+// moves the main anchor to (0, 0) and runs the recognition on the pasted pixels with the
+// overlay's button and shift. Returns the area that was picked, empty or not.
+//
+// Whatever the screenshot area cannot hold is cut off, but the run is still given the far
+// corner of the whole area. Pixels of the area that lie outside `captured` paste nothing.
+CaptureArea HandOverCapturedArea(const Picture& captured, float anchorX, float anchorY, int button, int shift,
+                                 float releaseX, float releaseY, CaptureHandOver& mainWindow);
+
+}  // namespace vireon

@@ -1,0 +1,52 @@
+// On a system that does not let programs read the screen, the capture command must say so
+// instead of covering the screen with an empty overlay. The "minimal" Qt platform, which
+// cannot grab the screen, stands in for such a system.
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "main_window_capture.h"
+#include "window_fixture.h"
+
+using namespace vireon;
+using namespace vireon::testing;
+
+class CaptureRefusedTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void unreadableScreenShowsAnErrorAndChangesNothing() {
+    WindowFixture f;
+    InstallScreenCapture(f.window);
+    f.window.main().SetPicture(Picture(20, 10, 0x00336699));
+    f.window.main_MouseDown(1, 0, 3, 4);
+    const auto lines = f.window.Selection().Lines();
+    // Closes an overlay that should never have opened, so the test fails instead of hanging.
+    bool overlayShown = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&overlayShown] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        overlayShown = true;
+        modal->close();
+      }
+    });
+    watchdog.start(2000);
+
+    f.window.mnucapture().trigger();
+
+    QVERIFY(!overlayShown);
+    QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
+    QCOMPARE(f.dialogs.messages[0].buttons, MessageButtons::Ok);
+    QVERIFY2(f.dialogs.messages[0].text.contains(QStringLiteral("could not be captured")),
+             qPrintable(f.dialogs.messages[0].text));
+    QVERIFY(f.window.main().HasPicture());
+    QCOMPARE(f.window.main().ReadPixel(0, 0), 0x00336699);
+    QVERIFY(f.window.Selection().Lines() == lines);
+  }
+};
+
+QTEST_MAIN(CaptureRefusedTest)
+#include "capture_refused_test.moc"

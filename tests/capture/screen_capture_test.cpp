@@ -1,0 +1,261 @@
+// The capture command end to end on a virtual X screen: a window shows drawn text, the
+// command captures the real screen, the test drags over the overlay, and the main window
+// must hold the picked pixels and the text read from them.
+
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "draw_text.h"
+#include "f_screen.h"
+#include "main_window_capture.h"
+#include "mod_capture.h"
+#include "window_fixture.h"
+
+using namespace vireon;
+using namespace vireon::testing;
+
+namespace {
+
+constexpr Color kWhite = 0xFFFFFF;
+constexpr Color kInk = 0x000000;
+
+// "HELLO" over "WORLD" at (10, 10) and (10, 20), two blank columns between letters, on a
+// white picture that a window shows at the screen's origin.
+Picture DrawnText() {
+  Picture picture(160, 40, kWhite);
+  const TestFont font = BlockLetters();
+  DrawText(picture, font, u"HELLO", 10, 10, kInk, 2);
+  DrawText(picture, font, u"WORLD", 10, 20, kInk, 2);
+  return picture;
+}
+
+QImage ImageOf(const Picture& picture) {
+  QImage image(picture.width, picture.height, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const Color c = picture.At(x, y);
+      image.setPixel(x, y, qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    }
+  }
+  return image;
+}
+
+bool ScreenShows(const Picture& picture) {
+  const Result<Picture> screen = modCapture::GrabScreen();
+  if (!screen) return false;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (screen.value().At(x, y) != picture.At(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+class ScreenCaptureTest : public QObject {
+  Q_OBJECT
+
+ private:
+  Picture text_ = DrawnText();
+  std::unique_ptr<QLabel> shown_;
+  std::unique_ptr<WindowFixture> f_;
+
+  // Runs the capture command; `steps` are done on the overlay once it is up. Should the
+  // overlay stay open regardless, it is closed after a while so the test fails instead
+  // of hanging.
+  void Capture(const std::function<void(fScreen&)>& steps) {
+    bool done = false;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      auto* overlay = qobject_cast<fScreen*>(QApplication::activeModalWidget());
+      if (overlay == nullptr || !overlay->isVisible() || done) return;
+      done = true;
+      steps(*overlay);
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+      if (auto* overlay = qobject_cast<fScreen*>(QApplication::activeModalWidget())) overlay->reject();
+    });
+    driver.start();
+    watchdog.start(10000);
+    f_->window.mnucapture().trigger();
+    QVERIFY2(done, "the capture overlay was never shown");
+    QVERIFY2(watchdog.isActive(), "the capture overlay did not close by itself");
+  }
+
+  static void Drag(fScreen& overlay, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton) {
+    SendMouse(overlay, QEvent::MouseButtonPress, button, button, from);
+    SendMouse(overlay, QEvent::MouseMove, Qt::NoButton, button, (from + to) / 2);
+    SendMouse(overlay, QEvent::MouseMove, Qt::NoButton, button, to);
+    SendMouse(overlay, QEvent::MouseButtonRelease, button, Qt::NoButton, to);
+  }
+
+  // The main window's picture must be the w x h area of the drawn text at (left, top),
+  // over the screenshot area's background everywhere else.
+  void VerifyMainPicture(int left, int top, int width, int height) {
+    const std::optional<Picture>& picture = f_->window.main().Surface().CurrentPicture();
+    QVERIFY(picture.has_value());
+    const Color background = f_->window.main().Background();
+    for (int y = 0; y < picture->height; ++y) {
+      for (int x = 0; x < picture->width; ++x) {
+        const Color expected = (x < width && y < height) ? text_.At(left + x, top + y) : background;
+        if (picture->At(x, y) != expected) QFAIL(qPrintable(QStringLiteral("picture pixel %1, %2").arg(x).arg(y)));
+      }
+    }
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"), "these tests need the X server the script starts");
+    shown_ = std::make_unique<QLabel>();
+    shown_->setWindowFlags(Qt::FramelessWindowHint);
+    shown_->setPixmap(QPixmap::fromImage(ImageOf(text_)));
+    shown_->setGeometry(0, 0, text_.width, text_.height);
+    shown_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown_.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(ScreenShows(text_), 5000);
+  }
+
+  void init() {
+    f_ = std::make_unique<WindowFixture>();
+    InstallScreenCapture(f_->window);
+    f_->window.State().font = MakeNftrFont(BlockLetters());
+    f_->window.move(300, 100);
+    f_->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f_->window));
+  }
+
+  void cleanup() { f_.reset(); }
+
+  void grabScreenReadsThePrimaryScreenPixelForPixel() {
+    const Result<Picture> screen = modCapture::GrabScreen();
+    QVERIFY2(screen.ok(), screen.error().c_str());
+    QCOMPARE(screen.value().width, 1024);
+    QCOMPARE(screen.value().height, 768);
+    QVERIFY(ScreenShows(text_));
+  }
+
+  void dragOverTheTextReadsIt_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    // The run cuts character boxes in steps of the thickness (2), so the rectangle's edges
+    // are placed where those steps fall on the gaps around the letters.
+    QTest::newRow("down and to the right") << QPoint(6, 5) << QPoint(81, 30);
+    QTest::newRow("up and to the left") << QPoint(81, 30) << QPoint(6, 5);
+  }
+
+  void dragOverTheTextReadsIt() {
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    Capture([&](fScreen& overlay) { Drag(overlay, from, to); });
+
+    VerifyMainPicture(6, 5, 75, 25);
+    QCOMPARE(f_->window.Selection().AnchorX(), 0.0F);
+    QCOMPARE(f_->window.Selection().AnchorY(), 0.0F);
+    for (int i = 0; i < 4; ++i) QVERIFY(!f_->window.cparea(i).visible);
+    QCOMPARE(f_->window.State().lastCornerX, 74.0F);
+    QCOMPARE(f_->window.State().lastCornerY, 24.0F);
+    QCOMPARE(QString::fromStdU16String(f_->window.text().Text()), QStringLiteral("HELLO\r\nWORLD\r\n"));
+    QVERIFY(f_->window.lbl(0).isHidden());
+    QVERIFY(f_->dialogs.messages.empty());
+  }
+
+  void smallDragPastesItsAreaAndRunsOnItsLastPixel_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("down and to the right") << QPoint(10, 20) << QPoint(13, 25);
+    QTest::newRow("up and to the left") << QPoint(13, 25) << QPoint(10, 20);
+  }
+
+  void smallDragPastesItsAreaAndRunsOnItsLastPixel() {
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    Capture([&](fScreen& overlay) { Drag(overlay, from, to, Qt::RightButton); });
+
+    VerifyMainPicture(10, 20, 3, 5);
+    QCOMPARE(f_->window.State().lastCornerX, 2.0F);
+    QCOMPARE(f_->window.State().lastCornerY, 4.0F);
+  }
+
+  void dragWithoutAreaEmptiesThePictureAndStartsNoRun_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("click") << QPoint(30, 12) << QPoint(30, 12);
+    QTest::newRow("horizontal") << QPoint(5, 12) << QPoint(80, 12);
+  }
+
+  void dragWithoutAreaEmptiesThePictureAndStartsNoRun() {
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    f_->window.main().SetPicture(text_);
+    f_->window.text().SetText(u"EARLIER\r\n");
+    f_->window.State().lastCornerX = 77;
+    f_->window.State().lastCornerY = 33;
+
+    Capture([&](fScreen& overlay) { Drag(overlay, from, to); });
+
+    QVERIFY(!f_->window.main().HasPicture());
+    QVERIFY(f_->window.lbl(0).isHidden());
+    QCOMPARE(QString::fromStdU16String(f_->window.text().Text()), QStringLiteral("EARLIER\r\n"));
+    QCOMPARE(f_->window.State().lastCornerX, 77.0F);
+    QCOMPARE(f_->window.State().lastCornerY, 33.0F);
+  }
+
+  // Real pointer and key events from the X server, as a user makes them.
+  void realInputFromTheServerReachesTheOverlay() {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("xdotool is not installed");
+    Capture([](fScreen&) {
+      QProcess::startDetached(QStringLiteral("xdotool"),
+                              QStringList{"mousemove", "6", "5", "mousedown", "1", "mousemove", "40", "20",
+                                          "mousemove", "81", "30", "mouseup", "1"});
+    });
+    VerifyMainPicture(6, 5, 75, 25);
+    QCOMPARE(QString::fromStdU16String(f_->window.text().Text()), QStringLiteral("HELLO\r\nWORLD\r\n"));
+  }
+
+  void realEscapeFromTheServerClosesTheOverlay() {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("xdotool is not installed");
+    const Picture before = f_->window.main().Image();
+    Capture([](fScreen&) {
+      QProcess::startDetached(QStringLiteral("xdotool"),
+                              QStringList{"mousemove", "6", "5", "mousedown", "1", "mousemove", "40", "20", "key",
+                                          "Escape", "mouseup", "1"});
+    });
+    QVERIFY(f_->window.main().Image().pixels == before.pixels);
+    QCOMPARE(f_->window.State().lastCornerX, 0.0F);
+  }
+
+  void escapeDuringADragChangesNothing() {
+    f_->window.main_MouseDown(1, 0, 4, 6);
+    f_->window.main_MouseMove(1, 0, 50, 40);
+    const std::array<SelectionLine, 4> lines = f_->window.Selection().Lines();
+    const Picture before = f_->window.main().Image();
+    const bool hintShown = !f_->window.lbl(0).isHidden();
+
+    Capture([](fScreen& overlay) {
+      SendMouse(overlay, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(5, 5));
+      SendMouse(overlay, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(80, 30));
+      QTest::keyClick(&overlay, Qt::Key_Escape);
+    });
+
+    QVERIFY(f_->window.Selection().Lines() == lines);
+    QVERIFY(f_->window.main().Image().pixels == before.pixels);
+    QCOMPARE(!f_->window.lbl(0).isHidden(), hintShown);
+    QCOMPARE(f_->window.State().lastCornerX, 0.0F);
+  }
+};
+
+QTEST_MAIN(ScreenCaptureTest)
+#include "screen_capture_test.moc"
