@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QString>
 #include <QStringList>
@@ -35,12 +36,16 @@ class FakeDialogs final : public Dialogs {
     QString text;
     MessageIcon icon;
     MessageButtons buttons;
+    bool progressShown;       // whether the owner's progress window was visible at that moment
+    QString progressMessage;  // and the message it showed
   };
 
   // Paths handed out by the next file questions; the empty text stands for Cancel.
   std::deque<QString> fileAnswers;
   std::vector<FileRequest> fileRequests;
   std::vector<Message> messages;
+  // Answers to the next Yes/No questions; No once they run out.
+  std::deque<MessageAnswer> answers;
 
   QString AskOpenFileName(QWidget* owner, const QString& filter, const QString& title, const QString& initialFolder,
                           std::int32_t flags) override {
@@ -51,9 +56,16 @@ class FakeDialogs final : public Dialogs {
     return answer;
   }
 
-  MessageAnswer ShowMessage(QWidget* /*owner*/, const QString& text, MessageIcon icon, MessageButtons buttons) override {
-    messages.push_back({text, icon, buttons});
-    return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
+  MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageIcon icon, MessageButtons buttons) override {
+    const QWidget* progress = owner != nullptr ? owner->findChild<QWidget*>(QStringLiteral("frmAnal")) : nullptr;
+    const QLabel* label = progress != nullptr ? progress->findChild<QLabel*>(QStringLiteral("lblMes")) : nullptr;
+    messages.push_back({text, icon, buttons, progress != nullptr && progress->isVisible(),
+                        label != nullptr ? label->text() : QString()});
+    if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+    if (answers.empty()) return MessageAnswer::No;
+    const MessageAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
   }
 };
 

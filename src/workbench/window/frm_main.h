@@ -82,11 +82,14 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   void mnuload_Click();
   void mnunftr_Click();
   void mnuexit_Click();
-  // Tools and auto optimize: the commands live in other modules and are plugged in here.
+  // "&Capture Screen": the command lives in the capture module, which plugs it in here so
+  // this library does not depend on it. Without a command the item does nothing.
   void mnucapture_Click();
-  void mnuopt_Click(int index);
   void SetCaptureCommand(std::function<void(frmMain&)> command) { captureCommand_ = std::move(command); }
-  void SetAutoOptimizeCommand(std::function<void(frmMain&, int)> command) { autoOptimizeCommand_ = std::move(command); }
+
+  // "Auto Optimize...", index 1 High, 2 Normal, 3 Low Accuracy: searches the settings on
+  // the current selection with its progress window and questions; returns when it ends.
+  void mnuopt_Click(int index);
 
   // Settings menus: move the check mark, store the value, repeat the last run, write the key.
   void mnuthc_Click(int index);
@@ -144,7 +147,6 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   QAction* mnuabout_ = nullptr;
 
   std::function<void(frmMain&)> captureCommand_;
-  std::function<void(frmMain&, int)> autoOptimizeCommand_;
 };
 
 }  // namespace vireon

@@ -6,9 +6,11 @@
 #include <QLabel>
 
 #include "application_info.h"
+#include "auto_optimize.h"
 #include "dialogs.h"
 #include "frm_main.h"
 #include "mod_common_dialog.h"
+#include "optimize_dialogs.h"
 #include "picture_conversion.h"
 #include "recognition_run.h"
 
@@ -55,7 +57,9 @@ void frmMain::mnucapture_Click() {
 }
 
 void frmMain::mnuopt_Click(int index) {
-  if (autoOptimizeCommand_) autoOptimizeCommand_(*this, index);
+  if (index < static_cast<int>(Accuracy::High) || index > static_cast<int>(Accuracy::Low)) return;
+  WindowOptimizeDialogs progress(*this, dialogs_);
+  RunAutoOptimize(menus_, *text_, progress, static_cast<Accuracy>(index), selection_.AnchorX(), selection_.AnchorY());
 }
 
 void frmMain::mnuthc_Click(int index) { menus_.mnuthc_Click(index); }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "auto_optimize.h"
+
+class QWidget;
+
+namespace vireon {
+
+class Dialogs;
+class frmAnal;
+
+// The search's questions and progress window on screen: the questions go through the
+// window's dialogs, the progress through a frmAnal owned by `owner`.
+class WindowOptimizeDialogs final : public OptimizeDialogs {
+ public:
+  WindowOptimizeDialogs(QWidget& owner, Dialogs& dialogs);
+  ~WindowOptimizeDialogs() override;
+
+  void ShowProgress(std::string_view label) override;
+  void CloseProgress() override;
+  Answer AskToContinueAfterResult(std::string_view question) override;
+  Answer AskForLowerAccuracy(std::string_view question) override;
+  void ShowNothingFound(std::string_view message) override;
+  void TrialFinished() override;
+
+  // The progress window, once shown; null before.
+  frmAnal* Progress() const { return progress_.get(); }
+
+ private:
+  QWidget& owner_;
+  Dialogs& dialogs_;
+  std::unique_ptr<frmAnal> progress_;
+};
+
+}  // namespace vireon
