@@ -46,6 +46,8 @@ struct Screenshot {
   std::u16string_view readerCodes = testing::kPrintableAscii;
   std::u16string expected;  // empty: the text as drawn
   std::function<void(testing::NftrBuilder&)> adjustFont;
+  // Select exactly the drawn ink's bounding box, so the text touches all four edges.
+  bool tight = false;
 };
 
 TextStyle Style(std::vector<Color> shades, PenRule rule, int spacing) {
@@ -98,6 +100,15 @@ std::vector<Screenshot> Screenshots() {
   auto& thrice = add("EnlargedThreeTimes", FontKind::Shaded, Style({0, kCream, PackColor(120, 120, 120), kBlack}, PenRule::AdvanceWithLeft, 0),
                      [](Picture& p) { Fill(p, kWhite); });
   thrice.scale = 3;
+  auto& tight = add("TightSelection", FontKind::Proportional, Style({0, kBlack}, PenRule::AdvanceWithLeft, 1), cream);
+  tight.text = u"Tight fit, edge to edge.\nLine two: [brackets] jq";
+  tight.tight = true;
+  auto& close = add("LinesCloserThanTheirCells", FontKind::Proportional, Style({0, kBlack}, PenRule::AdvanceWithLeft, 1), cream);
+  close.text = u"Line feed of 13 rows,\nless than the 16 of a cell,\nstill reads line by line.";
+  close.style.lineFeed = 13;
+  auto& both = add("ShadesAndShadow", FontKind::Shaded, Style({0, PackColor(160, 160, 200), PackColor(96, 96, 160), kWhite}, PenRule::AdvanceWithLeft, 1),
+                   [](Picture& p) { testing::FillVerticalGradient(p, PackColor(60, 60, 60), PackColor(0, 0, 0)); });
+  both.style.shadow = PackColor(0, 0, 200);
   auto& version = add("Version0102", FontKind::Monospaced, Style({0, kBlack}, PenRule::AdvanceWithLeft, 0), cream);
   version.adjustFont = [](testing::NftrBuilder& b) { b.Version(0x0102).LongFontInformation(16, 8, 13); };
   return shots;
@@ -120,10 +131,21 @@ TEST_P(ExactReaderScreenshots, ReadsExactlyWhatWasDrawn) {
     EXPECT_EQ(readFont.fontInformationSize, 0x20u);
   }
 
-  Picture picture(560, 64);
+  Picture picture(560, 80);
   shot.background(picture);
   testing::RenderText(picture, drawFont, shot.text, 10, 9, shot.style);
   PixelRect rect{4, 4, picture.width - 5, picture.height - 5};
+  if (shot.tight) {
+    Picture blank(picture.width, picture.height);
+    shot.background(blank);
+    rect = {picture.width, picture.height, -1, -1};
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        if (picture.At(x, y) == blank.At(x, y)) continue;
+        rect = {std::min(rect.left, x), std::min(rect.top, y), std::max(rect.right, x), std::max(rect.bottom, y)};
+      }
+    }
+  }
   if (shot.scale > 1) {
     picture = testing::Enlarge(picture, shot.scale);
     // Cut through blocks, so the grid of blocks does not start at the selection's corner.
