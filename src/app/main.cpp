@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "frm_main.h"
 #include "ini_file.h"
+#include "main_window_capture.h"
 
 int main(int argc, char* argv[]) {
   // Screenshots are read pixel for pixel, so one picture pixel must stay one screen pixel
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
   vireon::IniFile settings(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
   vireon::SystemDialogs dialogs;
   vireon::frmMain window(dialogs, settings);
+  vireon::InstallScreenCapture(window);
   window.Form_Load();
   window.show();
   return QApplication::exec();
