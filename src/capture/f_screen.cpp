@@ -80,8 +80,6 @@ void fScreen::Form_Load() {
   shown_.setDevicePixelRatio(devicePixelRatio_);
 }
 
-// Once closed, the overlay takes no more input: a second button released after the
-// hand-over must not hand over again.
 void fScreen::Form_KeyDown(int keyCode, int /*shift*/) {
   if (unloaded_) return;
   if (keyCode == kEscapeKeyCode) Unload(Outcome::Cancelled);
@@ -110,6 +108,8 @@ void fScreen::Form_MouseUp(int button, int shift, float x, float y) {
 }
 
 void fScreen::Unload(Outcome outcome) {
+  // From here on the handlers ignore input: a second button let go after the hand-over
+  // must not hand over again.
   unloaded_ = true;
   done(outcome == Outcome::HandedOver ? QDialog::Accepted : QDialog::Rejected);
 }
