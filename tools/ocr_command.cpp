@@ -87,7 +87,7 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err) {
     return kExitInputFailed;
   }
   SessionState session;
-  session.font = std::move(font).value();
+  session.SetFont(std::move(font).value());
   session.settings = options.settings;
 
   int status = kExitSuccess;

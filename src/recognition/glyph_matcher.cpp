@@ -14,4 +14,10 @@ std::optional<std::int32_t> ReferenceGlyphMatcher::FirstMatch(std::string_view b
   return std::nullopt;
 }
 
+std::optional<std::int32_t> IndexedGlyphMatcher::FirstMatch(std::string_view boxPattern) const {
+  const std::int32_t position = index_.FirstMatch(boxPattern);
+  if (position == 0) return std::nullopt;
+  return position;
+}
+
 }  // namespace vireon

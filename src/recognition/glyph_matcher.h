@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "glyph_index.h"
 #include "nftr_font.h"
 
 namespace vireon {
@@ -32,6 +33,18 @@ class ReferenceGlyphMatcher final : public GlyphMatcher {
 
  private:
   const NftrFont& font_;
+};
+
+// Answers from an index built once for the font: the same answers as the reference, at a
+// cost that does not grow with the number of glyphs. Later changes to the font are not seen.
+class IndexedGlyphMatcher final : public GlyphMatcher {
+ public:
+  explicit IndexedGlyphMatcher(const NftrFont& font) : index_(font) {}
+  std::optional<std::int32_t> FirstMatch(std::string_view boxPattern) const override;
+  const GlyphIndex& Index() const { return index_; }
+
+ private:
+  GlyphIndex index_;
 };
 
 }  // namespace vireon

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "run_memo.h"
+
 namespace vireon {
 namespace {
 
@@ -26,6 +28,48 @@ void PullIn(std::int32_t& first, std::int32_t& last, std::int32_t lowest, std::i
   if (last > highest) last = highest + (last - highest) % period;
   if (originalLast < lowest) last = first;
   if (originalFirst > highest) first = last;
+}
+
+// A run that takes what it can from the memo, and leaves what it did there for the next run
+// with the same settings, which then only replays the text, the boxes and the marks.
+void RunWithMemo(SessionState& state, RunMemo& memo, PictureSurface& screenshot, TextHolder& text,
+                 const PixelRect& rect, ColorOrder order, const GlyphMatcher& search, RunReport* report) {
+  const RecognitionSettings& settings = state.settings;
+  if (const RunMemo::Outcome* done = memo.Find(screenshot, state.fontGeneration, rect, settings, order)) {
+    memo.CountReplay();
+    state.charBoxes = done->boxes;
+    for (const RunMemo::Mark& mark : done->marks) screenshot.SetPixel(mark.x, mark.y, mark.color);
+    if (done->hitBlockSet) state.font.hitBlock = done->hitBlock;
+    text.SetText(done->text);
+    if (report) {
+      report->colors = done->colors;
+      report->records = done->records;
+    }
+    return;
+  }
+
+  RunMemo::Outcome outcome;
+  outcome.colors = memo.SortedCensus(screenshot, rect, settings.colorGap);
+  outcome.boxes = SegmentBoxes(memo.Pixels(screenshot, rect), outcome.colors, order, settings);
+  MarkRecorder recorder(screenshot);
+  const std::int32_t hitBlockBefore = state.font.hitBlock;
+  state.font.hitBlock = -1;
+  outcome.text = AssembleText(state.font, outcome.boxes, settings.colorGap, recorder, search, &outcome.records);
+  outcome.hitBlockSet = state.font.hitBlock != -1;
+  if (outcome.hitBlockSet) {
+    outcome.hitBlock = state.font.hitBlock;
+  } else {
+    state.font.hitBlock = hitBlockBefore;
+  }
+  outcome.marks = recorder.TakeMarks();
+
+  state.charBoxes = outcome.boxes;
+  text.SetText(outcome.text);
+  if (report) {
+    report->colors = outcome.colors;
+    report->records = outcome.records;
+  }
+  memo.Store(screenshot, state.fontGeneration, rect, settings, order, std::move(outcome));
 }
 
 }  // namespace
@@ -65,22 +109,25 @@ bool RunRecognition(SessionState& state, PictureSurface& screenshot, TextHolder&
   if (!state.font.IsLoaded()) return false;
 
   const RecognitionSettings settings = state.settings;
-  ColorList colors;
-  {
-    const SelectionPixels pixels(screenshot, rect);
-    colors = TakeCensus(pixels, settings.colorGap);
-    QuickSort(colors, 1, static_cast<std::int32_t>(colors.size()) - 1);
-    state.charBoxes = SegmentBoxes(pixels, colors, order, settings);
-  }
-
   const ReferenceGlyphMatcher reference(state.font);
-  std::vector<RecordOutcome>* outcomes = report ? &report->records : nullptr;
-  text.SetText(AssembleText(state.font, state.charBoxes, settings.colorGap, screenshot, matcher ? *matcher : reference,
-                            outcomes));
+  const GlyphMatcher& search = matcher ? *matcher : state.matcher ? *state.matcher : reference;
+  if (state.memo != nullptr) {
+    RunWithMemo(state, *state.memo, screenshot, text, rect, order, search, report);
+  } else {
+    ColorList colors;
+    {
+      const SelectionPixels pixels(screenshot, rect);
+      colors = TakeCensus(pixels, settings.colorGap);
+      QuickSort(colors, 1, static_cast<std::int32_t>(colors.size()) - 1);
+      state.charBoxes = SegmentBoxes(pixels, colors, order, settings);
+    }
+    std::vector<RecordOutcome>* outcomes = report ? &report->records : nullptr;
+    text.SetText(AssembleText(state.font, state.charBoxes, settings.colorGap, screenshot, search, outcomes));
+    if (report) report->colors = std::move(colors);
+  }
 
   state.lastCornerX = cornerX;
   state.lastCornerY = cornerY;
-  if (report) report->colors = std::move(colors);
   return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "glyph_matcher.h"
 #include "nftr_font.h"
 
 namespace vireon {
@@ -29,13 +31,30 @@ struct CharBox {
   friend bool operator==(const CharBox&, const CharBox&) = default;
 };
 
+class RunMemo;
+
 // The main window's state for the life of the program.
 struct SessionState {
+  // Replaces the font and builds its glyph index. Code that assigns `font` directly leaves
+  // `matcher` empty, and runs then try every glyph in turn.
+  void SetFont(NftrFont loaded) {
+    loaded.hitBlock = font.hitBlock;  // the last hit's block outlives a font change
+    font = std::move(loaded);
+    matcher = std::make_shared<IndexedGlyphMatcher>(font);
+    ++fontGeneration;
+  }
+
   NftrFont font;
+  std::shared_ptr<const GlyphMatcher> matcher;  // built for `font` by SetFont
+  std::uint64_t fontGeneration = 0;
   RecognitionSettings settings;
   std::vector<CharBox> charBoxes{1};  // position 0 is a placeholder of zeros
   float lastCornerX = 0;              // the point given to the last run that got past its font check
   float lastCornerY = 0;
+
+  // While set, runs on an unchanged picture, font and rectangle reuse earlier work (the
+  // settings search sets it for its duration).
+  RunMemo* memo = nullptr;
 };
 
 }  // namespace vireon

@@ -1,5 +1,7 @@
 #include "auto_optimize.h"
 
+#include "run_memo.h"
+
 #include <cmath>
 
 namespace vireon {
@@ -57,9 +59,29 @@ bool IsResult(std::size_t length, std::optional<double> threshold) {
   return length > 0 && threshold && static_cast<double>(length) > *threshold;
 }
 
+namespace {
+
+class MemoScope {
+ public:
+  MemoScope(SessionState& session, RunMemo& memo) : session_(session), previous_(session.memo) { session.memo = &memo; }
+  ~MemoScope() { session_.memo = previous_; }
+  MemoScope(const MemoScope&) = delete;
+  MemoScope& operator=(const MemoScope&) = delete;
+
+ private:
+  SessionState& session_;
+  RunMemo* previous_;
+};
+
+}  // namespace
+
 OptimizeOutcome RunAutoOptimize(SettingsMenus& menus, const TextHolder& output, OptimizeDialogs& dialogs,
                                 Accuracy accuracy, float anchorX, float anchorY) {
-  const SessionState& session = menus.Session();
+  SessionState& session = menus.Session();
+  // Every trial runs on the same picture, font and rectangle, so runs share their work;
+  // the memo goes when the search ends, whichever way it ends.
+  RunMemo memo;
+  const MemoScope memoScope(session, memo);
   const SearchSize size = SearchSizeBetween(anchorX, anchorY, session.lastCornerX, session.lastCornerY);
   std::int16_t level = static_cast<std::int16_t>(accuracy);
   if (level < static_cast<std::int16_t>(Accuracy::High)) level = static_cast<std::int16_t>(Accuracy::High);

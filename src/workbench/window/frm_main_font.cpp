@@ -46,7 +46,7 @@ bool frmMain::LoadNftr(const QString& path) {
     ShowError(QStringLiteral("The font could not be loaded.\n%1").arg(QString::fromStdString(font.error())));
     return false;
   }
-  state_.font = std::move(font).value();
+  state_.SetFont(std::move(font).value());
   DrawFontPreview();
   settings_.WriteIni(kGeneralSection, kFontKey, SettingText(path));
   lbl_[1]->hide();

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "color_census.h"
+#include "picture_surface.h"
+#include "segmentation.h"
+#include "selection_pixels.h"
+#include "session_state.h"
+#include "text_assembly.h"
+
+namespace vireon {
+
+// Work that runs on the same picture, font and rectangle can share: the settings search
+// repeats the run up to 144 times a pass with 80 different settings at most, and the
+// census depends on the colour gap alone. A memo is only valid while nothing but the four
+// settings changes between runs; whoever installs it (SessionState::memo) must remove it
+// before the picture, the font or the selection can change.
+class RunMemo {
+ public:
+  struct Mark {
+    int x;
+    int y;
+    Color color;
+  };
+
+  // Everything a run leaves behind, so that a repeated run can be replayed exactly.
+  struct Outcome {
+    std::vector<CharBox> boxes;
+    std::u16string text;
+    std::vector<Mark> marks;  // in the order they were set
+    ColorList colors;
+    std::vector<RecordOutcome> records;
+    std::int32_t hitBlock = 0;
+    bool hitBlockSet = false;
+  };
+
+  const Outcome* Find(const PictureSurface& surface, std::uint64_t fontGeneration, const PixelRect& rect,
+                      const RecognitionSettings& settings, ColorOrder order) const;
+  void Store(const PictureSurface& surface, std::uint64_t fontGeneration, const PixelRect& rect,
+             const RecognitionSettings& settings, ColorOrder order, Outcome outcome);
+
+  // The selection's pixels and sorted census for a colour gap, taken once.
+  const SelectionPixels& Pixels(const PictureSurface& surface, const PixelRect& rect);
+  const ColorList& SortedCensus(const PictureSurface& surface, const PixelRect& rect, std::int32_t colorGap);
+
+  std::size_t RunsReplayed() const { return replayed_; }
+  void CountReplay() { ++replayed_; }
+
+ private:
+  using Key = std::tuple<const PictureSurface*, std::uint64_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                         std::int16_t, std::int32_t, std::int32_t, int>;
+  static Key MakeKey(const PictureSurface& surface, std::uint64_t fontGeneration, const PixelRect& rect,
+                     const RecognitionSettings& settings, ColorOrder order);
+
+  std::map<Key, Outcome> outcomes_;
+  const PictureSurface* pixelsSurface_ = nullptr;
+  PixelRect pixelsRect_;
+  std::unique_ptr<SelectionPixels> pixels_;
+  std::map<std::int32_t, ColorList> census_;
+  std::size_t replayed_ = 0;
+};
+
+// Passes everything on to another surface and keeps a list of the pixels set through it.
+class MarkRecorder final : public PictureSurface {
+ public:
+  explicit MarkRecorder(PictureSurface& target) : target_(target) {}
+
+  std::vector<RunMemo::Mark> TakeMarks() { return std::move(marks_); }
+
+  int ScaleWidth() const override { return target_.ScaleWidth(); }
+  int ScaleHeight() const override { return target_.ScaleHeight(); }
+  Color ReadPixel(int x, int y) const override { return target_.ReadPixel(x, y); }
+  void ReadSpan(int x, int y, std::span<Color> out) const override { target_.ReadSpan(x, y, out); }
+  void SetPixel(int x, int y, Color color) override {
+    marks_.push_back({x, y, color});
+    target_.SetPixel(x, y, color);
+  }
+  void Clear() override { target_.Clear(); }
+  void SetPicture(std::optional<Picture> picture) override { target_.SetPicture(std::move(picture)); }
+  bool HasPicture() const override { return target_.HasPicture(); }
+  Picture Image() const override { return target_.Image(); }
+
+ private:
+  PictureSurface& target_;
+  std::vector<RunMemo::Mark> marks_;
+};
+
+}  // namespace vireon
