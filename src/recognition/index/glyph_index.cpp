@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 #include <limits>
 
 namespace vireon {
@@ -132,16 +133,52 @@ class GlyphIndex::LengthGroup {
   }
 
   // Suffix array by prefix doubling. Only the order of the first length + 1 characters
-  // matters (a box never holds a separator), so doubling stops once ranks cover that.
+  // matters (a box never holds a separator), so doubling stops once ranks cover that. The
+  // first round sorts by the first 40 characters at once: three codes per character fit
+  // 40 of them in 64 bits.
   void BuildSuffixArray() {
     const std::size_t n = text_.size();
     suffixes_.resize(n);
     if (n == 0) return;
-    std::vector<std::uint32_t> rank(n), nextRank(n), order(n), count;
-    for (std::size_t i = 0; i < n; ++i) rank[i] = text_[i];
-    std::uint32_t ranks = 3;
-    for (std::size_t i = 0; i < n; ++i) suffixes_[i] = static_cast<std::uint32_t>(i);
-    for (std::size_t k = 1;; k *= 2) {
+    constexpr std::size_t kPacked = 40;
+    std::vector<std::uint64_t> key(n);
+    {
+      std::uint64_t top = 1;
+      for (std::size_t j = 1; j < kPacked; ++j) top *= 3;
+      std::uint64_t value = 0;
+      for (std::size_t j = 0; j < kPacked; ++j) value = value * 3 + (j < n ? text_[j] : 0);
+      for (std::size_t i = 0; i < n; ++i) {
+        key[i] = value;
+        const std::uint64_t incoming = i + kPacked < n ? text_[i + kPacked] : 0;
+        value = (value - text_[i] * top) * 3 + incoming;
+      }
+    }
+    // Least significant digit radix sort of the positions by key, 16 bits at a time; a
+    // comparison sort where the buckets would outnumber the positions.
+    std::vector<std::uint32_t> order(n), scratch(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::vector<std::uint32_t> count(1 << 16);
+    if (n < count.size()) {
+      std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return key[a] < key[b]; });
+    }
+    for (int shift = 0; n >= count.size() && shift < 64; shift += 16) {
+      std::fill(count.begin(), count.end(), 0);
+      for (std::size_t i = 0; i < n; ++i) ++count[(key[i] >> shift) & 0xFFFF];
+      std::uint32_t sum = 0;
+      for (auto& c : count) sum += std::exchange(c, sum);
+      for (std::size_t i = 0; i < n; ++i) scratch[count[(key[order[i]] >> shift) & 0xFFFF]++] = order[i];
+      order.swap(scratch);
+    }
+    std::vector<std::uint32_t> rank(n), nextRank(n);
+    std::uint32_t current = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0 && key[order[i]] != key[order[i - 1]]) ++current;
+      rank[order[i]] = current;
+    }
+    key = {};
+    suffixes_ = order;
+    std::uint32_t ranks = current + 1;
+    for (std::size_t k = kPacked; ranks < n && k < stride_; k *= 2) {
       const auto second = [&](std::uint32_t i) -> std::uint32_t { return i + k < n ? rank[i + k] + 1 : 0; };
       // Counting sort by the second key, then a stable one by the first.
       count.assign(ranks + 1, 0);
@@ -154,7 +191,7 @@ class GlyphIndex::LengthGroup {
       for (std::size_t i = n; i-- > 0;) suffixes_[--count[rank[order[i]]]] = order[i];
 
       nextRank[suffixes_[0]] = 0;
-      std::uint32_t current = 0;
+      current = 0;
       for (std::size_t i = 1; i < n; ++i) {
         const std::uint32_t a = suffixes_[i - 1], b = suffixes_[i];
         if (rank[a] != rank[b] || second(a) != second(b)) ++current;
@@ -162,7 +199,6 @@ class GlyphIndex::LengthGroup {
       }
       rank.swap(nextRank);
       ranks = current + 1;
-      if (ranks == n || 2 * k >= stride_) break;
     }
   }
 
