@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "picture_limits.h"
+
 namespace vireon::ocr {
 namespace {
 
@@ -28,12 +30,22 @@ Result<Picture> LoadPicture(const std::string& path) {
   if (const auto problem = AccessProblem(file)) {
     return Result<Picture>::Failure("cannot read image \"" + path + "\": " + *problem);
   }
+  QImageReader::setAllocationLimit(kPictureDecodingMegabytes);
   QImageReader reader(file);
   // A screenshot is taken pixel for pixel; an orientation tag must not turn it.
   reader.setAutoTransform(false);
+  // The size from the file's header, where the format has one, refuses a huge picture
+  // before anything is decoded; the decoded size is checked as well.
+  const QSize claimed = reader.size();
+  if (const auto problem = PictureSizeProblem(claimed.width(), claimed.height())) {
+    return Result<Picture>::Failure("cannot read image \"" + path + "\": " + *problem);
+  }
   const QImage image = reader.read();
   if (image.isNull()) {
     return Result<Picture>::Failure("cannot read image \"" + path + "\": " + reader.errorString().toStdString());
+  }
+  if (const auto problem = PictureSizeProblem(image.width(), image.height())) {
+    return Result<Picture>::Failure("cannot read image \"" + path + "\": " + *problem);
   }
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
   Picture picture(rgb.width(), rgb.height());

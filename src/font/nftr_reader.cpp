@@ -40,6 +40,13 @@ constexpr std::uintmax_t kMaxFontFileBytes = 64u << 20;
 // No real font maps more codes than UTF-16 has code units many times over; a chain that
 // claims more is refused before it is expanded.
 constexpr std::int64_t kMaxMapPairs = 1 << 20;
+// Character maps name glyphs by 16-bit indices, so no font needs more glyphs than this.
+// Without the bound a file of one-byte records would become tens of millions of glyphs,
+// each with its own pattern: gigabytes, and a preview that never finishes.
+constexpr std::int64_t kMaxGlyphs = 1 << 16;
+// Blocks may overlap, so a chain is not bounded by the file's size over the block size;
+// real fonts have a few hundred at most.
+constexpr std::size_t kMaxMapBlocks = 1 << 16;
 
 std::string Hex(std::int64_t value) {
   std::ostringstream text;
@@ -94,6 +101,10 @@ class Reader {
       return Fail("the glyph section claims " + std::to_string(records) + " glyphs of " + std::to_string(g) +
                   " bytes, ending at offset " + Hex(end) + ", but the file ends at " + Hex(static_cast<std::int64_t>(in_.size())));
     }
+    if (total > kMaxGlyphs) {
+      return Fail("the glyph section holds " + std::to_string(total) + " glyphs, more than the " + std::to_string(kMaxGlyphs) +
+                  " a font can map");
+    }
     font.glyphs.assign(static_cast<std::size_t>(total) + 1, GlyphPattern{});
     font.recordCount = static_cast<std::int32_t>(records);
     for (std::int64_t i = 1; i <= records; ++i) {
@@ -144,6 +155,9 @@ class Reader {
       if (offset < kOffsetBias) return Fail("character map offset " + Hex(offset) + " is below 8");
       const std::int64_t at = std::int64_t{offset} - kOffsetBias;
       if (!visited.insert(at).second) return Fail("character map chain loops back to offset " + Hex(at));
+      if (visited.size() > kMaxMapBlocks) {
+        return Fail("the character map chain has more than " + std::to_string(kMaxMapBlocks) + " blocks");
+      }
       if (!in_.Has(at, kMapHeadSize)) return Fail("character map at " + Hex(at) + " lies beyond the end of the file");
 
       CharMapBlock block;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <utility>
 
 namespace vireon {
@@ -51,13 +52,74 @@ void QuickSort(ColorList& list, std::int32_t first, std::int32_t last) {
   }
 }
 
+namespace {
+
+// Adds colours to a census list as AddColor does. AddColor scans the whole list for every
+// pixel, which is fine for the few colours of text on a background; a photograph or a
+// whole screen capture brings millions, and the scans would never end. Past a few dozen
+// colours the list is therefore mirrored in a lookup structure. Collected colours lie more
+// than the gap apart, so the nearest one at or above the lower bound is the only one that
+// can lie within the gap.
+class CensusList {
+ public:
+  explicit CensusList(std::int32_t colorGap) : gap_(EffectiveColorGap(colorGap)) {}
+
+  void Add(Color color) {
+    if (!indexed_) {
+      AddColor(list_, color, gap_);
+      if (list_.size() > kScannedColors) Index();
+      return;
+    }
+    if (Covers(color)) return;
+    Remember(color);
+    list_.push_back(color);
+  }
+
+  ColorList Take() { return std::move(list_); }
+
+ private:
+  static constexpr std::size_t kScannedColors = 64;
+
+  // Colours of a picture, 0x00BBGGRR, have a bit each when the gap is 0.
+  bool IsExact(Color color) const { return gap_ == 0 && color >= 0 && color <= 0xFFFFFF; }
+
+  void Index() {
+    indexed_ = true;
+    if (gap_ == 0) exact_.resize(std::size_t{1} << 24);
+    for (std::size_t i = 1; i < list_.size(); ++i) Remember(list_[i]);
+  }
+
+  bool Covers(Color color) const {
+    if (IsExact(color)) return exact_[static_cast<std::size_t>(color)];
+    const ColorBounds bounds = BoundsAround(color, gap_);
+    const auto nearest = ordered_.lower_bound(bounds.lower);
+    return nearest != ordered_.end() && *nearest <= bounds.upper;
+  }
+
+  void Remember(Color color) {
+    if (IsExact(color)) {
+      exact_[static_cast<std::size_t>(color)] = true;
+    } else {
+      ordered_.insert(color);
+    }
+  }
+
+  std::int32_t gap_;
+  ColorList list_ = NewColorList();
+  bool indexed_ = false;
+  std::vector<bool> exact_;
+  std::set<std::int64_t> ordered_;
+};
+
+}  // namespace
+
 ColorList TakeCensus(const SelectionPixels& pixels, std::int32_t colorGap) {
-  ColorList list = NewColorList();
+  CensusList list(colorGap);
   const PixelRect& rect = pixels.Rect();
   bool outsideAdded = false;
   const auto addOutside = [&] {
     if (outsideAdded) return;
-    AddColor(list, kOutside, colorGap);
+    list.Add(kOutside);
     outsideAdded = true;
   };
   bool hasPrevious = false;
@@ -71,13 +133,13 @@ ColorList TakeCensus(const SelectionPixels& pixels, std::int32_t colorGap) {
     for (std::int32_t y = pixels.InsideTop(); y <= pixels.InsideBottom(); ++y) {
       const Color color = pixels.At(x, y);
       if (hasPrevious && color == previous) continue;
-      AddColor(list, color, colorGap);
+      list.Add(color);
       previous = color;
       hasPrevious = true;
     }
     if (rect.bottom > pixels.InsideBottom()) addOutside();
   }
-  return list;
+  return list.Take();
 }
 
 }  // namespace vireon

@@ -45,7 +45,10 @@ void SwapValues(Color& a, Color& b);
 // The census of a selection: visits the pixels column by column (for x = left..right, and
 // within a column y = top..bottom) and passes each to AddColor. Returns the list unsorted.
 // Adding a colour that was added before never changes the list, so repeats of the value
-// just seen, and every pixel beside the surface after the first, are skipped unread.
+// just seen, and every pixel beside the surface after the first, are skipped unread. The
+// result is AddColor's; past a few dozen colours each pixel costs a lookup rather than a
+// scan of the list, so a selection with millions of colours (a whole screen capture)
+// still finishes.
 ColorList TakeCensus(const SelectionPixels& pixels, std::int32_t colorGap);
 
 }  // namespace vireon

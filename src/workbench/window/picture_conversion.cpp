@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QImageReader>
 
+#include "picture_limits.h"
+
 namespace vireon {
 
 Color ColorFromQColor(const QColor& color) { return PackColor(color.red(), color.green(), color.blue()); }
@@ -30,14 +32,24 @@ QImage ImageFromPicture(const Picture& picture) {
 }
 
 Result<Picture> LoadPictureFile(const QString& path) {
+  const auto failure = [&](const QString& reason) {
+    return Result<Picture>::Failure(
+        QStringLiteral("Could not load the picture \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason).toStdString());
+  };
+  QImageReader::setAllocationLimit(kPictureDecodingMegabytes);
   QImageReader reader(path);
   // A screenshot is taken pixel for pixel; an orientation tag must not turn it.
   reader.setAutoTransform(false);
+  // The size from the file's header, where the format has one, refuses a huge picture
+  // before anything is decoded; the decoded size is checked as well.
+  const QSize claimed = reader.size();
+  if (const auto problem = PictureSizeProblem(claimed.width(), claimed.height())) {
+    return failure(QString::fromStdString(*problem));
+  }
   const QImage image = reader.read();
-  if (image.isNull()) {
-    return Result<Picture>::Failure(
-        QStringLiteral("Could not load the picture \"%1\": %2.").arg(QDir::toNativeSeparators(path), reader.errorString())
-            .toStdString());
+  if (image.isNull()) return failure(reader.errorString());
+  if (const auto problem = PictureSizeProblem(image.width(), image.height())) {
+    return failure(QString::fromStdString(*problem));
   }
   return PictureFromImage(image);
 }

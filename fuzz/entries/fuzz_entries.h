@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vireon::fuzzing {
+
+// The entry functions behind the fuzz targets. The fuzzers and the regression tests call
+// the same functions, so an input kept in tests/data/<target>/ replays exactly what the
+// fuzzer ran.
+//
+// Each function feeds one input through a part of the program that takes user files and
+// then checks what must hold for any input. It returns nothing when all held, and
+// otherwise a sentence that names the property that broke. Crashes, out-of-bounds reads,
+// leaks and undefined behaviour are left to the sanitizers of the build.
+using Finding = std::optional<std::string>;
+using EntryFunction = Finding (*)(std::span<const std::uint8_t>);
+
+// A fuzz target's name (its corpus folder under fuzz/corpus/ and its folder of kept inputs
+// under tests/data/) and its entry function.
+struct EntryOfTarget {
+  std::string_view target;
+  EntryFunction check;
+};
+
+// The NFTR reader on the input as file bytes: a refusal names the file and the fault; a
+// font it accepts is consistent with the bytes it came from, and every glyph can be
+// looked up in its character maps.
+Finding CheckNftrReader(std::span<const std::uint8_t> input);
+
+// The reader, and on every font it accepts a recognition run of a small drawn selection
+// with every combination of the four settings: the text agrees with the run's records,
+// and the run as the program makes it (glyph index and all) gives exactly what the plain
+// reference run gives.
+Finding CheckFontRecognition(std::span<const std::uint8_t> input);
+
+// The input as a settings file "Vireon.ini": every key reads back, the start-up
+// conversions give only values the menus have, and restoring the settings (which rewrites
+// keys) loses none of the other values in the file and leaves no temporary file behind.
+Finding CheckSettingsFile(std::span<const std::uint8_t> input);
+
+}  // namespace vireon::fuzzing

@@ -1,0 +1,77 @@
+#include "image_entry.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "draw_text.h"
+#include "image_files.h"
+#include "ocr_command.h"
+#include "picture_limits.h"
+#include "scratch_folder.h"
+
+namespace vireon::fuzzing {
+namespace {
+
+// Recognising a picture costs time in proportion to its pixels; past this many the whole
+// command would slow the fuzzer down without reaching new code.
+constexpr std::int64_t kMostRecognisedPixels = 256 * 256;
+
+void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) std::abort();
+}
+
+Finding CheckCommand(const std::string& fontPath, const std::string& imagePath) {
+  ocr::OcrOptions options;
+  options.fontPath = fontPath;
+  options.imagePaths = {imagePath};
+  options.format = ocr::OutputFormat::JsonLines;
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = ocr::RunOcr(options, out, err);
+  if (status != ocr::kExitSuccess) return "vireon-ocr failed on a picture it had read: " + err.str();
+  if (!err.str().empty()) return "vireon-ocr reported a problem with a picture it had read: " + err.str();
+  const std::string report = out.str();
+  if (!report.starts_with('{') || !report.ends_with("}\n") || report.find('\n') != report.size() - 1) {
+    return "the JSON report is not one object on one line";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Finding CheckImageLoading(std::span<const std::uint8_t> input) {
+  static const ScratchFolder scratch;
+  static const std::string fontPath = [] {
+    const std::string path = (scratch.Path() / "letters.nftr").string();
+    testing::MakeNftrBuilder(testing::BlockLetters()).WriteTo(path);
+    return path;
+  }();
+  // No extension: the decoders are chosen by the content, so every one of them is tried.
+  const std::string imagePath = (scratch.Path() / "screenshot").string();
+  WriteFile(imagePath, input);
+
+  const Result<Picture> picture = ocr::LoadPicture(imagePath);
+  if (!picture) {
+    const std::string prefix = "cannot read image \"" + imagePath + "\": ";
+    if (!picture.error().starts_with(prefix) || picture.error().size() == prefix.size()) {
+      return "the refusal does not name the file and the reason: \"" + picture.error() + "\"";
+    }
+    return std::nullopt;
+  }
+  const Picture& pixels = picture.value();
+  if (pixels.width <= 0 || pixels.height <= 0) return "a picture without pixels was accepted";
+  if (pixels.width > kMaxPictureSide || pixels.height > kMaxPictureSide) return "a picture past the size limit was accepted";
+  if (pixels.pixels.size() != static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height)) {
+    return "the picture holds another number of pixels than its size";
+  }
+  for (const Color color : pixels.pixels) {
+    if (color < 0 || color > 0xFFFFFF) return "a pixel is not a packed 24-bit colour";
+  }
+  if (std::int64_t{pixels.width} * pixels.height > kMostRecognisedPixels) return std::nullopt;
+  return CheckCommand(fontPath, imagePath);
+}
+
+}  // namespace vireon::fuzzing

@@ -1,0 +1,106 @@
+// Writes the seed corpora of the fuzz targets: fonts made by our own NFTR writer and
+// settings files as the program writes them, plus the odd cases users send; screenshots
+// drawn in code and saved in each format the image readers know.
+//
+//   make_seeds <corpus folder>
+//
+// writes <corpus folder>/<target>/<name> for every target. The output is committed under
+// fuzz/corpus/; run scripts/fuzz.sh seeds to refresh it after changing this file.
+#include <cstdio>
+#include <stdexcept>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "draw_text.h"
+#include "seed_fonts.h"
+#ifdef VIREON_WITH_IMAGES
+#include "image_files.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void WriteFonts(const fs::path& folder) {
+  for (const auto& [name, builder] : vireon::fuzzing::SeedFonts()) WriteFile(folder / (name + ".nftr"), builder.Build());
+}
+
+// The recognition target draws its selection with the block letters, so their font is
+// the seed that reaches every stage of a run.
+void WriteRecognitionFonts(const fs::path& folder) {
+  WriteFonts(folder);
+  WriteFile(folder / "block_letters.nftr", vireon::testing::MakeNftrBuilder(vireon::testing::BlockLetters()).Build());
+}
+
+void WriteSettingsFiles(const fs::path& folder) {
+  const struct {
+    const char* name;
+    std::string_view text;
+  } files[] = {
+      {"empty.ini", ""},
+      {"as_written.ini",
+       "[General]\nNFTR=/home/player/fonts/menu.nftr\nThickness=-2\nColGap=500000\nColors=3\nRevColChk=True\n"},
+      {"windows_lines.ini", "[General]\r\nNFTR=C:\\Games\\font.nftr\r\nThickness=-5\r\nColGap=0\r\nColors=9\r\nRevColChk=False\r\n"},
+      {"conversions.ini", "[General]\nThickness= 3 \nColGap=750000\nColors=+2.5\nRevColChk=true\n"},
+      {"out_of_range.ini", "[General]\nThickness=99999\nColGap=-2147483649\nColors=1e3\nRevColChk=Yes\n"},
+      {"other_sections.ini",
+       "; written by hand\n[Window]\nWidth=800\n\n[general]\nthickness=-1\nKeyOnly\n[Other]\nColors=7\n# last words\n"},
+      {"duplicates.ini", "[General]\nColors=1\nColors=2\n[General]\nThickness=-4\n"},
+      {"bom.ini", "\xEF\xBB\xBF[General]\nColGap=1500000\n"},
+      {"no_section.ini", "Thickness=-3\nColors=4\n"},
+  };
+  for (const auto& file : files) WriteFile(folder / file.name, file.text);
+}
+
+#ifdef VIREON_WITH_IMAGES
+// A few lines of block letters in two inks, small enough that every format stays
+// below two kilobytes.
+void WriteScreenshots(const fs::path& folder) {
+  const vireon::testing::TestFont letters = vireon::testing::BlockLetters();
+  vireon::Picture picture(26, 14, vireon::PackColor(240, 232, 208));
+  vireon::testing::DrawText(picture, letters, u"TEN", 1, 1, vireon::PackColor(0, 0, 0), 2);
+  vireon::testing::DrawText(picture, letters, u"NO", 2, 8, vireon::PackColor(32, 64, 128), 2);
+  fs::create_directories(folder);
+  for (const char* name : {"screenshot.bmp", "screenshot.png", "screenshot.ppm", "screenshot.xpm", "screenshot.pgm"}) {
+    if (const auto problem = vireon::ocr::SavePicture(picture, (folder / name).string())) {
+      throw std::runtime_error(*problem);
+    }
+  }
+  // A header alone that claims a picture far past the size limit.
+  const std::uint8_t huge[] = {'B', 'M', 54, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0xA0, 0x86, 0x01, 0,
+                               0xA0, 0x86, 0x01, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  WriteFile(folder / "huge_header.bmp", std::string_view(reinterpret_cast<const char*>(huge), sizeof huge));
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  const fs::path corpus = argv[1];
+  WriteFonts(corpus / "nftr_reader");
+  WriteRecognitionFonts(corpus / "font_recognition");
+  WriteSettingsFiles(corpus / "settings_file");
+#ifdef VIREON_WITH_IMAGES
+  WriteScreenshots(corpus / "image_loading");
+#endif
+  return 0;
+}

@@ -1,0 +1,21 @@
+#include "regression_entries.h"
+
+#ifdef VIREON_HAS_IMAGE_ENTRY
+#include "image_entry.h"
+#endif
+
+namespace vireon::fuzzing {
+
+const std::vector<EntryOfTarget>& RegressionEntries() {
+  static const std::vector<EntryOfTarget> entries{
+      {"nftr_reader", CheckNftrReader},
+      {"font_recognition", CheckFontRecognition},
+      {"settings_file", CheckSettingsFile},
+#ifdef VIREON_HAS_IMAGE_ENTRY
+      {"image_loading", CheckImageLoading},
+#endif
+  };
+  return entries;
+}
+
+}  // namespace vireon::fuzzing

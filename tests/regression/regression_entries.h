@@ -1,0 +1,12 @@
+#pragma once
+
+#include <vector>
+
+#include "fuzz_entries.h"
+
+namespace vireon::fuzzing {
+
+// Every fuzz target this build has, by name.
+const std::vector<EntryOfTarget>& RegressionEntries();
+
+}  // namespace vireon::fuzzing
