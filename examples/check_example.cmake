@@ -1,6 +1,11 @@
 # Reads the example screenshot with vireon-ocr and compares the text with what was drawn.
+# ENGINE, when set, picks the engine; otherwise the program's default reads it.
+set(engine_arguments)
+if(DEFINED ENGINE)
+  set(engine_arguments --engine ${ENGINE})
+endif()
 execute_process(
-  COMMAND ${PROGRAM} --font ${FONT} ${IMAGE}
+  COMMAND ${PROGRAM} ${engine_arguments} --font ${FONT} ${IMAGE}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE text
   ERROR_VARIABLE errors)

@@ -20,23 +20,24 @@ using vireon::examples::UnifontGlyph;
 constexpr char16_t kFirstCode = 0x20;
 constexpr char16_t kLastCode = 0x7E;
 
-// Each Unifont glyph sits in its cell with one blank pixel on every side. The engine reads a
-// box from a blank column one or two columns left of the ink and matches the box pattern as
-// a substring of the glyph pattern; the margin keeps that true for glyphs whose ink touches
-// Unifont's first or last column, and gives descenders that reach its last row a blank row
-// below them inside the cell.
+// Each Unifont glyph sits in its cell with one blank pixel on every side. The classic engine
+// reads a box from a blank column one or two columns left of the ink and matches the box
+// pattern as a substring of the glyph pattern; the margin keeps that true for glyphs whose
+// ink touches Unifont's first or last column, and gives descenders that reach its last row a
+// blank row below them inside the cell.
 constexpr int kMargin = 1;
 constexpr int kCellWidth = 8 + 2 * kMargin;
 constexpr int kCellHeight = 16 + 2 * kMargin;
 
-// Characters are drawn 9 pixels apart: Unifont leaves at least one blank column on the left
-// of every ASCII glyph, so with one more column between cells at least two blank columns
-// separate neighbours, which is what the default thickness 2 cuts at.
+// Characters are drawn 9 pixels apart, the advance of every glyph: Unifont leaves at least
+// one blank column on the left of every ASCII glyph, so with one more column between cells at
+// least two blank columns separate neighbours, which is what the default thickness 2 cuts at.
 constexpr int kAdvance = 9;
 constexpr int kLineHeight = 22;
 
-// With thickness 2 blank columns never form a box, so a space reads as nothing: the lines
-// hold none. Colours: the lowest packed colour (0x00BBGGRR) is the text, so the default
+// The classic engine reads a space as nothing (with thickness 2 blank columns never form a
+// box) and the exact engine reads it as a space, so the lines hold none and both engines
+// read them alike. Colours: the lowest packed colour (0x00BBGGRR) is the text, so the default
 // colour count 1 without the reversed check takes exactly the text as ink.
 const std::vector<std::string> kLines = {"Welcome,Hero!", "HP:42/50MP:17/30", "Gold:1280G", "Quest:Find_the_key"};
 const QColor kTextColor(0x18, 0x18, 0x28);

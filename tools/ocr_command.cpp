@@ -1,10 +1,15 @@
 #include "ocr_command.h"
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
+#include "auto_search.h"
+#include "exact_font_index.h"
+#include "exact_reading.h"
 #include "image_files.h"
 #include "memory_surface.h"
+#include "nftr_decoder.h"
 #include "nftr_font.h"
 #include "ocr_output.h"
 #include "recognition_run.h"
@@ -43,29 +48,79 @@ Result<NftrFont> LoadFont(const std::string& path) {
   return font;
 }
 
+Result<exact::ExactFontIndex> LoadExactFont(const std::string& path) {
+  Result<DecodedFont> font = DecodeNftrFile(path);
+  if (!font) return Result<exact::ExactFontIndex>::Failure(font.error());
+  return exact::ExactFontIndex::Build(std::move(font).value());
+}
+
+// The font as the chosen engine reads it: the classic reader's font in the session that
+// every classic run shares, or the decoded font's index for exact reading.
+struct LoadedFont {
+  SessionState session;
+  std::optional<exact::ExactFontIndex> exactIndex;
+};
+
+std::optional<std::string> Load(const OcrOptions& options, LoadedFont& loaded) {
+  if (options.engine == Engine::Exact) {
+    Result<exact::ExactFontIndex> index = LoadExactFont(options.fontPath);
+    if (!index) return index.error();
+    loaded.exactIndex.emplace(std::move(index).value());
+    return std::nullopt;
+  }
+  Result<NftrFont> font = LoadFont(options.fontPath);
+  if (!font) return font.error();
+  loaded.session.SetFont(std::move(font).value());
+  return std::nullopt;
+}
+
 // The run's selection: the given points, or the whole image from (0, 0) to its last pixel.
 SelectionPoints SelectionFor(const OcrOptions& options, const Picture& picture) {
   if (options.selection) return *options.selection;
   return SelectionPoints{0, 0, picture.width - 1, picture.height - 1};
 }
 
-ImageOutcome Recognise(SessionState& session, const OcrOptions& options, const std::string& path, Picture picture,
-                       MemorySurface& surface) {
-  const SelectionPoints points = SelectionFor(options, picture);
-  surface.SetPicture(std::move(picture));
+ImageOutcome RecogniseClassic(SessionState& session, const OcrOptions& options, const SelectionPoints& points,
+                              MemorySurface& surface) {
+  // Every image starts from the settings given; a search leaves its own behind.
+  session.settings = options.settings;
   MemoryText text;
-  RunReport report;
-  RunRecognition(session, surface, text, static_cast<float>(points.anchorX), static_cast<float>(points.anchorY),
-                 options.order, static_cast<float>(points.releaseX), static_cast<float>(points.releaseY), &report);
-
   ImageOutcome outcome;
-  outcome.file = path;
+  RunReport report;
+  if (options.autoAccuracy) {
+    AutoSearchResult search =
+        RunAutoSearch(session, surface, text, points, options.order, *options.autoAccuracy);
+    outcome.search = search.report;
+    outcome.reversedColorCheck = search.reversedChecked;
+    report = std::move(search.lastRun);
+    if (!search.report.found) {
+      // The last trial's text fell short of the threshold: nothing is taken as read.
+      text.SetText(u"");
+      report.records.clear();
+      surface.Clear();
+    }
+  } else {
+    RunRecognition(session, surface, text, static_cast<float>(points.anchorX), static_cast<float>(points.anchorY),
+                   options.order, static_cast<float>(points.releaseX), static_cast<float>(points.releaseY), &report);
+    outcome.reversedColorCheck = options.order == ColorOrder::Reversed;
+  }
+  outcome.engine = Engine::Classic;
   outcome.text = text.Text();
   outcome.settings = session.settings;
-  outcome.reversedColorCheck = options.order == ColorOrder::Reversed;
   outcome.rectangle = report.rectangle;
   outcome.records = std::move(report.records);
   outcome.markedCount = surface.MarkedCount();
+  return outcome;
+}
+
+ImageOutcome Recognise(LoadedFont& font, const OcrOptions& options, const std::string& path, Picture picture,
+                       MemorySurface& surface) {
+  const SelectionPoints points = SelectionFor(options, picture);
+  surface.SetPicture(std::move(picture));
+  ImageOutcome outcome = font.exactIndex
+                             ? ReadWithExactEngine(*font.exactIndex, *surface.CurrentPicture(), points, surface)
+                             : RecogniseClassic(font.session, options, points, surface);
+  outcome.file = path;
   return outcome;
 }
 
@@ -81,14 +136,11 @@ void WriteOutcome(const OcrOptions& options, const ImageOutcome& outcome, std::o
 }  // namespace
 
 int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err) {
-  Result<NftrFont> font = LoadFont(options.fontPath);
-  if (!font) {
-    err << kProgram << font.error() << '\n';
+  LoadedFont font;
+  if (const auto problem = Load(options, font)) {
+    err << kProgram << *problem << '\n';
     return kExitInputFailed;
   }
-  SessionState session;
-  session.SetFont(std::move(font).value());
-  session.settings = options.settings;
 
   int status = kExitSuccess;
   for (const std::string& path : options.imagePaths) {
@@ -99,7 +151,11 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err) {
       continue;
     }
     MemorySurface surface(picture.value().width, picture.value().height, PackColor(255, 255, 255));
-    const ImageOutcome outcome = Recognise(session, options, path, std::move(picture).value(), surface);
+    const ImageOutcome outcome = Recognise(font, options, path, std::move(picture).value(), surface);
+    if (outcome.search && !outcome.search->found) {
+      err << kProgram << "nothing found in \"" << path << "\": --auto tried every setting from "
+          << AccuracyName(outcome.search->accuracy) << " accuracy down to level " << outcome.search->level << '\n';
+    }
     WriteOutcome(options, outcome, out);
     out.flush();
     if (!options.marksPattern.empty()) {

@@ -15,6 +15,11 @@ namespace {
 constexpr std::array<std::string_view, 4> kColorGapNames = {"none", "small", "medium", "large"};
 static_assert(kColorGapNames.size() == kColorGapItems.last - kColorGapItems.first + 1);
 
+// The accuracies of "Auto Optimize...", in the order of their items (High is item 1).
+constexpr std::array<std::string_view, 3> kAccuracyNames = {"high", "normal", "low"};
+static_assert(static_cast<std::size_t>(Accuracy::High) == 1 &&
+              static_cast<std::size_t>(Accuracy::Low) == kAccuracyNames.size());
+
 std::optional<int> ParseInteger(std::string_view text) {
   int value = 0;
   const char* end = text.data() + text.size();
@@ -84,6 +89,27 @@ std::optional<std::string> ApplyReversed(OcrOptions& options, std::string_view) 
   return std::nullopt;
 }
 
+std::optional<std::string> ApplyAuto(OcrOptions& options, std::string_view value) {
+  for (std::size_t index = 0; index < kAccuracyNames.size(); ++index) {
+    if (value == kAccuracyNames[index]) {
+      options.autoAccuracy = static_cast<Accuracy>(index + 1);
+      return std::nullopt;
+    }
+  }
+  return "expects high, normal or low, got " + Quoted(value);
+}
+
+std::optional<std::string> ApplyEngine(OcrOptions& options, std::string_view value) {
+  if (value == "exact") {
+    options.engine = Engine::Exact;
+  } else if (value == "classic") {
+    options.engine = Engine::Classic;
+  } else {
+    return "expects exact or classic, got " + Quoted(value);
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> ApplyJson(OcrOptions& options, std::string_view) {
   options.format = OutputFormat::JsonLines;
   return std::nullopt;
@@ -97,23 +123,30 @@ std::optional<std::string> ApplyMarks(OcrOptions& options, std::string_view valu
 
 enum class Takes { Nothing, Value };
 
+// Which engine an option steers. The exact engine takes no settings, and the search
+// chooses all four settings itself, so a setting given beside it would be lost.
+enum class Scope { AnyEngine, ClassicSetting, ClassicSearch };
+
 struct OptionSpec {
   std::string_view name;
   Takes takes;
+  Scope scope;
   Apply apply;
 };
 
-// One row per option; a new option (the settings search, for one) is one more row here,
-// one more member of OcrOptions and one more paragraph of the usage text.
-constexpr std::array<OptionSpec, 8> kOptions = {{
-    {"--font", Takes::Value, ApplyFont},
-    {"--rect", Takes::Value, ApplyRect},
-    {"--thickness", Takes::Value, ApplyThickness},
-    {"--color-gap", Takes::Value, ApplyColorGap},
-    {"--color-count", Takes::Value, ApplyColorCount},
-    {"--reversed", Takes::Nothing, ApplyReversed},
-    {"--json", Takes::Nothing, ApplyJson},
-    {"--marks", Takes::Value, ApplyMarks},
+// One row per option; a new option is one more row here, one more member of OcrOptions
+// and one more paragraph of the usage text.
+constexpr std::array<OptionSpec, 10> kOptions = {{
+    {"--font", Takes::Value, Scope::AnyEngine, ApplyFont},
+    {"--engine", Takes::Value, Scope::AnyEngine, ApplyEngine},
+    {"--rect", Takes::Value, Scope::AnyEngine, ApplyRect},
+    {"--thickness", Takes::Value, Scope::ClassicSetting, ApplyThickness},
+    {"--color-gap", Takes::Value, Scope::ClassicSetting, ApplyColorGap},
+    {"--color-count", Takes::Value, Scope::ClassicSetting, ApplyColorCount},
+    {"--reversed", Takes::Nothing, Scope::ClassicSetting, ApplyReversed},
+    {"--auto", Takes::Value, Scope::ClassicSearch, ApplyAuto},
+    {"--json", Takes::Nothing, Scope::AnyEngine, ApplyJson},
+    {"--marks", Takes::Value, Scope::AnyEngine, ApplyMarks},
 }};
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -147,11 +180,30 @@ std::optional<std::string> CheckMarksPaths(const OcrOptions& options) {
   return std::nullopt;
 }
 
+// The options given that only the classic engine takes, in command-line order.
+struct ClassicOnlyOptions {
+  std::vector<std::string_view> settings;
+  std::optional<std::string_view> search;
+};
+
+// Checked once every option is read, so --engine may come before or after the others.
+std::optional<std::string> CheckEngineScope(const OcrOptions& options, const ClassicOnlyOptions& given) {
+  if (options.engine == Engine::Exact) {
+    const std::string_view first = given.settings.empty() ? given.search.value_or("") : given.settings.front();
+    if (!first.empty()) return std::string(first) + ": applies to the classic engine only (add --engine classic)";
+  }
+  if (given.search && !given.settings.empty()) {
+    return std::string(given.settings.front()) + ": cannot be combined with --auto, which tries the settings itself";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
   ParsedCommandLine parsed;
   OcrOptions& options = parsed.options;
+  ClassicOnlyOptions classicOnly;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -185,13 +237,20 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
       return UsageError(std::string(name) + ": takes no value");
     }
     if (const auto problem = spec->apply(options, value)) return UsageError(std::string(name) + ": " + *problem);
+    if (spec->scope == Scope::ClassicSetting) classicOnly.settings.push_back(spec->name);
+    if (spec->scope == Scope::ClassicSearch) classicOnly.search = spec->name;
   }
 
   if (options.fontPath.empty()) return UsageError("no font given: --font FONT.nftr is required");
   if (options.imagePaths.empty()) return UsageError("no image given");
+  if (const auto problem = CheckEngineScope(options, classicOnly)) return UsageError(*problem);
   if (const auto problem = CheckMarksPaths(options)) return UsageError(*problem);
   parsed.request = CommandRequest::Run;
   return parsed;
+}
+
+std::string_view AccuracyName(Accuracy accuracy) {
+  return kAccuracyNames.at(static_cast<std::size_t>(accuracy) - 1);
 }
 
 std::string MarksPathFor(std::string_view pattern, std::string_view imagePath) {
@@ -211,29 +270,46 @@ std::string MarksPathFor(std::string_view pattern, std::string_view imagePath) {
 std::string UsageText() {
   return R"(Usage: vireon-ocr --font FONT.nftr [options] IMAGE...
 
-Reads the text in screenshots (BMP or PNG) with the game's NFTR bitmap font, the way the
-window does when a rectangle is dragged over the screenshot.
+Reads the text in screenshots (BMP or PNG) with the game's NFTR bitmap font.
 
 Options:
   --font FONT.nftr        the NFTR font to match against (required)
+  --engine ENGINE         exact (default): matches whole glyphs where the font puts
+                          them, picks the ink colours itself and reads spaces;
+                          classic: reads the way the window does when a rectangle is
+                          dragged over the screenshot, steered by the options below
   --rect X1,Y1,X2,Y2      the selection: (X1,Y1) is where the drag starts, (X2,Y2) where
                           it is released, in image pixels, edges included; default the
-                          whole image. Pixels beyond the image read as -1.
+                          whole image. Pixels beyond the image read as -1 (classic) or
+                          as background (exact).
+  --json                  one JSON object per image and line: file, engine, text, rect,
+                          the number of marked pixels, and per engine: classic the
+                          settings and the boxes; exact the scale and the characters
+  --marks OUT.png         write the screenshot with the ink pixels marked; with several
+                          images OUT must hold %n, which becomes each image's name.
+                          Classic marks each box's ink as the window does; exact marks
+                          the ink of read glyphs in 0x7FFFFF (R 255, G 255, B 127) and
+                          ink that no glyph explains in red.
+  -h, --help              show this text
+
+Classic engine only (with --engine classic; with the exact engine they are an error):
   --thickness N           blank columns between characters, 1 to 5 (default 2)
   --color-gap GAP         none, small, medium or large (default none)
   --color-count N         how many of the sorted colours count as ink, 1 to 10 (default 1)
   --reversed              take the ink from the highest colours instead of the lowest
-  --json                  one JSON object per image and line: file, text, settings, rect,
-                          boxes and the number of marked pixels
-  --marks OUT.png         write the screenshot with the ink pixels marked; with several
-                          images OUT must hold %n, which becomes each image's name
-  -h, --help              show this text
+  --auto ACCURACY         high, normal or low: search the four settings above as "Auto
+                          Optimize..." does, starting at that accuracy and going down to
+                          the lowest, and stop at the first result. Prints that result's
+                          text; --json adds the settings found and "auto". When nothing
+                          is found the text is empty and a line on standard error says
+                          so. Not with the four options above, which it sets itself.
 
 Without --json the text of each image is written as UTF-8, one line per text line; with
 several images each text follows a line "==> IMAGE <==".
 
-Exit status: 0 when every image was read and recognised, 1 when the font or an image
-could not be read (the other images are still processed), 2 for a usage error.
+Exit status: 0 when every image was read and recognised (also when --auto found
+nothing), 1 when the font or an image could not be read (the other images are still
+processed), 2 for a usage error.
 )";
 }
 

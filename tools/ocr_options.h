@@ -6,12 +6,17 @@
 #include <string_view>
 #include <vector>
 
+#include "auto_optimize.h"
 #include "segmentation.h"
 #include "session_state.h"
 
 namespace vireon::ocr {
 
 enum class OutputFormat { PlainText, JsonLines };
+
+// Exact matches whole glyphs at their true places and needs no settings; Classic is the
+// window's own recognition, steered by the four settings or searched by --auto.
+enum class Engine { Exact, Classic };
 
 // The selection as a drag gives it: the anchor, where the button went down, and the
 // release point, in image pixels. The run orders them into an inclusive rectangle.
@@ -24,13 +29,16 @@ struct SelectionPoints {
 
 // Everything the command line can ask for. The recognition settings hold the same
 // encoded values the settings menus store (thickness -N, gap index x 500000, count
-// index N - 1), so a run here and a run in the window see identical input.
+// index N - 1), so a run here and a run in the window see identical input. The settings,
+// the order and the search apply to the classic engine only.
 struct OcrOptions {
   std::string fontPath;
   std::vector<std::string> imagePaths;
+  Engine engine = Engine::Exact;
   std::optional<SelectionPoints> selection;  // nothing: the whole image
   RecognitionSettings settings;
   ColorOrder order = ColorOrder::Normal;  // ColorOrder::Reversed: --reversed
+  std::optional<Accuracy> autoAccuracy;   // --auto: search the settings from this accuracy
   OutputFormat format = OutputFormat::PlainText;
   std::string marksPattern;  // empty: no marks file
 };
@@ -53,6 +61,9 @@ std::string UsageText();
 // The marks file for one image: "%n" in the pattern becomes the image's file name
 // without its last extension, "%%" a single "%".
 std::string MarksPathFor(std::string_view pattern, std::string_view imagePath);
+
+// The name --auto takes for an accuracy: "high", "normal" or "low".
+std::string_view AccuracyName(Accuracy accuracy);
 
 // Coordinates of --rect lie within +-kMaxCoordinate, far beyond any screenshot, so the
 // run's loops and its floating-point corner stay exact.

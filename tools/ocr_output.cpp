@@ -29,6 +29,53 @@ std::string RecordJson(const RecordOutcome& record) {
          ",\"code\":" + NumberOrNull(record.codeUnit) + "}";
 }
 
+std::string CharacterJson(const ExactCharacterOutcome& character) {
+  static constexpr const char* kKinds[] = {"glyph", "space", "placeholder"};
+  std::string json = std::string("{\"kind\":\"") + kKinds[static_cast<int>(character.kind)] +
+                     "\",\"text\":" + JsonString(character.text) + ",\"glyph\":" + NumberOrNull(character.glyph) +
+                     ",\"code\":" + NumberOrNull(character.code) + ",\"x\":" + std::to_string(character.x) +
+                     ",\"y\":" + std::to_string(character.y) + ",\"line\":" + std::to_string(character.line) +
+                     ",\"placeholder\":" + (character.placeholder ? "true" : "false") + ",\"alternatives\":[";
+  for (std::size_t i = 0; i < character.alternatives.size(); ++i) {
+    if (i != 0) json += ',';
+    json += std::to_string(character.alternatives[i]);
+  }
+  return json + "]}";
+}
+
+std::string RectJson(const PixelRect& rect) {
+  return "[" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+         std::to_string(rect.bottom) + "]";
+}
+
+std::string ClassicJson(const ImageOutcome& outcome) {
+  std::string json = ",\"settings\":{\"thickness\":" + std::to_string(outcome.settings.thickness) +
+                     ",\"colorGap\":" + std::to_string(outcome.settings.colorGap) +
+                     ",\"colorCount\":" + std::to_string(outcome.settings.colorCount) +
+                     ",\"reversed\":" + (outcome.reversedColorCheck ? "true" : "false") + "}";
+  json += ",\"rect\":" + RectJson(outcome.rectangle) + ",\"boxes\":[";
+  for (std::size_t i = 0; i < outcome.records.size(); ++i) {
+    if (i != 0) json += ',';
+    json += RecordJson(outcome.records[i]);
+  }
+  json += "]";
+  if (const auto& search = outcome.search) {
+    json += ",\"auto\":{\"accuracy\":\"" + std::string(AccuracyName(search->accuracy)) +
+            "\",\"level\":" + std::to_string(search->level) + ",\"found\":" + (search->found ? "true" : "false") + "}";
+  }
+  return json;
+}
+
+std::string ExactJson(const ImageOutcome& outcome) {
+  std::string json = ",\"rect\":" + RectJson(outcome.rectangle) + ",\"scale\":" + std::to_string(outcome.scale) +
+                     ",\"characters\":[";
+  for (std::size_t i = 0; i < outcome.characters.size(); ++i) {
+    if (i != 0) json += ',';
+    json += CharacterJson(outcome.characters[i]);
+  }
+  return json + "]";
+}
+
 }  // namespace
 
 std::string JsonString(std::u16string_view text) {
@@ -62,20 +109,11 @@ std::string JsonString(std::u16string_view text) {
 }
 
 std::string JsonLine(const ImageOutcome& outcome) {
-  std::string line = "{\"file\":" + JsonString(Utf16FromUtf8(outcome.file)) + ",\"text\":" + JsonString(outcome.text);
-  line += ",\"settings\":{\"thickness\":" + std::to_string(outcome.settings.thickness) +
-          ",\"colorGap\":" + std::to_string(outcome.settings.colorGap) +
-          ",\"colorCount\":" + std::to_string(outcome.settings.colorCount) +
-          ",\"reversed\":" + (outcome.reversedColorCheck ? "true" : "false") + "}";
-  const PixelRect& rect = outcome.rectangle;
-  line += ",\"rect\":[" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
-          std::to_string(rect.right) + "," + std::to_string(rect.bottom) + "]";
-  line += ",\"boxes\":[";
-  for (std::size_t i = 0; i < outcome.records.size(); ++i) {
-    if (i != 0) line += ',';
-    line += RecordJson(outcome.records[i]);
-  }
-  line += "],\"marked\":" + std::to_string(outcome.markedCount) + "}\n";
+  const bool exact = outcome.engine == Engine::Exact;
+  std::string line = "{\"file\":" + JsonString(Utf16FromUtf8(outcome.file)) + ",\"engine\":\"" +
+                     (exact ? "exact" : "classic") + "\",\"text\":" + JsonString(outcome.text);
+  line += exact ? ExactJson(outcome) : ClassicJson(outcome);
+  line += ",\"marked\":" + std::to_string(outcome.markedCount) + "}\n";
   return line;
 }
 

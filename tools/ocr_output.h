@@ -7,28 +7,65 @@
 #include <string_view>
 #include <vector>
 
+#include "auto_optimize.h"
+#include "ocr_options.h"
 #include "selection_pixels.h"
 #include "session_state.h"
 #include "text_assembly.h"
 
 namespace vireon::ocr {
 
+// How a settings search ended: the accuracy it started at, the level of its last pass
+// (up to kLowestAccuracyLevel) and whether a trial gave a result.
+struct AutoSearchReport {
+  Accuracy accuracy = Accuracy::Normal;
+  int level = 0;
+  bool found = false;
+};
+
+// One character the exact engine read.
+struct ExactCharacterOutcome {
+  enum class Kind { Glyph, Space, Placeholder };
+  Kind kind = Kind::Glyph;
+  std::optional<std::uint32_t> glyph;  // nothing: unexplained ink, or a space the font has no glyph for
+  std::optional<std::uint16_t> code;   // in the font's encoding; nothing when no map gives one
+  std::u16string text;
+  int x = 0;  // the top-left corner of the glyph's cell, in image pixels
+  int y = 0;
+  int line = 0;  // from 0
+  bool placeholder = false;  // unexplained ink, or a glyph that maps to no character
+  std::vector<std::uint32_t> alternatives;  // glyphs with the very same ink
+};
+
 // The result of recognising one image, as the output formats need it.
 struct ImageOutcome {
   std::string file;  // the path as given on the command line
+  Engine engine = Engine::Classic;
   std::u16string text;
+  PixelRect rectangle;  // the rectangle read, edges included
+  std::size_t markedCount = 0;
+
+  // Classic engine.
   RecognitionSettings settings;
   bool reversedColorCheck = false;
-  PixelRect rectangle;                 // the rectangle read, edges included
   std::vector<RecordOutcome> records;  // one per record of the box list
-  std::size_t markedCount = 0;
+  std::optional<AutoSearchReport> search;
+
+  // Exact engine.
+  int scale = 1;
+  std::vector<ExactCharacterOutcome> characters;
 };
 
-// One JSON object on one line, ending with a line feed:
-// {"file", "text", "settings": {"thickness", "colorGap", "colorCount", "reversed"},
-//  "rect": [left, top, right, bottom], "boxes": [{"left", "top", "right", "bottom",
-//  "color", "glyph", "code"}...], "marked"}. Settings are the stored values (thickness
-// -N and so on); line breaks of the box list appear as boxes of -1 with null glyph and code.
+// One JSON object on one line, ending with a line feed. Classic:
+// {"file", "engine": "classic", "text", "settings": {"thickness", "colorGap",
+//  "colorCount", "reversed"}, "rect": [left, top, right, bottom], "boxes": [{"left", "top",
+//  "right", "bottom", "color", "glyph", "code"}...], "marked"}, and after a search
+//  "auto": {"accuracy", "level", "found"}. Settings are the stored values (thickness -N
+// and so on); line breaks of the box list appear as boxes of -1 with null glyph and code.
+// Exact:
+// {"file", "engine": "exact", "text", "rect", "scale", "characters": [{"kind", "text",
+//  "glyph", "code", "x", "y", "line", "placeholder", "alternatives"}...], "marked"},
+// with kind "glyph", "space" or "placeholder" and null for a missing glyph or code.
 std::string JsonLine(const ImageOutcome& outcome);
 
 // A JSON string literal holding exactly these UTF-16 code units: pairs as UTF-8, a lone

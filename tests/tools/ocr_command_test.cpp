@@ -68,15 +68,17 @@ TEST_F(OcrCommand, PrintsTheTextOfOneImage) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST_F(OcrCommand, JsonReportsTextBoxesAndMarks) {
+TEST_F(OcrCommand, ClassicJsonReportsTextBoxesAndMarks) {
   const std::string image = Image("shot.bmp");
   const Picture picture = DrawText(kTwoLines);
-  const CommandRun run = Ocr({"--json", "--font", font_, image});
+  const CommandRun run = Ocr({"--json", "--engine", "classic", "--font", font_, image});
   ASSERT_EQ(run.status, kExitSuccess) << run.err;
   ASSERT_EQ(Lines(run.out).size(), 1u);
 
   const QJsonObject object = ParseJson(run.out);
   EXPECT_EQ(object["file"].toString().toStdString(), image);
+  EXPECT_EQ(object["engine"].toString(), QString("classic"));
+  EXPECT_FALSE(object.contains("auto"));
   EXPECT_EQ(object["text"].toString(), QString("VIRE\r\nON\r\n"));
   EXPECT_EQ(object["settings"].toObject(),
             QJsonObject({{"thickness", -2}, {"colorGap", 0}, {"colorCount", 0}, {"reversed", false}}));
@@ -165,11 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadImage{"Truncated.bmp", TruncatedBmp(), BadImage::File, "cannot read image"}),
     FileCaseName<BadImage>);
 
+// Each engine reads the font with its own reader, so each has its own words for a fault.
 struct BadFont {
   const char* name;
   std::vector<std::uint8_t> bytes;
   bool folder;
-  const char* reason;
+  const char* classicReason;
+  const char* exactReason;
 };
 
 class BadFonts : public OcrCommand, public ::testing::WithParamInterface<BadFont> {};
@@ -182,11 +186,14 @@ TEST_P(BadFonts, StopWithAClearError) {
   } else if (std::string(c.name) != "missing.nftr") {
     testing::WriteBytes(font, c.bytes);
   }
-  const CommandRun run = Ocr({"--font", font, Image("shot.bmp")});
-  EXPECT_EQ(run.status, kExitInputFailed);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find(font), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  const std::string image = Image("shot.bmp");
+  for (const auto& [engine, reason] : {std::pair{"classic", c.classicReason}, std::pair{"exact", c.exactReason}}) {
+    const CommandRun run = Ocr({"--engine", engine, "--font", font, image});
+    EXPECT_EQ(run.status, kExitInputFailed) << engine;
+    EXPECT_EQ(run.out, "") << engine;
+    EXPECT_NE(run.err.find(font), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+  }
 }
 
 std::vector<std::uint8_t> FontBytes(std::size_t keep, const char* tag = "RTFN") {
@@ -197,14 +204,15 @@ std::vector<std::uint8_t> FontBytes(std::size_t keep, const char* tag = "RTFN") 
 
 INSTANTIATE_TEST_SUITE_P(
     OcrCommand, BadFonts,
-    ::testing::Values(BadFont{"missing.nftr", {}, false, "Cannot open"},
-                      BadFont{"folder.nftr", {}, true, "it is a folder"},
-                      BadFont{"empty.nftr", {}, false, "Invalid NFTR file"},
-                      BadFont{"header.nftr", FontBytes(50), false, "Invalid NFTR file"},
-                      BadFont{"glyphs.nftr", FontBytes(120), false, "Invalid NFTR file"},
-                      BadFont{"tag.nftr", FontBytes(100000, "NFTR"), false, "header tag reads \"NFTR\", not \"RTFN\""},
+    ::testing::Values(BadFont{"missing.nftr", {}, false, "Cannot open", "Cannot open"},
+                      BadFont{"folder.nftr", {}, true, "it is a folder", "it is a folder"},
+                      BadFont{"empty.nftr", {}, false, "Invalid NFTR file", "Invalid NFTR file"},
+                      BadFont{"header.nftr", FontBytes(50), false, "Invalid NFTR file", "Invalid NFTR file"},
+                      BadFont{"glyphs.nftr", FontBytes(120), false, "Invalid NFTR file", "Invalid NFTR file"},
+                      BadFont{"tag.nftr", FontBytes(100000, "NFTR"), false, "header tag reads \"NFTR\", not \"RTFN\"",
+                              "starts with \"NFTR\", not \"RTFN\""},
                       BadFont{"binary.nftr", FontBytes(100000, std::string("R\x01\xFFN").c_str()), false,
-                              "\"R\\x01\\xFFN\""}),
+                              "\"R\\x01\\xFFN\"", "not \"RTFN\""}),
     FileCaseName<BadFont>);
 
 TEST_F(OcrCommand, UsageErrorsShowTheUsageAndReadNothing) {
@@ -263,11 +271,13 @@ TEST_F(OcrCommand, RectSelectsAsADragInEitherDirection) {
   // Rows 10 to 12 are blank between the two lines; starting on row 11 leaves the first out.
   const std::string down = "0,11," + std::to_string(right) + "," + std::to_string(bottom);
   const std::string up = std::to_string(right) + "," + std::to_string(bottom) + ",0,11";
-  for (const std::string& rect : {down, up}) {
-    const CommandRun run = Ocr({"--json", "--font", font_, "--rect", rect, image});
-    const QJsonObject object = ParseJson(run.out);
-    EXPECT_EQ(object["text"].toString(), QString("ON\r\n")) << rect;
-    EXPECT_EQ(object["rect"].toArray(), QJsonArray({0, 11, right, bottom})) << rect;
+  for (const char* engine : {"classic", "exact"}) {
+    for (const std::string& rect : {down, up}) {
+      const CommandRun run = Ocr({"--json", "--engine", engine, "--font", font_, "--rect", rect, image});
+      const QJsonObject object = ParseJson(run.out);
+      EXPECT_EQ(object["text"].toString(), QString("ON\r\n")) << engine << " " << rect;
+      EXPECT_EQ(object["rect"].toArray(), QJsonArray({0, 11, right, bottom})) << engine << " " << rect;
+    }
   }
 }
 
@@ -276,37 +286,53 @@ TEST_F(OcrCommand, RectBeyondTheImageReadsOutsidePixels) {
   const Picture picture = DrawText(kTwoLines);
   const std::string inside = "0,0," + std::to_string(picture.width - 1) + "," + std::to_string(picture.height - 1);
   const std::string beyond = "0,0," + std::to_string(picture.width + 4) + "," + std::to_string(picture.height - 1);
-  EXPECT_EQ(Ocr({"--font", font_, "--rect", inside, image}).out, "VIRE\nON\n");
+  EXPECT_EQ(Ocr({"--engine", "classic", "--font", font_, "--rect", inside, image}).out, "VIRE\nON\n");
   // Outside pixels read -1, the lowest colour, so they are the ink: every row has ink.
-  const CommandRun run = Ocr({"--json", "--font", font_, "--rect", beyond, image});
+  const CommandRun run = Ocr({"--json", "--engine", "classic", "--font", font_, "--rect", beyond, image});
   EXPECT_EQ(run.status, kExitSuccess);
   const QJsonObject object = ParseJson(run.out);
   EXPECT_EQ(object["text"].toString(), QString(""));
   EXPECT_EQ(object["rect"].toArray(), QJsonArray({0, 0, picture.width + 4, picture.height - 1}));
 }
 
+TEST_F(OcrCommand, ExactTakesPixelsBeyondTheImageAsBackground) {
+  const std::string image = Image("shot.bmp");
+  // The farthest selection allowed: the reader must not read (or allocate) all of it.
+  const std::string limit = std::to_string(kMaxCoordinate);
+  const std::string farthest = "-" + limit + ",-" + limit + "," + limit + "," + limit;
+  const CommandRun run = Ocr({"--json", "--font", font_, "--rect", farthest, image});
+  ASSERT_EQ(run.status, kExitSuccess) << run.err;
+  const QJsonObject object = ParseJson(run.out);
+  EXPECT_EQ(object["text"].toString(), QString("VIRE\r\nON\r\n"));
+  EXPECT_EQ(object["rect"].toArray(), QJsonArray({-kMaxCoordinate, -kMaxCoordinate, kMaxCoordinate, kMaxCoordinate}));
+
+  const std::string away = "100,100,200,200";
+  EXPECT_EQ(ParseJson(Ocr({"--json", "--font", font_, "--rect", away, image}).out)["text"].toString(), QString(""));
+}
+
 TEST_F(OcrCommand, SettingsReachTheRun) {
   const std::string path = dir_.File("light-on-dark.bmp");
   testing::WriteImage(DrawText(kTwoLines, kPaper, kInk), ImageEncoding::Bmp24, path);
   // The lowest colour is the background now, so only the reversed check finds the text.
-  EXPECT_EQ(Ocr({"--font", font_, path}).out, "");
-  EXPECT_EQ(Ocr({"--font", font_, "--reversed", path}).out, "VIRE\nON\n");
+  EXPECT_EQ(Ocr({"--engine", "classic", "--font", font_, path}).out, "");
+  EXPECT_EQ(Ocr({"--engine", "classic", "--font", font_, "--reversed", path}).out, "VIRE\nON\n");
   // Three ink colours out of two listed: every pixel counts as ink and nothing is read.
-  EXPECT_EQ(Ocr({"--font", font_, "--reversed", "--color-count", "3", path}).out, "");
+  EXPECT_EQ(Ocr({"--engine", "classic", "--font", font_, "--reversed", "--color-count", "3", path}).out, "");
 
   const QJsonObject settings =
       ParseJson(Ocr({"--json", "--font", font_, "--thickness", "4", "--color-gap", "small", "--color-count", "2",
-                     "--reversed", path})
+                     "--reversed", "--engine", "classic", path})
                     .out)["settings"]
           .toObject();
   EXPECT_EQ(settings, QJsonObject({{"thickness", -4}, {"colorGap", 500000}, {"colorCount", 1}, {"reversed", true}}));
 }
 
-TEST_F(OcrCommand, MarksShowTheInkInTheMarkColour) {
+TEST_F(OcrCommand, ClassicMarksShowTheInkInTheMarkColour) {
   const std::string first = Image("first.bmp", {"VIRE"});
   const std::string second = Image("second.png", {"ON", "CHE"}, ImageEncoding::Png);
   std::filesystem::create_directory(dir_.File("marks"));
-  const CommandRun run = Ocr({"--json", "--font", font_, "--marks", dir_.File("marks/%n-marks.png"), first, second});
+  const CommandRun run = Ocr({"--json", "--engine", "classic", "--font", font_, "--marks",
+                              dir_.File("marks/%n-marks.png"), first, second});
   ASSERT_EQ(run.status, kExitSuccess) << run.err;
 
   // The mark is |colour - 0x7FFFFF| in the packed form: black would be marked 0x7FFFFF.
@@ -344,11 +370,13 @@ TEST_F(OcrCommand, AMarksFileThatCannotBeWrittenIsAFailure) {
 
 TEST_F(OcrCommand, ALoneSurrogateSurvivesInJson) {
   const std::string image = Image("odd.bmp", {"O*"});
-  const CommandRun json = Ocr({"--json", "--font", font_, image});
-  EXPECT_NE(json.out.find(R"("text":"O\ud800\r\n")"), std::string::npos) << json.out;
-  EXPECT_NE(json.out.find(R"("code":55296)"), std::string::npos) << json.out;
-  // Plain text is UTF-8, which has no form for half a pair.
-  EXPECT_EQ(Ocr({"--font", font_, image}).out, "O\xEF\xBF\xBD\n");
+  for (const char* engine : {"classic", "exact"}) {
+    const CommandRun json = Ocr({"--json", "--engine", engine, "--font", font_, image});
+    EXPECT_NE(json.out.find(R"("text":"O\ud800\r\n")"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find(R"("code":55296)"), std::string::npos) << json.out;
+    // Plain text is UTF-8, which has no form for half a pair.
+    EXPECT_EQ(Ocr({"--engine", engine, "--font", font_, image}).out, "O\xEF\xBF\xBD\n") << engine;
+  }
 }
 
 }  // namespace

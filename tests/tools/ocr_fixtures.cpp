@@ -112,12 +112,13 @@ std::vector<std::uint8_t> BmpBytes(const Picture& picture, int bitsPerPixel) {
 
 }  // namespace
 
-NftrBuilder TestFont() {
+NftrBuilder TestFont(std::string_view without) {
   NftrBuilder font;
   font.Cell(8, 10).ClassicReadsAll();
   std::vector<std::pair<std::uint16_t, std::uint16_t>> codes;
   std::uint16_t glyph = 0;
   for (const auto& [character, rows] : Glyphs()) {
+    if (without.find(character) != std::string_view::npos) continue;
     font.Glyph(CellRows(rows));
     codes.emplace_back(character == '*' ? std::uint16_t{0xD800} : static_cast<std::uint16_t>(character), glyph++);
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nftr_builder.h"
@@ -16,8 +17,9 @@ inline constexpr Color kPaper = PackColor(0xF0, 0xE8, 0xD0);
 
 // A small font whose glyphs are 5 x 7 pixels (narrower for "I") in cells of 8 x 10, for
 // the characters C, E, H, I, N, O, R, V, and a hollow square for '*' that is mapped to the
-// lone surrogate code unit 0xD800.
-NftrBuilder TestFont();
+// lone surrogate code unit 0xD800. Glyphs are in that order ('*' first), less the
+// characters in `without`.
+NftrBuilder TestFont(std::string_view without = {});
 
 // Draws lines of those characters with the test font's glyphs, two blank columns between
 // characters and three blank rows between lines. Other characters draw nothing but

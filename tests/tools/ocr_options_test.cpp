@@ -63,12 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"Defaults", {"--font", "f.nftr", "a.bmp"}, {"a.bmp"}, -2, 0, 0, N, Plain, std::nullopt, ""},
         ValidCase{"Highest",
                   {"--thickness", "5", "--color-gap", "large", "--color-count", "10", "--reversed", "--json", "--font",
-                   "f.nftr", "a.bmp"},
+                   "f.nftr", "--engine", "classic", "a.bmp"},
                   {"a.bmp"}, -5, 1500000, 9, R, Json, std::nullopt, ""},
-        ValidCase{"Lowest", {"--thickness=1", "--color-gap=small", "--color-count=1", "--font=f.nftr", "a.bmp"},
+        ValidCase{"Lowest",
+                  {"--engine=classic", "--thickness=1", "--color-gap=small", "--color-count=1", "--font=f.nftr",
+                   "a.bmp"},
                   {"a.bmp"}, -1, 500000, 0, N, Plain, std::nullopt, ""},
-        ValidCase{"MediumGap", {"--font", "f.nftr", "--color-gap", "medium", "a.bmp"}, {"a.bmp"}, -2, 1000000, 0, N,
-                  Plain, std::nullopt, ""},
+        ValidCase{"MediumGap", {"--font", "f.nftr", "--engine", "classic", "--color-gap", "medium", "a.bmp"}, {"a.bmp"},
+                  -2, 1000000, 0, N, Plain, std::nullopt, ""},
         // The rectangle keeps the drag's direction; the run orders it.
         ValidCase{"RectAsDragged", {"--font", "f.nftr", "--rect", "30,20,-5,4", "a.bmp"}, {"a.bmp"}, -2, 0, 0, N, Plain,
                   SelectionPoints{30, 20, -5, 4}, ""},
@@ -78,6 +80,39 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"DashesEndOptions", {"--font", "f.nftr", "--", "--json", "-"}, {"--json", "-"}, -2, 0, 0, N, Plain,
                   std::nullopt, ""}),
     CaseName<ValidCase>);
+
+struct EngineCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  Engine engine;
+  std::optional<Accuracy> search;
+};
+
+class EngineChoice : public ::testing::TestWithParam<EngineCase> {};
+
+TEST_P(EngineChoice, PicksTheEngineAndTheSearch) {
+  const EngineCase& c = GetParam();
+  const ParsedCommandLine parsed = Parse(c.arguments);
+  ASSERT_EQ(parsed.request, CommandRequest::Run) << parsed.error;
+  EXPECT_EQ(parsed.options.engine, c.engine);
+  EXPECT_EQ(parsed.options.autoAccuracy, c.search);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, EngineChoice,
+    ::testing::Values(EngineCase{"ExactByDefault", {"--font", "f", "a.bmp"}, Engine::Exact, std::nullopt},
+                      EngineCase{"Exact", {"--engine", "exact", "--font", "f", "a.bmp"}, Engine::Exact, std::nullopt},
+                      // The last --engine wins, and settings given before it count.
+                      EngineCase{"ClassicLast",
+                                 {"--reversed", "--engine=exact", "--engine", "classic", "--font", "f", "a.bmp"},
+                                 Engine::Classic, std::nullopt},
+                      EngineCase{"AutoHigh", {"--auto", "high", "--engine", "classic", "--font", "f", "a.bmp"},
+                                 Engine::Classic, Accuracy::High},
+                      EngineCase{"AutoNormal", {"--engine", "classic", "--auto=normal", "--font", "f", "a.bmp"},
+                                 Engine::Classic, Accuracy::Normal},
+                      EngineCase{"AutoLow", {"--engine", "classic", "--font", "f", "--auto", "low", "a.bmp"},
+                                 Engine::Classic, Accuracy::Low}),
+    CaseName<EngineCase>);
 
 struct UsageCase {
   const char* name;
@@ -119,7 +154,32 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"RectHuge", {"--font", "f", "--rect", "0,0,2000000,4", "a.bmp"}, "between -1000000 and 1000000"},
         UsageCase{"RectOverflow", {"--font", "f", "--rect", "0,0,99999999999,4", "a.bmp"}, "four whole numbers"},
         UsageCase{"MarksOneFileForTwo", {"--font", "f", "--marks", "out.png", "a.bmp", "b.bmp"}, "needs %n"},
-        UsageCase{"MarksSameName", {"--font", "f", "--marks", "%n.png", "x/a.bmp", "y/a.bmp"}, "both write"}),
+        UsageCase{"MarksSameName", {"--font", "f", "--marks", "%n.png", "x/a.bmp", "y/a.bmp"}, "both write"},
+        UsageCase{"EngineUnknown", {"--font", "f", "--engine", "fast", "a.bmp"}, "--engine: expects exact or classic"},
+        UsageCase{"EngineMissing", {"--font", "f", "a.bmp", "--engine"}, "--engine: a value is missing"},
+        UsageCase{"AutoUnknown", {"--engine", "classic", "--font", "f", "--auto", "best", "a.bmp"},
+                  "--auto: expects high, normal or low, got \"best\""},
+        UsageCase{"AutoNumber", {"--engine", "classic", "--font", "f", "--auto", "2", "a.bmp"}, "--auto: expects"},
+        UsageCase{"AutoCase", {"--engine", "classic", "--font", "f", "--auto", "High", "a.bmp"}, "--auto: expects"},
+        UsageCase{"AutoEmpty", {"--engine", "classic", "--font", "f", "--auto=", "a.bmp"}, "--auto: expects"},
+        UsageCase{"AutoMissing", {"--engine", "classic", "--font", "f", "a.bmp", "--auto"},
+                  "--auto: a value is missing"},
+        // Options of the classic engine are refused by the exact engine, the default.
+        UsageCase{"ThicknessWithExact", {"--font", "f", "--thickness", "3", "a.bmp"},
+                  "--thickness: applies to the classic engine only"},
+        UsageCase{"ReversedWithExact", {"--font", "f", "--reversed", "--engine", "exact", "a.bmp"},
+                  "--reversed: applies to the classic engine only"},
+        UsageCase{"AutoWithExact", {"--font", "f", "--auto", "normal", "a.bmp"},
+                  "--auto: applies to the classic engine only"},
+        UsageCase{"ClassicThenExact",
+                  {"--engine", "classic", "--color-gap", "small", "--engine", "exact", "--font", "f", "a.bmp"},
+                  "--color-gap: applies to the classic engine only"},
+        // The search sets every setting itself.
+        UsageCase{"AutoWithCount",
+                  {"--engine", "classic", "--auto", "low", "--color-count", "3", "--font", "f", "a.bmp"},
+                  "--color-count: cannot be combined with --auto"},
+        UsageCase{"AutoAfterReversed", {"--engine", "classic", "--reversed", "--auto", "high", "--font", "f", "a.bmp"},
+                  "--reversed: cannot be combined with --auto"}),
     CaseName<UsageCase>);
 
 TEST(Options, HelpWinsOverEverythingElse) {
@@ -129,8 +189,8 @@ TEST(Options, HelpWinsOverEverythingElse) {
 
 TEST(Options, UsageTextNamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option : {"--font", "--rect", "--thickness", "--color-gap", "--color-count", "--reversed", "--json",
-                             "--marks", "--help"}) {
+  for (const char* option : {"--font", "--engine", "--rect", "--thickness", "--color-gap", "--color-count",
+                             "--reversed", "--auto", "--json", "--marks", "--help"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -1,0 +1,193 @@
+// The exact engine, the default, behind the command line: its text, its JSON characters
+// and its marks.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <sstream>
+
+#include "exact_reading.h"
+#include "ocr_command.h"
+#include "ocr_fixtures.h"
+
+namespace vireon::ocr {
+namespace {
+
+using testing::DrawText;
+using testing::ImageEncoding;
+using testing::kInk;
+using testing::kPaper;
+
+// Where DrawText puts the cell of the character in column `column` of line `line`: its ink
+// starts 4 + 7 x column pixels from the left and 3 + 10 x line from the top, two columns
+// and one row into the cell.
+int CellX(int column) { return 2 + 7 * column; }
+int CellY(int line) { return 2 + 10 * line; }
+
+struct CommandRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class ExactEngine : public ::testing::Test {
+ protected:
+  std::string Font(const testing::NftrBuilder& builder, const std::string& name = "font.nftr") {
+    const std::string path = dir_.File(name);
+    builder.WriteTo(path);
+    return path;
+  }
+
+  std::string Image(const std::string& name, const std::vector<std::string>& lines) {
+    const std::string path = dir_.File(name);
+    testing::WriteImage(DrawText(lines), ImageEncoding::Bmp24, path);
+    return path;
+  }
+
+  CommandRun Ocr(std::vector<std::string> arguments) {
+    std::ostringstream out, err;
+    const int status = RunCommandLine(arguments, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  QJsonObject Json(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "--json");
+    const CommandRun run = Ocr(arguments);
+    EXPECT_EQ(run.status, kExitSuccess) << run.err;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+  }
+
+  testing::TempDir dir_;
+};
+
+TEST_F(ExactEngine, ReadsTheDrawnTextWithItsSpaces) {
+  const std::string font = Font(testing::TestFont());
+  const std::string image = Image("shot.bmp", {"VIRE ON", "CHE  NO"});
+  const CommandRun run = Ocr({"--font", font, image});
+  EXPECT_EQ(run.status, kExitSuccess);
+  EXPECT_EQ(run.out, "VIRE ON\nCHE  NO\n");
+  EXPECT_EQ(run.err, "");
+  // The classic engine has no spaces: blank columns only part characters.
+  EXPECT_EQ(Ocr({"--engine", "classic", "--font", font, image}).out, "VIREON\nCHENO\n");
+}
+
+// What one character of the JSON must hold.
+struct Character {
+  const char* kind;
+  QString text;
+  QJsonValue glyph;
+  QJsonValue code;
+  int x;
+  int y;
+  int line;
+  bool placeholder;
+  QJsonArray alternatives;
+};
+
+void ExpectCharacters(const QJsonArray& actual, const std::vector<Character>& expected) {
+  ASSERT_EQ(actual.size(), static_cast<qsizetype>(expected.size()));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Character& c = expected[i];
+    EXPECT_EQ(actual[static_cast<qsizetype>(i)].toObject(),
+              QJsonObject({{"kind", c.kind},
+                           {"text", c.text},
+                           {"glyph", c.glyph},
+                           {"code", c.code},
+                           {"x", c.x},
+                           {"y", c.y},
+                           {"line", c.line},
+                           {"placeholder", c.placeholder},
+                           {"alternatives", c.alternatives}}))
+        << "character " << i;
+  }
+}
+
+TEST_F(ExactEngine, JsonDescribesEveryCharacter) {
+  // Glyphs: C 0, E 1, H 2, I 3, N 4, O 5, R 6, V 7; glyph 8, the hollow square DrawText
+  // draws for '*', which no code maps to; glyph 9, mapped from '0', with exactly the ink of
+  // the O.
+  testing::NftrBuilder builder = testing::TestFont("*");
+  builder.Glyph({"........", "..#####.", "..#...#.", "..#...#.", "..#...#.", "..#...#.", "..#...#.", "..#####.",
+                 "........", "........"});
+  builder.Glyph({"........", "...###..", "..#...#.", "..#...#.", "..#...#.", "..#...#.", "..#...#.", "...###..",
+                 "........", "........"});
+  builder.MapScan({{u'0', 9}});
+  const std::string font = Font(builder);
+  const std::string image = Image("shot.bmp", {"VI ON", "*"});
+
+  const QJsonObject object = Json({"--font", font, image});
+  EXPECT_EQ(object["engine"].toString(), QString("exact"));
+  EXPECT_EQ(object["text"].toString(), QString::fromStdU16String(u"VI ON\r\n\uFFFD\r\n"));
+  EXPECT_EQ(object["scale"].toInt(), 1);
+  EXPECT_FALSE(object.contains("settings"));
+  const QJsonValue none = QJsonValue::Null;
+  ExpectCharacters(
+      object["characters"].toArray(),
+      {
+          {"glyph", "V", 7, 'V', CellX(0), CellY(0), 0, false, {}},
+          {"glyph", "I", 3, 'I', CellX(1), CellY(0), 0, false, {}},
+          // A space stands where the I's ink ends; the font has no glyph for it.
+          {"space", " ", none, ' ', 4 + 7 + 3, CellY(0), 0, false, {}},
+          {"glyph", "O", 5, 'O', CellX(3), CellY(0), 0, false, {9}},
+          {"glyph", "N", 4, 'N', CellX(4), CellY(0), 0, false, {}},
+          // A glyph without a character: read, but a placeholder.
+          {"glyph", QString::fromStdU16String(u"\uFFFD"), 8, none, CellX(0), CellY(1), 1, true, {}},
+      });
+}
+
+TEST_F(ExactEngine, AMissingGlyphIsAPlaceholderMarkedApart) {
+  // Without R the glyphs are '*' 0, C 1, E 2, H 3, I 4, N 5, O 6, V 7.
+  const std::string font = Font(testing::TestFont("R"));
+  const std::string image = Image("shot.bmp", {"VIRE"});
+  const std::string marks = dir_.File("marks.png");
+
+  const CommandRun plain = Ocr({"--font", font, image});
+  EXPECT_EQ(plain.status, kExitSuccess);
+  EXPECT_EQ(plain.out, "VI\xEF\xBF\xBD" "E\n");
+
+  const QJsonObject object = Json({"--font", font, "--marks", marks, image});
+  const QJsonValue none = QJsonValue::Null;
+  ExpectCharacters(object["characters"].toArray(),
+                   {
+                       {"glyph", "V", 7, 'V', CellX(0), CellY(0), 0, false, {}},
+                       {"glyph", "I", 4, 'I', CellX(1), CellY(0), 0, false, {}},
+                       // Unexplained ink: from its first column, at the line's cell top.
+                       {"placeholder", QString::fromStdU16String(u"\uFFFD"), none, none, 4 + 7 * 2, CellY(0), 0, true,
+                        {}},
+                       {"glyph", "E", 2, 'E', CellX(3), CellY(0), 0, false, {}},
+                   });
+
+  // The R's ink (columns 18 to 22) is marked red, the rest of the ink in the read colour.
+  const Picture drawn = DrawText({"VIRE"});
+  const QImage shown(QString::fromStdString(marks));
+  ASSERT_EQ(shown.size(), QSize(drawn.width, drawn.height));
+  int marked = 0;
+  for (int y = 0; y < drawn.height; ++y) {
+    for (int x = 0; x < drawn.width; ++x) {
+      const QRgb pixel = shown.pixel(x, y);
+      const Color color = PackColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
+      const bool ink = drawn.At(x, y) == kInk;
+      const Color expected = !ink ? kPaper : x >= 18 && x <= 22 ? kPlaceholderInkMark : kReadInkMark;
+      EXPECT_EQ(color, expected) << x << "," << y;
+      marked += ink;
+    }
+  }
+  EXPECT_EQ(object["marked"].toInt(), marked);
+}
+
+TEST_F(ExactEngine, RefusesCellsTallerThanItReads) {
+  testing::NftrBuilder builder;
+  builder.Cell(8, 65).Glyph({"", "..##....", "..##...."}).MapScan({{u'A', 0}});
+  const std::string font = Font(builder);
+  const CommandRun run = Ocr({"--font", font, Image("shot.bmp", {"ON"})});
+  EXPECT_EQ(run.status, kExitInputFailed);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("up to 64 rows"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(font), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace vireon::ocr
