@@ -106,6 +106,7 @@ double SecondsOf(const std::function<void()>& work) {
 
 struct Setup {
   SessionState state;
+  SessionState plain;  // the same font without an index, for the plain run
   MemorySurface surface;
   MemoryText text;
   int right, bottom;
@@ -116,6 +117,7 @@ struct Setup {
         right(kScreenWidth - 1),
         bottom(kScreenHeight * screens - 1) {
     state.SetFont(fixture.font);
+    plain.font = fixture.font;
     surface.SetPicture(ScreenOf(fixture, screens));
   }
   void Run() {
@@ -123,8 +125,7 @@ struct Setup {
                    static_cast<float>(right), static_cast<float>(bottom));
   }
   void ReferenceRun() {
-    SessionState plain = state;
-    plain.matcher.reset();
+    plain.settings = state.settings;
     testing::ReferenceRun(plain, surface, text, 0, 0, reversed_, right, bottom);
   }
   // One pass of the settings search: the runs its settings handlers and trials make.

@@ -32,15 +32,22 @@ void PullIn(std::int32_t& first, std::int32_t& last, std::int32_t lowest, std::i
 
 // A run that takes what it can from the memo, and leaves what it did there for the next run
 // with the same settings, which then only replays the text, the boxes and the marks.
+void Replay(const RunMemo::Outcome& done, SessionState& state, PictureSurface& screenshot, TextHolder& text) {
+  state.charBoxes = done.boxes;
+  for (const RunMemo::Mark& mark : done.marks) screenshot.SetPixel(mark.x, mark.y, mark.color);
+  if (done.hitBlockSet) state.font.hitBlock = done.hitBlock;
+  text.SetText(done.text);
+}
+
+// A run that takes what it can from the memo, and leaves what it did there for later runs
+// with the same or equivalent settings, which then only replay the text, the boxes and the
+// marks. The font generation is part of every key, so a memo never serves another font.
 void RunWithMemo(SessionState& state, RunMemo& memo, PictureSurface& screenshot, TextHolder& text,
                  const PixelRect& rect, ColorOrder order, const GlyphMatcher& search, RunReport* report) {
   const RecognitionSettings& settings = state.settings;
   if (const RunMemo::Outcome* done = memo.Find(screenshot, state.fontGeneration, rect, settings, order)) {
     memo.CountReplay();
-    state.charBoxes = done->boxes;
-    for (const RunMemo::Mark& mark : done->marks) screenshot.SetPixel(mark.x, mark.y, mark.color);
-    if (done->hitBlockSet) state.font.hitBlock = done->hitBlock;
-    text.SetText(done->text);
+    Replay(*done, state, screenshot, text);
     if (report) {
       report->colors = done->colors;
       report->records = done->records;
@@ -50,21 +57,40 @@ void RunWithMemo(SessionState& state, RunMemo& memo, PictureSurface& screenshot,
 
   RunMemo::Outcome outcome;
   outcome.colors = memo.SortedCensus(screenshot, rect, settings.colorGap);
-  outcome.boxes = SegmentBoxes(memo.Pixels(screenshot, rect), outcome.colors, order, settings);
-  MarkRecorder recorder(screenshot);
-  const std::int32_t hitBlockBefore = state.font.hitBlock;
-  state.font.hitBlock = -1;
-  outcome.text = AssembleText(state.font, outcome.boxes, settings.colorGap, recorder, search, &outcome.records);
-  outcome.hitBlockSet = state.font.hitBlock != -1;
-  if (outcome.hitBlockSet) {
-    outcome.hitBlock = state.font.hitBlock;
+  std::optional<RunMemo::Signature> ink = memo.InkSignature(screenshot, rect, outcome.colors, order, settings);
+  if (ink) ink->push_back(static_cast<std::int64_t>(state.fontGeneration));
+  if (const std::vector<CharBox>* boxes = ink ? memo.FindBoxes(*ink) : nullptr) {
+    outcome.boxes = *boxes;
   } else {
-    state.font.hitBlock = hitBlockBefore;
+    outcome.boxes = SegmentBoxes(memo.Pixels(screenshot, rect), outcome.colors, order, settings);
+    if (ink) memo.StoreBoxes(*ink, outcome.boxes);
   }
-  outcome.marks = recorder.TakeMarks();
-
-  state.charBoxes = outcome.boxes;
-  text.SetText(outcome.text);
+  std::optional<RunMemo::Signature> box;
+  if (ink) box = memo.BoxSignature(outcome.boxes, settings.colorGap);
+  if (const RunMemo::Outcome* same = ink ? memo.FindEquivalent(*ink, *box) : nullptr) {
+    memo.CountReplay();
+    Replay(*same, state, screenshot, text);
+    outcome.text = same->text;
+    outcome.marks = same->marks;
+    outcome.records = same->records;
+    outcome.hitBlock = same->hitBlock;
+    outcome.hitBlockSet = same->hitBlockSet;
+  } else {
+    MarkRecorder recorder(screenshot);
+    const std::int32_t hitBlockBefore = state.font.hitBlock;
+    state.font.hitBlock = -1;
+    outcome.text = AssembleText(state.font, outcome.boxes, settings.colorGap, recorder, search, &outcome.records);
+    outcome.hitBlockSet = state.font.hitBlock != -1;
+    if (outcome.hitBlockSet) {
+      outcome.hitBlock = state.font.hitBlock;
+    } else {
+      state.font.hitBlock = hitBlockBefore;
+    }
+    outcome.marks = recorder.TakeMarks();
+    state.charBoxes = outcome.boxes;
+    text.SetText(outcome.text);
+    if (ink) memo.StoreEquivalent(*ink, *box, outcome);
+  }
   if (report) {
     report->colors = outcome.colors;
     report->records = outcome.records;

@@ -53,6 +53,21 @@ class RunMemo {
   std::size_t RunsReplayed() const { return replayed_; }
   void CountReplay() { ++replayed_; }
 
+  // Settings that differ can still treat every colour of the selection alike: the same
+  // pixels are ink with the same box colours, and each box colour's gap takes in the same
+  // pixels. Such runs give the same boxes, text and marks. A signature tells them apart:
+  // how each distinct colour of the selection fares under the settings. Nothing when the
+  // selection holds too many colours for signatures to pay.
+  using Signature = std::vector<std::int64_t>;
+  std::optional<Signature> InkSignature(const PictureSurface& surface, const PixelRect& rect, const ColorList& colors,
+                                        ColorOrder order, const RecognitionSettings& settings);
+  Signature BoxSignature(const std::vector<CharBox>& boxes, std::int32_t colorGap) const;
+
+  const std::vector<CharBox>* FindBoxes(const Signature& ink) const;
+  void StoreBoxes(const Signature& ink, std::vector<CharBox> boxes);
+  const Outcome* FindEquivalent(const Signature& ink, const Signature& box) const;
+  void StoreEquivalent(const Signature& ink, const Signature& box, const Outcome& outcome);
+
  private:
   using Key = std::tuple<const PictureSurface*, std::uint64_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                          std::int16_t, std::int32_t, std::int32_t, int>;
@@ -65,6 +80,13 @@ class RunMemo {
   std::unique_ptr<SelectionPixels> pixels_;
   std::map<std::int32_t, ColorList> census_;
   std::size_t replayed_ = 0;
+
+  static constexpr std::size_t kMostSignatureColors = 4096;
+  bool distinctTaken_ = false;
+  std::vector<Color> distinct_;  // every colour the selection's pixels hold, when few enough
+  bool tooManyColors_ = false;
+  std::map<Signature, std::vector<CharBox>> boxesByInk_;
+  std::map<std::pair<Signature, Signature>, Outcome> outcomesByEquivalence_;
 };
 
 // Passes everything on to another surface and keeps a list of the pixels set through it.
