@@ -4,6 +4,7 @@
 set -eu
 packages="
   build-essential cmake git pkg-config
+  clang libclang-rt-14-dev
   qt6-base-dev libgl-dev libxkbcommon-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   libsimpleini-dev

@@ -28,7 +28,8 @@ struct EntryOfTarget {
 
 // The NFTR reader on the input as file bytes: a refusal names the file and the fault; a
 // font it accepts is consistent with the bytes it came from, and every glyph can be
-// looked up in its character maps.
+// looked up in its character maps. The exact reader's format-true decoder gets the same
+// bytes.
 Finding CheckNftrReader(std::span<const std::uint8_t> input);
 
 // The reader, and on every font it accepts a recognition run of a small drawn selection

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "fuzz_entries.h"
+#include "nftr_decoder.h"
 #include "nftr_font.h"
 
 namespace vireon::fuzzing {
@@ -93,18 +94,45 @@ Finding CheckLookups(NftrFont& font) {
   return std::nullopt;
 }
 
+Finding CheckRefusal(const std::string& message) {
+  const std::string prefix = "Invalid NFTR file " + kFontName + ": ";
+  if (!message.starts_with(prefix) || message.size() == prefix.size()) {
+    return "the refusal does not name the file and the fault: \"" + message + "\"";
+  }
+  return std::nullopt;
+}
+
+// The format-true decoder of the exact reader takes the same files.
+Finding CheckDecoder(std::span<const std::uint8_t> input) {
+  const Result<DecodedFont> decoded = DecodeNftr(input, kFontName);
+  if (!decoded) return CheckRefusal(decoded.error());
+  const DecodedFont& font = decoded.value();
+  const auto cellPixels = static_cast<std::size_t>(font.cellWidth) * static_cast<std::size_t>(font.cellHeight);
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    if (font.glyphs[i].pixels.size() != cellPixels) {
+      return "decoded glyph " + std::to_string(i) + " does not hold cell width x cell height pixels";
+    }
+    for (const std::uint8_t pixel : font.glyphs[i].pixels) {
+      if (font.bitsPerPixel > 0 && font.bitsPerPixel < 8 && pixel >= (1u << font.bitsPerPixel)) {
+        return "decoded glyph " + std::to_string(i) + " has a pixel value its bits per pixel cannot hold";
+      }
+    }
+  }
+  // Each lookup scans the whole chain, so only the first mappings are looked up again.
+  for (std::size_t i = 0; i < font.mappings.size() && i < static_cast<std::size_t>(kLookedUpGlyphs); ++i) {
+    if (!font.GlyphForCode(font.mappings[i].code)) {
+      return "code " + std::to_string(font.mappings[i].code) + " is mapped but its lookup finds nothing";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Finding CheckNftrReader(std::span<const std::uint8_t> input) {
+  if (auto finding = CheckDecoder(input)) return finding;
   Result<NftrFont> result = ReadNftrBytes(input, kFontName);
-  if (!result) {
-    const std::string prefix = "Invalid NFTR file " + kFontName + ": ";
-    const std::string& message = result.error();
-    if (!message.starts_with(prefix) || message.size() == prefix.size()) {
-      return "the refusal does not name the file and the fault: \"" + message + "\"";
-    }
-    return std::nullopt;
-  }
+  if (!result) return CheckRefusal(result.error());
   NftrFont& font = result.value();
   if (font.headerTag.size() != 4) return "the header tag is not 4 characters long";
   if (auto finding = CheckGlyphs(font, input)) return finding;

@@ -226,7 +226,8 @@ TEST_F(AutoOptimizeTest, ZeroWidthMakesAnyTextAResult) {
     SCOPED_TRACE(trials);
     fake_.effects.clear();
     session_.lastCornerX = kAnchorX;
-    fake_.textForRun = [text](const RecognitionSettings&, bool) { return text; };
+    // Clang 14, which builds the sanitizer run, cannot capture a structured binding itself.
+    fake_.textForRun = [expected = text](const RecognitionSettings&, bool) { return expected; };
     fake_.resultAnswer = Answer::No;
 
     Run(Accuracy::High);
