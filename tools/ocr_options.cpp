@@ -288,8 +288,9 @@ Options:
   --marks OUT.png         write the screenshot with the ink pixels marked; with several
                           images OUT must hold %n, which becomes each image's name.
                           Classic marks each box's ink as the window does; exact marks
-                          the ink of read glyphs in 0x7FFFFF (R 255, G 255, B 127) and
-                          ink that no glyph explains in red.
+                          the ink of each character read in 0x7FFFFF (R 255, G 255,
+                          B 127) and that of each placeholder (ink no glyph explains, or
+                          a glyph without a character) in red.
   -h, --help              show this text
 
 Classic engine only (with --engine classic; with the exact engine they are an error):
@@ -298,11 +299,12 @@ Classic engine only (with --engine classic; with the exact engine they are an er
   --color-count N         how many of the sorted colours count as ink, 1 to 10 (default 1)
   --reversed              take the ink from the highest colours instead of the lowest
   --auto ACCURACY         high, normal or low: search the four settings above as "Auto
-                          Optimize..." does, starting at that accuracy and going down to
-                          the lowest, and stop at the first result. Prints that result's
-                          text; --json adds the settings found and "auto". When nothing
-                          is found the text is empty and a line on standard error says
-                          so. Not with the four options above, which it sets itself.
+                          Optimize..." does, from that accuracy (level 1, 2 or 3) down
+                          to level 4, and stop at the first result. Prints that result's
+                          text; --json adds the settings found and "auto": accuracy,
+                          level reached, found. When nothing is found the text is empty
+                          and a line on standard error says so. Not with the four
+                          options above, which it sets itself.
 
 Without --json the text of each image is written as UTF-8, one line per text line; with
 several images each text follows a line "==> IMAGE <==".
