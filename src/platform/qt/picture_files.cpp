@@ -1,0 +1,65 @@
+#include "picture_files.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include "picture_limits.h"
+
+namespace vireon {
+
+Color ColorFromQColor(const QColor& color) { return PackColor(color.red(), color.green(), color.blue()); }
+
+Picture PictureFromImage(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  Picture picture(rgb.width(), rgb.height());
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x) picture.Set(x, y, PackColor(qRed(line[x]), qGreen(line[x]), qBlue(line[x])));
+  }
+  return picture;
+}
+
+QImage ImageFromPicture(const Picture& picture) {
+  QImage image(picture.width, picture.height, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < picture.width; ++x) {
+      const Color c = picture.At(x, y);
+      line[x] = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    }
+  }
+  return image;
+}
+
+Result<Picture> DecodePictureFile(const QString& path) {
+  // The image reader reports a missing file and a folder alike as an unsupported format;
+  // the plain reason serves the user better.
+  const QFileInfo info(path);
+  if (!info.exists()) return Result<Picture>::Failure("no such file");
+  if (info.isDir()) return Result<Picture>::Failure("it is a folder");
+  if (!info.isReadable()) return Result<Picture>::Failure("permission denied");
+
+  QImageReader::setAllocationLimit(kPictureDecodingMegabytes);
+  QImageReader reader(path);
+  // A screenshot is taken pixel for pixel; an orientation tag must not turn it.
+  reader.setAutoTransform(false);
+  const QSize claimed = reader.size();
+  if (const auto problem = PictureSizeProblem(claimed.width(), claimed.height())) {
+    return Result<Picture>::Failure(*problem);
+  }
+  const QImage image = reader.read();
+  if (image.isNull()) return Result<Picture>::Failure(reader.errorString().toStdString());
+  if (const auto problem = PictureSizeProblem(image.width(), image.height())) return Result<Picture>::Failure(*problem);
+  return PictureFromImage(image);
+}
+
+std::optional<std::string> EncodePictureFile(const Picture& picture, const QString& path) {
+  QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+  if (!QImageWriter::supportedImageFormats().contains(format)) format = "png";
+  QImageWriter writer(path, format);
+  if (!writer.write(ImageFromPicture(picture))) return writer.errorString().toStdString();
+  return std::nullopt;
+}
+
+}  // namespace vireon

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "picture_surface.h"
+#include "result.h"
+
+namespace vireon {
+
+// The packed 0x00BBGGRR form of a Qt colour; alpha is dropped.
+Color ColorFromQColor(const QColor& color);
+
+// Pixels of a decoded image in the packed colour form. Alpha is ignored: the colours are
+// taken as they are stored, the way bitmap screenshots have always been read.
+Picture PictureFromImage(const QImage& image);
+
+// The picture as an opaque 32-bit image, for painting and for saving.
+QImage ImageFromPicture(const Picture& picture);
+
+// Decodes an image file (BMP of 1, 4, 8, 24 or 32 bits, PNG, and whatever else the Qt
+// image readers know) pixel for pixel: no orientation tag is applied, and pictures past
+// the size limit are refused before they are decoded where the header tells their size.
+// On failure the message is the reason alone; callers name the file in their own words.
+Result<Picture> DecodePictureFile(const QString& path);
+
+// Writes the picture in the format its file name's extension names (PNG when Qt cannot
+// write that one). Returns the reason of a failure, or nothing.
+std::optional<std::string> EncodePictureFile(const Picture& picture, const QString& path);
+
+}  // namespace vireon
