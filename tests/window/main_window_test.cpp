@@ -119,6 +119,7 @@ class MainWindowTest : public QObject {
         "  E&xit  Ctrl+Q",
         "&Tools",
         "  &Capture Screen  Ctrl+D",
+        "  &Exact Match  Ctrl+E  [ ]",
         "&Settings",
         "  T&hickness",
         "    &1  Ctrl+F1  [ ]",
@@ -163,6 +164,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("mnunftr") << "mnunftr" << "Load &NFTR";
     QTest::newRow("mnuexit") << "mnuexit" << "E&xit";
     QTest::newRow("mnucapture") << "mnucapture" << "&Capture Screen";
+    QTest::newRow("mnuexact") << "mnuexact" << "&Exact Match";
     QTest::newRow("mnuthc(5)") << "mnuthc(5)" << "&5";
     QTest::newRow("mnucolgap(3)") << "mnucolgap(3)" << "&Large";
     QTest::newRow("mnuclrs(9)") << "mnuclrs(9)" << "1&0";
@@ -208,6 +210,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("F11") << int(Qt::Key_F11) << int(Qt::NoModifier) << "mnuclrs(9)";
     QTest::newRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier) << "mnuclrs(0)";
     QTest::newRow("Del") << int(Qt::Key_Delete) << int(Qt::NoModifier) << "mnurev";
+    QTest::newRow("Ctrl+E") << int(Qt::Key_E) << int(Qt::ControlModifier) << "mnuexact";
   }
   void shortcutsReachTheirItemsFromTheTextBox() {
     QFETCH(int, key);

@@ -138,6 +138,11 @@ void frmMain::CreateMenus() {
   mnucapture_ =
       item(mnutools, QStringLiteral("mnucapture"), QStringLiteral("&Capture Screen"), QKeySequence(Qt::CTRL | Qt::Key_D));
   connect(mnucapture_, &QAction::triggered, this, &frmMain::mnucapture_Click);
+  mnuexact_ = item(mnutools, QStringLiteral("mnuexact"), QStringLiteral("&Exact Match"), QKeySequence(Qt::CTRL | Qt::Key_E));
+  mnuexact_->setCheckable(true);
+  mnuexact_->setChecked(false);
+  // The menu has already moved the check mark when this fires.
+  connect(mnuexact_, &QAction::triggered, this, &frmMain::AfterExactToggled);
 
   QMenu* mnusettings = menuBar()->addMenu(QStringLiteral("&Settings"));
   mnusettings->setObjectName(QStringLiteral("mnusettings"));
@@ -196,6 +201,7 @@ void frmMain::CreateMenus() {
 
   QMenu* mnuop = mnusettings->addMenu(QStringLiteral("Auto Optimize..."));
   mnuop->setObjectName(QStringLiteral("mnuop"));
+  mnuop_ = mnuop->menuAction();
   const std::array<QString, 3> accuracyCaptions{QStringLiteral("High Accuracy"), QStringLiteral("Normal Accuracy"),
                                                 QStringLiteral("Low Accuracy")};
   for (int index = 1; index <= 3; ++index) {

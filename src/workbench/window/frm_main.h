@@ -5,7 +5,9 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
+#include "exact_font_index.h"
 #include "picture_box.h"
 #include "selection_rectangle.h"
 #include "session_state.h"
@@ -54,10 +56,12 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   QAction& mnunftr() { return *mnunftr_; }
   QAction& mnuexit() { return *mnuexit_; }
   QAction& mnucapture() { return *mnucapture_; }
+  QAction& mnuexact() { return *mnuexact_; }
   QAction& mnuthc(int index);     // 1..5
   QAction& mnucolgap(int index);  // 0..3
   QAction& mnuclrs(int index);    // 0..9
   QAction& mnurev() { return *mnurev_; }
+  QAction& mnuop() { return *mnuop_; }  // the "Auto Optimize..." submenu
   QAction& mnuopt(int index);  // 1..3
   QAction& mnuabout() { return *mnuabout_; }
 
@@ -86,9 +90,15 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   // this library does not depend on it. Without a command the item does nothing.
   void mnucapture_Click();
   void SetCaptureCommand(std::function<void(frmMain&)> command) { captureCommand_ = std::move(command); }
+  // "&Exact Match": toggles the check mark, repeats the last run with the engine it now
+  // selects, then writes "Enabled" of section "Exact". While it is checked every run reads
+  // with the exact engine and "Auto Optimize...", a search over the classic settings, is
+  // unavailable.
+  void mnuexact_Click();
 
   // "Auto Optimize...", index 1 High, 2 Normal, 3 Low Accuracy: searches the settings on
   // the current selection with its progress window and questions; returns when it ends.
+  // Does nothing while "&Exact Match" is checked.
   void mnuopt_Click(int index);
 
   // Settings menus: move the check mark, store the value, repeat the last run, write the key.
@@ -113,6 +123,11 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   void RestoreLastFont();
   static bool FileExists(const QString& path);
   void DrawFontPreview();
+  // The loaded font as the exact engine reads it: null when no font was loaded or the
+  // format-true decoder refused the file the classic reader took. Then
+  // ExactFontProblem() holds the decoder's message (empty when no font was loaded).
+  const exact::ExactFontIndex* ExactFont() const { return exactFont_.get(); }
+  const QString& ExactFontProblem() const { return exactFontProblem_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -121,7 +136,13 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   void CreateControls();
   void CreateMenus();
   void AfterReversedToggled();
+  void AfterExactToggled();
   void ShowError(const QString& text);
+  // The exact engine's side of the font loader and of the startup sequence.
+  void PrepareExactFont(const QString& path);
+  void RestoreExactMatch();
+  // The recognition run while "&Exact Match" is checked.
+  void RunExactRecognition(float x, float y);
 
   Dialogs& dialogs_;
   SettingsStore& settings_;
@@ -139,14 +160,21 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   QAction* mnunftr_ = nullptr;
   QAction* mnuexit_ = nullptr;
   QAction* mnucapture_ = nullptr;
+  QAction* mnuexact_ = nullptr;
   std::array<QAction*, 6> mnuthc_{};     // position 0 unused
   std::array<QAction*, 4> mnucolgap_{};
   std::array<QAction*, 10> mnuclrs_{};
   QAction* mnurev_ = nullptr;
+  QAction* mnuop_ = nullptr;
   std::array<QAction*, 4> mnuopt_{};     // position 0 unused
   QAction* mnuabout_ = nullptr;
 
   std::function<void(frmMain&)> captureCommand_;
+
+  std::unique_ptr<exact::ExactFontIndex> exactFont_;
+  QString exactFontProblem_;
+  // The problem is shown once per loaded font, at the first exact run that lacks the font.
+  bool exactFontProblemShown_ = false;
 };
 
 }  // namespace vireon

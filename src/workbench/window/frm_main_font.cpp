@@ -27,6 +27,7 @@ void frmMain::Form_Load() {
   RestoreLastFont();
   ApplyStoredSettings(menus_);
   setWindowTitle(QString::fromStdString(VersionText(kApplication)));
+  RestoreExactMatch();
 }
 
 void frmMain::mnunftr_Click() {
@@ -47,6 +48,7 @@ bool frmMain::LoadNftr(const QString& path) {
     return false;
   }
   state_.SetFont(std::move(font).value());
+  PrepareExactFont(path);
   DrawFontPreview();
   settings_.WriteIni(kGeneralSection, kFontKey, SettingText(path));
   lbl_[1]->hide();

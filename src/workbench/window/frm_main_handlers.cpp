@@ -29,6 +29,10 @@ void frmMain::main_MouseUp(int /*button*/, int /*shift*/, float x, float y) {
   // The lines turn dotted as soon as a run starts, even one that stops for want of a font.
   selection_.SetStyle(LineStyle::Dotted);
   main_->update();
+  if (mnuexact_->isChecked()) {
+    RunExactRecognition(x, y);
+    return;
+  }
   const ColorOrder order = mnurev_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal;
   vireon::RunRecognition(state_, *main_, *text_, selection_.AnchorX(), selection_.AnchorY(), order, x, y);
 }
@@ -58,6 +62,8 @@ void frmMain::mnucapture_Click() {
 
 void frmMain::mnuopt_Click(int index) {
   if (index < static_cast<int>(Accuracy::High) || index > static_cast<int>(Accuracy::Low)) return;
+  // Every trial would read the same exact text whatever the settings.
+  if (mnuexact_->isChecked()) return;
   WindowOptimizeDialogs progress(*this, dialogs_);
   RunAutoOptimize(menus_, *text_, progress, static_cast<Accuracy>(index), selection_.AnchorX(), selection_.AnchorY());
 }
