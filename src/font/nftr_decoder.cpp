@@ -36,6 +36,10 @@ constexpr std::uint16_t kNoGlyph = 0xFFFF;
 constexpr std::uintmax_t kMaxFontFileBytes = 64u << 20;
 // Map entries are 16-bit and 0xFFFF means "no glyph", so no font can use more glyphs.
 constexpr std::int64_t kMaxGlyphs = 0xFFFF;
+// Direct maps need no data and blocks may share their tables, so a small file could
+// otherwise expand into billions of mappings. No real font gives more codes than this,
+// the classic reader's bound as well.
+constexpr std::size_t kMaxMappings = std::size_t{1} << 20;
 
 std::string Hex(std::int64_t value) {
   std::ostringstream text;
@@ -234,6 +238,9 @@ class Decoder {
 
   bool Map(std::int64_t at, std::uint32_t code, std::uint32_t glyph) {
     if (glyph == kNoGlyph) return true;
+    if (font_.mappings.size() == kMaxMappings) {
+      return Fail("the character maps give more than " + std::to_string(kMaxMappings) + " codes");
+    }
     if (glyph >= font_.glyphs.size()) {
       return Fail("character map at " + Hex(at) + " sends code " + Hex(code) + " to glyph " + std::to_string(glyph) +
                   ", beyond the " + std::to_string(font_.glyphs.size()) + " glyphs");

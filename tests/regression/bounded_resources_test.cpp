@@ -1,6 +1,6 @@
 // Input that is legal but enormous must neither exhaust memory nor run without end: fonts
-// whose records expand into millions of glyphs or blocks, and selections with millions of
-// colours.
+// whose records expand into millions of glyphs, blocks or codes, and selections with
+// millions of colours.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,6 +11,7 @@
 #include "draw_text.h"
 #include "memory_surface.h"
 #include "nftr_builder.h"
+#include "nftr_decoder.h"
 #include "nftr_font.h"
 #include "recognition_run.h"
 #include "text_holder.h"
@@ -54,6 +55,26 @@ TEST(BoundedFont, RefusesChainsOfMoreBlocksThanAnyFontHas) {
     EXPECT_EQ(result.ok(), c.accepted) << c.blocks << " blocks: " << result.error();
     if (!c.accepted) {
       EXPECT_NE(result.error().find("chain.nftr: the character map chain has more than 65536 blocks"), std::string::npos)
+          << result.error();
+    }
+  }
+}
+
+TEST(BoundedFont, DecoderRefusesMapsThatExpandPastAMillionCodes) {
+  const struct {
+    int blocks;
+    bool accepted;
+  } cases[] = {{262, true}, {263, false}};
+  for (const auto& c : cases) {
+    // Each direct block sends 4000 codes to the 4000 glyphs and costs 24 bytes of file.
+    NftrBuilder builder;
+    builder.Cell(8, 1, 1);
+    for (int i = 0; i < 4000; ++i) builder.RawCell({0x55});
+    for (int i = 0; i < c.blocks; ++i) builder.MapDirect(0, 3999, 0);
+    const auto result = DecodeNftr(builder.Build(), "codes.nftr");
+    EXPECT_EQ(result.ok(), c.accepted) << c.blocks << " blocks: " << result.error();
+    if (!c.accepted) {
+      EXPECT_NE(result.error().find("codes.nftr: the character maps give more than 1048576 codes"), std::string::npos)
           << result.error();
     }
   }
