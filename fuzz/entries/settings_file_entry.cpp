@@ -123,7 +123,10 @@ Finding CheckNumberText(std::string_view text) {
       {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()},
       {0, 9},
   }};
-  const std::string_view trimmed = Trim(text);
+  // Blanks are spaces and tabs; a line's carriage return never reaches a value.
+  const std::size_t first = text.find_first_not_of(" \t");
+  const std::string_view trimmed =
+      first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
   std::string_view digits = trimmed;
   if (digits.starts_with('+')) digits.remove_prefix(1);
   std::int64_t plain = 0;
