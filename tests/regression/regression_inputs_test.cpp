@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct KeptInput {
   std::string target;
   fs::path file;
 };
+
+void PrintTo(const KeptInput& input, std::ostream* out) { *out << input.file.string(); }
 
 std::vector<KeptInput> KeptInputs() {
   std::vector<KeptInput> inputs;
