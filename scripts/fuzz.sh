@@ -51,8 +51,10 @@ for target in $targets; do
   cmake --build "$build" -j"${FUZZ_JOBS:-2}" --target "${target}_fuzzer" >/dev/null
 done
 
-scratch=$(mktemp -d)
+# The fuzzers' own files go here too (TMPDIR): they end without cleaning up after themselves.
+scratch=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+export TMPDIR="$scratch"
 failed=""
 for target in $targets; do
   findings="$root/fuzz-findings/$target"

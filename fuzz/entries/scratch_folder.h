@@ -4,8 +4,9 @@
 
 namespace vireon::fuzzing {
 
-// A folder of the entry functions' own, on a memory file system where there is one: the
-// targets write and rename files for every input. Removed when the process ends.
+// A folder of the entry functions' own: in TMPDIR when it is set, else on a memory file
+// system where there is one, since the targets write and rename files for every input.
+// Removed when the process ends normally.
 class ScratchFolder {
  public:
   ScratchFolder();
