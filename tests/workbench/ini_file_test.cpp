@@ -111,6 +111,8 @@ TEST_F(IniFileTest, CommentsSurviveRewritesOnce) {
       {"; only a comment\n", {"; only a comment"}},
       {"; a\n# b\n\n; c\n", {"; a", "# b", "; c"}},
       {"[General]\r\nColors=2\r\n; tail\r\n", {"; tail"}},
+      // Lines ended by a lone carriage return, as old Mac files have them.
+      {"[General]\rColGap=0\n#\rKey=1", {"#"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -84,9 +84,10 @@ bool IsCommentOrBlank(std::string_view line) {
 std::size_t FileCommentEnd(std::string_view text) {
   std::size_t position = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (position < text.size() && (text[position] == ';' || text[position] == '#')) {
-    const std::size_t newline = text.find('\n', position);
+    // The parser ends a line at a lone carriage return as well as at a line feed.
+    const std::size_t newline = text.find_first_of("\r\n", position);
     if (newline == std::string_view::npos) return text.size();
-    position = newline + 1;
+    position = newline + (text.substr(newline, 2) == "\r\n" ? 2 : 1);
   }
   return position;
 }
@@ -100,7 +101,7 @@ std::string TrailingComments(std::string_view text) {
   std::size_t lineEnd = text.size();
   bool reachedStart = false;
   while (true) {
-    const std::size_t newline = lineEnd == 0 ? std::string_view::npos : text.rfind('\n', lineEnd - 1);
+    const std::size_t newline = lineEnd == 0 ? std::string_view::npos : text.find_last_of("\r\n", lineEnd - 1);
     const std::size_t lineStart = newline == std::string_view::npos ? 0 : newline + 1;
     if (!IsCommentOrBlank(text.substr(lineStart, lineEnd - lineStart))) break;
     tailStart = lineStart;
@@ -114,8 +115,13 @@ std::string TrailingComments(std::string_view text) {
 
   std::string tail;
   bool hasComment = false;
-  for (char c : text.substr(tailStart)) {
-    if (c == '\r') continue;
+  const std::string_view rest = text.substr(tailStart);
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (c == '\r') {
+      if (i + 1 == rest.size() || rest[i + 1] != '\n') tail += '\n';
+      continue;
+    }
     if (c == ';' || c == '#') hasComment = true;
     tail += c;
   }
