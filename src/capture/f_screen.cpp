@@ -10,6 +10,8 @@
 #include <cmath>
 #include <utility>
 
+#include "picture_files.h"
+
 namespace vireon {
 namespace {
 
@@ -27,18 +29,6 @@ int ShiftBits(Qt::KeyboardModifiers modifiers) {
   if (modifiers & Qt::ControlModifier) bits |= kControlKey;
   if (modifiers & Qt::AltModifier) bits |= kAltKey;
   return bits;
-}
-
-QImage ImageOf(const Picture& picture) {
-  QImage image(picture.width, picture.height, QImage::Format_RGB32);
-  for (int y = 0; y < picture.height; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < picture.width; ++x) {
-      const Color color = picture.At(x, y);
-      row[x] = qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    }
-  }
-  return image;
 }
 
 // The lines' colour, &H000000FF& in the packed form.
@@ -76,7 +66,7 @@ void fScreen::Form_Load() {
     scaleHeight_ = picture_.height;
   }
   setWindowState(Qt::WindowFullScreen);
-  shown_ = ImageOf(picture_);
+  shown_ = ImageFromPicture(picture_);
   shown_.setDevicePixelRatio(devicePixelRatio_);
 }
 
