@@ -50,6 +50,9 @@ struct Screenshot {
   bool tight = false;
 };
 
+// Test listings name a case instead of dumping its bytes.
+void PrintTo(const Screenshot& shot, std::ostream* out) { *out << shot.name; }
+
 TextStyle Style(std::vector<Color> shades, PenRule rule, int spacing) {
   TextStyle style;
   style.shades = std::move(shades);

@@ -134,6 +134,9 @@ struct BrokenFont {
   const char* message;
 };
 
+// Test listings name a case instead of dumping its bytes.
+void PrintTo(const BrokenFont& font, std::ostream* out) { *out << font.name; }
+
 std::vector<BrokenFont> BrokenFonts() {
   using Bytes = std::vector<std::uint8_t>;
   using Layout = NftrBuilder::Layout;
