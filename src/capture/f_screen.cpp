@@ -11,25 +11,10 @@
 #include <utility>
 
 #include "picture_files.h"
+#include "qt_mouse_bits.h"
 
 namespace vireon {
 namespace {
-
-int ButtonBits(Qt::MouseButtons buttons) {
-  int bits = 0;
-  if (buttons & Qt::LeftButton) bits |= kLeftButton;
-  if (buttons & Qt::RightButton) bits |= kRightButton;
-  if (buttons & Qt::MiddleButton) bits |= kMiddleButton;
-  return bits;
-}
-
-int ShiftBits(Qt::KeyboardModifiers modifiers) {
-  int bits = 0;
-  if (modifiers & Qt::ShiftModifier) bits |= kShiftKey;
-  if (modifiers & Qt::ControlModifier) bits |= kControlKey;
-  if (modifiers & Qt::AltModifier) bits |= kAltKey;
-  return bits;
-}
 
 // The lines' colour, &H000000FF& in the packed form.
 const QColor kLineColor(255, 0, 0);

@@ -7,25 +7,10 @@
 #include <cmath>
 
 #include "picture_conversion.h"
+#include "qt_mouse_bits.h"
 
 namespace vireon {
 namespace {
-
-int ButtonBits(Qt::MouseButtons buttons) {
-  int bits = 0;
-  if (buttons & Qt::LeftButton) bits |= kLeftButton;
-  if (buttons & Qt::RightButton) bits |= kRightButton;
-  if (buttons & Qt::MiddleButton) bits |= kMiddleButton;
-  return bits;
-}
-
-int ShiftBits(Qt::KeyboardModifiers modifiers) {
-  int bits = 0;
-  if (modifiers & Qt::ShiftModifier) bits |= kShiftKey;
-  if (modifiers & Qt::ControlModifier) bits |= kControlKey;
-  if (modifiers & Qt::AltModifier) bits |= kAltKey;
-  return bits;
-}
 
 // The handlers work in whole pixels; a fractional position (fractional scaling) belongs
 // to the pixel it lies in.
