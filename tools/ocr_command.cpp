@@ -20,34 +20,6 @@ namespace {
 
 constexpr std::string_view kProgram = "vireon-ocr: ";
 
-// The header tag as readable text: bytes outside printable ASCII as \xNN.
-std::string PrintableTag(const std::string& tag) {
-  std::string text;
-  for (const char c : tag) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      text += c;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      text += escape;
-    }
-  }
-  return text;
-}
-
-// The reader takes any file that holds its records; the run works only on a font whose
-// header tag reads "RTFN", so anything else would recognise nothing, silently. Here that
-// is a font that cannot be used, and it is said so.
-Result<NftrFont> LoadFont(const std::string& path) {
-  Result<NftrFont> font = ReadNftr(path);
-  if (font && !font.value().IsLoaded()) {
-    return Result<NftrFont>::Failure("Not an NFTR font " + path + ": its header tag reads \"" +
-                                     PrintableTag(font.value().headerTag) + "\", not \"RTFN\"");
-  }
-  return font;
-}
-
 Result<exact::ExactFontIndex> LoadExactFont(const std::string& path) {
   Result<DecodedFont> font = DecodeNftrFile(path);
   if (!font) return Result<exact::ExactFontIndex>::Failure(font.error());
@@ -68,7 +40,7 @@ std::optional<std::string> Load(const OcrOptions& options, LoadedFont& loaded) {
     loaded.exactIndex.emplace(std::move(index).value());
     return std::nullopt;
   }
-  Result<NftrFont> font = LoadFont(options.fontPath);
+  Result<NftrFont> font = ReadUsableNftr(options.fontPath);
   if (!font) return font.error();
   loaded.session.SetFont(std::move(font).value());
   return std::nullopt;

@@ -53,7 +53,9 @@ void frmMain::RunExactRecognition(float x, float y) {
   if (!exactFont_) {
     // Without any font this stops as silently as the classic run. A font the classic
     // reader took but the decoder refused is said once, or the user would only see
-    // nothing being read.
+    // nothing being read. With a font loaded, the text of an earlier reading goes with its
+    // marks: left alone it would look like the answer for this selection.
+    if (state_.font.IsLoaded()) text_->SetText(std::u16string());
     if (!exactFontProblem_.isEmpty() && !exactFontProblemShown_) {
       exactFontProblemShown_ = true;
       ShowError(QStringLiteral("Exact Match cannot read with this font.\n%1").arg(exactFontProblem_));

@@ -41,7 +41,7 @@ void frmMain::mnunftr_Click() {
 }
 
 bool frmMain::LoadNftr(const QString& path) {
-  Result<NftrFont> font = ReadNftr(QFile::encodeName(path).toStdString());
+  Result<NftrFont> font = ReadUsableNftr(QFile::encodeName(path).toStdString());
   if (!font) {
     // The reader's message names the file and the fault; the font in use stays.
     ShowError(QStringLiteral("The font could not be loaded.\n%1").arg(QString::fromStdString(font.error())));
