@@ -1,10 +1,10 @@
-#include "picture_files.h"
+#include "platform/qt/picture_files.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 
-#include "picture_limits.h"
+#include "platform/picture_limits.h"
 
 namespace vireon {
 
