@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "nftr_builder.h"
-#include "unifont_hex.h"
+#include "tests/support/nftr_builder.h"
+#include "examples/unifont_hex.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "unifont_hex.h"
+#include "examples/unifont_hex.h"
 
 #include <charconv>
 #include <fstream>

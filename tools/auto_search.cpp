@@ -1,4 +1,4 @@
-#include "auto_search.h"
+#include "tools/auto_search.h"
 
 #include <string>
 

@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "auto_optimize.h"
-#include "ocr_options.h"
-#include "ocr_output.h"
-#include "recognition_run.h"
-#include "settings_menus.h"
+#include "workbench/core/auto_optimize.h"
+#include "tools/ocr_options.h"
+#include "tools/ocr_output.h"
+#include "recognition/classic/recognition_run.h"
+#include "workbench/core/settings_menus.h"
 
 namespace vireon::ocr {
 

@@ -1,14 +1,14 @@
-#include "exact_reading.h"
+#include "tools/exact_reading.h"
 
 #include <algorithm>
 
-#include "exact_reader.h"
+#include "recognition/exact/exact_reader.h"
 
 namespace vireon::ocr {
 namespace {
 
-PixelRect Ordered(const SelectionPoints& points) {
-  return PixelRect{std::min(points.anchorX, points.releaseX), std::min(points.anchorY, points.releaseY),
+ClassicRect Ordered(const SelectionPoints& points) {
+  return ClassicRect{std::min(points.anchorX, points.releaseX), std::min(points.anchorY, points.releaseY),
                    std::max(points.anchorX, points.releaseX), std::max(points.anchorY, points.releaseY)};
 }
 

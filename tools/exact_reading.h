@@ -1,9 +1,9 @@
 #pragma once
 
-#include "exact_font_index.h"
-#include "ocr_options.h"
-#include "ocr_output.h"
-#include "memory_surface.h"
+#include "recognition/exact/exact_font_index.h"
+#include "tools/ocr_options.h"
+#include "tools/ocr_output.h"
+#include "platform/memory_surface.h"
 
 namespace vireon::ocr {
 

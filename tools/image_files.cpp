@@ -1,8 +1,8 @@
-#include "image_files.h"
+#include "tools/image_files.h"
 
 #include <QFile>
 
-#include "picture_files.h"
+#include "platform/qt/picture_files.h"
 
 namespace vireon::ocr {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "picture_surface.h"
-#include "result.h"
+#include "platform/picture_surface.h"
+#include "platform/result.h"
 
 namespace vireon::ocr {
 

@@ -1,19 +1,19 @@
-#include "ocr_command.h"
+#include "tools/ocr_command.h"
 
 #include <cstdio>
 #include <optional>
 #include <utility>
 
-#include "auto_search.h"
-#include "exact_font_index.h"
-#include "exact_reading.h"
-#include "image_files.h"
-#include "memory_surface.h"
-#include "nftr_decoder.h"
-#include "nftr_font.h"
-#include "ocr_output.h"
-#include "recognition_run.h"
-#include "text_holder.h"
+#include "tools/auto_search.h"
+#include "recognition/exact/exact_font_index.h"
+#include "tools/exact_reading.h"
+#include "tools/image_files.h"
+#include "platform/memory_surface.h"
+#include "font/nftr_decoder.h"
+#include "font/nftr_font.h"
+#include "tools/ocr_output.h"
+#include "recognition/classic/recognition_run.h"
+#include "platform/text_holder.h"
 
 namespace vireon::ocr {
 namespace {

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "ocr_options.h"
+#include "tools/ocr_options.h"
 
 namespace vireon::ocr {
 

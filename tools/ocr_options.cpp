@@ -1,11 +1,11 @@
-#include "ocr_options.h"
+#include "tools/ocr_options.h"
 
 #include <array>
 #include <charconv>
 #include <filesystem>
 #include <set>
 
-#include "settings_menus.h"
+#include "workbench/core/settings_menus.h"
 
 namespace vireon::ocr {
 namespace {

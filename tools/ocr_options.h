@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "auto_optimize.h"
-#include "segmentation.h"
-#include "session_state.h"
+#include "workbench/core/auto_optimize.h"
+#include "recognition/classic/segmentation.h"
+#include "recognition/classic/session_state.h"
 
 namespace vireon::ocr {
 

@@ -1,8 +1,8 @@
-#include "ocr_output.h"
+#include "tools/ocr_output.h"
 
 #include <cstdio>
 
-#include "text_holder.h"
+#include "platform/text_holder.h"
 
 namespace vireon::ocr {
 namespace {
@@ -43,7 +43,7 @@ std::string CharacterJson(const ExactCharacterOutcome& character) {
   return json + "]}";
 }
 
-std::string RectJson(const PixelRect& rect) {
+std::string RectJson(const ClassicRect& rect) {
   return "[" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
          std::to_string(rect.bottom) + "]";
 }

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "auto_optimize.h"
-#include "ocr_options.h"
-#include "selection_pixels.h"
-#include "session_state.h"
-#include "text_assembly.h"
+#include "workbench/core/auto_optimize.h"
+#include "tools/ocr_options.h"
+#include "recognition/classic/selection_pixels.h"
+#include "recognition/classic/session_state.h"
+#include "recognition/classic/text_assembly.h"
 
 namespace vireon::ocr {
 
@@ -42,7 +42,7 @@ struct ImageOutcome {
   std::string file;  // the path as given on the command line
   Engine engine = Engine::Classic;
   std::u16string text;
-  PixelRect rectangle;  // the rectangle read, edges included
+  ClassicRect rectangle;  // the rectangle read, edges included
   std::size_t markedCount = 0;
 
   // Classic engine.

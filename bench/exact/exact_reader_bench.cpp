@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "exact_reader.h"
-#include "nftr_builder.h"
-#include "render_text.h"
+#include "recognition/exact/exact_reader.h"
+#include "tests/support/nftr_builder.h"
+#include "tests/support/render_text.h"
 
 namespace vireon {
 namespace {

@@ -10,12 +10,12 @@
 #include <map>
 #include <memory>
 
-#include "memory_surface.h"
-#include "nftr_builder.h"
-#include "recognition_run.h"
-#include "reference_run.h"
-#include "render_text.h"
-#include "run_memo.h"
+#include "platform/memory_surface.h"
+#include "tests/support/nftr_builder.h"
+#include "recognition/classic/recognition_run.h"
+#include "tests/support/reference_run.h"
+#include "tests/support/render_text.h"
+#include "recognition/classic/run_memo.h"
 
 namespace vireon {
 namespace {

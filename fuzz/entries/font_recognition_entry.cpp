@@ -1,11 +1,11 @@
 #include <string>
 
-#include "draw_text.h"
-#include "fuzz_entries.h"
-#include "memory_surface.h"
-#include "recognition_run.h"
-#include "reference_run.h"
-#include "text_holder.h"
+#include "tests/support/draw_text.h"
+#include "fuzz/entries/fuzz_entries.h"
+#include "platform/memory_surface.h"
+#include "recognition/classic/recognition_run.h"
+#include "tests/support/reference_run.h"
+#include "platform/text_holder.h"
 
 namespace vireon::fuzzing {
 namespace {

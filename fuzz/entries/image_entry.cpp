@@ -1,14 +1,14 @@
-#include "image_entry.h"
+#include "fuzz/entries/image_entry.h"
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "draw_text.h"
-#include "image_files.h"
-#include "ocr_command.h"
-#include "picture_limits.h"
-#include "scratch_folder.h"
+#include "tests/support/draw_text.h"
+#include "tools/image_files.h"
+#include "tools/ocr_command.h"
+#include "platform/picture_limits.h"
+#include "fuzz/entries/scratch_folder.h"
 
 namespace vireon::fuzzing {
 namespace {

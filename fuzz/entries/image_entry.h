@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fuzz_entries.h"
+#include "fuzz/entries/fuzz_entries.h"
 
 namespace vireon::fuzzing {
 

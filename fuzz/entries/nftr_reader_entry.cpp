@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <string>
 
-#include "fuzz_entries.h"
-#include "nftr_decoder.h"
-#include "nftr_font.h"
+#include "fuzz/entries/fuzz_entries.h"
+#include "font/nftr_decoder.h"
+#include "font/nftr_font.h"
 
 namespace vireon::fuzzing {
 namespace {

@@ -1,4 +1,4 @@
-#include "scratch_folder.h"
+#include "fuzz/entries/scratch_folder.h"
 
 #include <unistd.h>
 

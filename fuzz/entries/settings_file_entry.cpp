@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz_entries.h"
-#include "scratch_folder.h"
-#include "ini_file.h"
-#include "session_state.h"
-#include "settings_menus.h"
-#include "settings_store.h"
-#include "stored_settings.h"
+#include "fuzz/entries/fuzz_entries.h"
+#include "fuzz/entries/scratch_folder.h"
+#include "workbench/core/ini_file.h"
+#include "recognition/classic/session_state.h"
+#include "workbench/core/settings_menus.h"
+#include "workbench/core/settings_store.h"
+#include "workbench/core/stored_settings.h"
 
 namespace vireon::fuzzing {
 namespace {

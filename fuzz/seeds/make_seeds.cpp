@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "draw_text.h"
-#include "seed_fonts.h"
+#include "tests/support/draw_text.h"
+#include "fuzz/seeds/seed_fonts.h"
 #ifdef VIREON_WITH_IMAGES
-#include "image_files.h"
+#include "tools/image_files.h"
 #endif
 
 namespace {

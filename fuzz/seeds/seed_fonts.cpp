@@ -1,4 +1,4 @@
-#include "seed_fonts.h"
+#include "fuzz/seeds/seed_fonts.h"
 
 namespace vireon::fuzzing {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "nftr_builder.h"
+#include "tests/support/nftr_builder.h"
 
 namespace vireon::fuzzing {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz_entries.h"
+#include "fuzz/entries/fuzz_entries.h"
 
 namespace vireon::fuzzing {
 

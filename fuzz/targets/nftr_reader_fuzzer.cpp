@@ -1,4 +1,4 @@
-#include "fuzz_target.h"
+#include "fuzz/targets/fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return vireon::fuzzing::RunEntry(vireon::fuzzing::CheckNftrReader, data, size);

@@ -2,10 +2,10 @@
 #include <QFile>
 #include <QIcon>
 
-#include "dialogs.h"
-#include "frm_main.h"
-#include "ini_file.h"
-#include "main_window_capture.h"
+#include "workbench/window/dialogs.h"
+#include "workbench/window/frm_main.h"
+#include "workbench/core/ini_file.h"
+#include "capture/main_window_capture.h"
 
 int main(int argc, char* argv[]) {
   // Screenshots are read pixel for pixel, so one picture pixel must stay one screen pixel

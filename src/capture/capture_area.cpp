@@ -1,4 +1,4 @@
-#include "capture_area.h"
+#include "capture/capture_area.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "capture_hand_over.h"
+#include "capture/capture_hand_over.h"
 
 #include <optional>
 

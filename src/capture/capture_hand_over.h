@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capture_area.h"
-#include "picture_surface.h"
+#include "capture/capture_area.h"
+#include "platform/picture_surface.h"
 
 namespace vireon {
 

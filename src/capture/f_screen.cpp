@@ -1,4 +1,4 @@
-#include "f_screen.h"
+#include "capture/f_screen.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,8 +10,8 @@
 #include <cmath>
 #include <utility>
 
-#include "picture_files.h"
-#include "qt_mouse_bits.h"
+#include "platform/qt/picture_files.h"
+#include "workbench/window/qt_mouse_bits.h"
 
 namespace vireon {
 namespace {

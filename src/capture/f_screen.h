@@ -4,9 +4,9 @@
 #include <QImage>
 #include <QRegion>
 
-#include "capture_hand_over.h"
-#include "picture_surface.h"
-#include "selection_rectangle.h"
+#include "capture/capture_hand_over.h"
+#include "platform/picture_surface.h"
+#include "capture/selection_rectangle.h"
 
 class QScreen;
 

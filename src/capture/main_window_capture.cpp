@@ -1,10 +1,10 @@
-#include "main_window_capture.h"
+#include "capture/main_window_capture.h"
 
 #include <QLabel>
 
-#include "dialogs.h"
-#include "frm_main.h"
-#include "screen_capture_command.h"
+#include "workbench/window/dialogs.h"
+#include "workbench/window/frm_main.h"
+#include "capture/screen_capture_command.h"
 
 namespace vireon {
 

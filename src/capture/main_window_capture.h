@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture_hand_over.h"
+#include "capture/capture_hand_over.h"
 
 namespace vireon {
 

@@ -1,4 +1,4 @@
-#include "mod_capture.h"
+#include "capture/mod_capture.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

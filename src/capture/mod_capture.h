@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QtGui/qwindowdefs.h>
 
-#include "picture_surface.h"
-#include "result.h"
+#include "platform/picture_surface.h"
+#include "platform/result.h"
 
 class QScreen;
 

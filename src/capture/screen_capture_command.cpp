@@ -1,11 +1,11 @@
-#include "screen_capture_command.h"
+#include "capture/screen_capture_command.h"
 
 #include <QGuiApplication>
 
 #include <utility>
 
-#include "f_screen.h"
-#include "mod_capture.h"
+#include "capture/f_screen.h"
+#include "capture/mod_capture.h"
 
 namespace vireon {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "capture_hand_over.h"
+#include "capture/capture_hand_over.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "nftr_font.h"
+#include "font/nftr_font.h"
 
 namespace vireon {
 

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "nftr_font.h"
+#include "font/nftr_font.h"
 
 namespace vireon {
 

@@ -1,4 +1,4 @@
-#include "nftr_decoder.h"
+#include "font/nftr_decoder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "byte_reader.h"
+#include "font/byte_reader.h"
 
 namespace vireon {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "result.h"
+#include "platform/result.h"
 
 namespace vireon {
 

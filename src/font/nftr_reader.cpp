@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "byte_reader.h"
-#include "nftr_font.h"
+#include "font/byte_reader.h"
+#include "font/nftr_font.h"
 
 namespace vireon {
 namespace {

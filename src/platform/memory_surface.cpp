@@ -1,4 +1,4 @@
-#include "memory_surface.h"
+#include "platform/memory_surface.h"
 
 #include <algorithm>
 #include <limits>

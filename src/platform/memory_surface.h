@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "picture_surface.h"
+#include "platform/picture_surface.h"
 
 namespace vireon {
 

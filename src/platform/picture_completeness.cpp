@@ -1,4 +1,4 @@
-#include "picture_completeness.h"
+#include "platform/picture_completeness.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "text_holder.h"
+#include "platform/text_holder.h"
 
 namespace vireon {
 

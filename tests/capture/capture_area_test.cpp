@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "capture_area.h"
+#include "capture/capture_area.h"
 
 namespace vireon {
 namespace {

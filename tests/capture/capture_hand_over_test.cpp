@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "capture_hand_over.h"
-#include "recording_hand_over.h"
+#include "capture/capture_hand_over.h"
+#include "tests/capture/recording_hand_over.h"
 
 namespace vireon {
 namespace {

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "main_window_capture.h"
-#include "window_fixture.h"
+#include "capture/main_window_capture.h"
+#include "tests/workbench/window/window_fixture.h"
 
 using namespace vireon;
 using namespace vireon::testing;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "f_screen.h"
-#include "recording_hand_over.h"
+#include "capture/f_screen.h"
+#include "tests/capture/recording_hand_over.h"
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 

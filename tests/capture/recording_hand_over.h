@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "capture_hand_over.h"
-#include "memory_surface.h"
+#include "capture/capture_hand_over.h"
+#include "platform/memory_surface.h"
 
 namespace vireon::testing {
 

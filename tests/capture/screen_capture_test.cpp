@@ -14,11 +14,11 @@
 #include <functional>
 #include <memory>
 
-#include "draw_text.h"
-#include "f_screen.h"
-#include "main_window_capture.h"
-#include "mod_capture.h"
-#include "window_fixture.h"
+#include "tests/support/draw_text.h"
+#include "capture/f_screen.h"
+#include "capture/main_window_capture.h"
+#include "capture/mod_capture.h"
+#include "tests/workbench/window/window_fixture.h"
 
 using namespace vireon;
 using namespace vireon::testing;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "nftr_font.h"
+#include "font/nftr_font.h"
 
 namespace vireon {
 namespace {

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "nftr_builder.h"
-#include "nftr_decoder.h"
-#include "nftr_font.h"
+#include "tests/support/nftr_builder.h"
+#include "font/nftr_decoder.h"
+#include "font/nftr_font.h"
 
 namespace vireon {
 namespace {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <fstream>
 
-#include "nftr_builder.h"
-#include "nftr_font.h"
+#include "tests/support/nftr_builder.h"
+#include "font/nftr_font.h"
 
 namespace vireon {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "memory_surface.h"
+#include "platform/memory_surface.h"
 
 namespace vireon {
 namespace {

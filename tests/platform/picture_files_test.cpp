@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "nftr_builder.h"
-#include "picture_completeness.h"
-#include "picture_files.h"
+#include "tests/support/nftr_builder.h"
+#include "platform/picture_completeness.h"
+#include "platform/qt/picture_files.h"
 
 namespace vireon {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text_holder.h"
+#include "platform/text_holder.h"
 
 namespace vireon {
 namespace {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "color_census.h"
-#include "draw_text.h"
-#include "memory_surface.h"
-#include "nftr_builder.h"
-#include "nftr_decoder.h"
-#include "nftr_font.h"
-#include "recognition_run.h"
-#include "text_holder.h"
+#include "recognition/classic/color_census.h"
+#include "tests/support/draw_text.h"
+#include "platform/memory_surface.h"
+#include "tests/support/nftr_builder.h"
+#include "font/nftr_decoder.h"
+#include "font/nftr_font.h"
+#include "recognition/classic/recognition_run.h"
+#include "platform/text_holder.h"
 
 namespace vireon {
 namespace {
@@ -100,7 +100,7 @@ TEST(BoundedCensus, ManyColoursGiveTheListOfAddingEachPixel) {
   };
   const std::vector<Picture> pictures{nearColours(), anyColours()};
   // Reaching past both side edges and the bottom brings in the outside value -1.
-  const PixelRect rect{-3, 0, kWidth + 2, kHeight + 1};
+  const ClassicRect rect{-3, 0, kWidth + 2, kHeight + 1};
   for (std::size_t p = 0; p < pictures.size(); ++p) {
     MemorySurface surface(kWidth, kHeight, 0xFFFFFF);
     surface.SetPicture(pictures[p]);
@@ -109,7 +109,7 @@ TEST(BoundedCensus, ManyColoursGiveTheListOfAddingEachPixel) {
       for (std::int32_t x = rect.left; x <= rect.right; ++x) {
         for (std::int32_t y = rect.top; y <= rect.bottom; ++y) AddColor(expected, surface.ReadPixel(x, y), gap);
       }
-      EXPECT_EQ(TakeCensus(SelectionPixels(surface, rect), gap), expected) << "picture " << p << ", gap " << gap;
+      EXPECT_EQ(TakeClassicCensus(ClassicSelectionPixels(surface, rect), gap), expected) << "picture " << p << ", gap " << gap;
     }
   }
 }

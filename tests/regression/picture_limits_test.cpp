@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "image_files.h"
-#include "nftr_builder.h"
-#include "picture_limits.h"
+#include "tools/image_files.h"
+#include "tests/support/nftr_builder.h"
+#include "platform/picture_limits.h"
 
 namespace vireon {
 namespace {

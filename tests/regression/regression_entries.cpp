@@ -1,7 +1,7 @@
-#include "regression_entries.h"
+#include "tests/regression/regression_entries.h"
 
 #ifdef VIREON_HAS_IMAGE_ENTRY
-#include "image_entry.h"
+#include "fuzz/entries/image_entry.h"
 #endif
 
 namespace vireon::fuzzing {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "fuzz_entries.h"
+#include "fuzz/entries/fuzz_entries.h"
 
 namespace vireon::fuzzing {
 

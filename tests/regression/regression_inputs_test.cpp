@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "regression_entries.h"
+#include "tests/regression/regression_entries.h"
 
 namespace vireon::fuzzing {
 namespace {

@@ -13,8 +13,8 @@
 #include <iterator>
 #include <string>
 
-#include "ini_file.h"
-#include "nftr_builder.h"
+#include "workbench/core/ini_file.h"
+#include "tests/support/nftr_builder.h"
 
 namespace vireon {
 namespace {

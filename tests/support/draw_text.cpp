@@ -1,4 +1,4 @@
-#include "draw_text.h"
+#include "tests/support/draw_text.h"
 
 #include <algorithm>
 

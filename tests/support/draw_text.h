@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "nftr_builder.h"
-#include "nftr_font.h"
-#include "picture_surface.h"
+#include "tests/support/nftr_builder.h"
+#include "font/nftr_font.h"
+#include "platform/picture_surface.h"
 
 namespace vireon::testing {
 

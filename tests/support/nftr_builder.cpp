@@ -1,4 +1,4 @@
-#include "nftr_builder.h"
+#include "tests/support/nftr_builder.h"
 
 #include <algorithm>
 #include <fstream>

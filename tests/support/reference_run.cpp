@@ -1,4 +1,4 @@
-#include "reference_run.h"
+#include "tests/support/reference_run.h"
 
 #include <algorithm>
 #include <string>

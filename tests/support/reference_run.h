@@ -1,8 +1,8 @@
 #pragma once
 
-#include "picture_surface.h"
-#include "session_state.h"
-#include "text_holder.h"
+#include "platform/picture_surface.h"
+#include "recognition/classic/session_state.h"
+#include "platform/text_holder.h"
 
 namespace vireon::testing {
 

@@ -1,4 +1,4 @@
-#include "render_text.h"
+#include "tests/support/render_text.h"
 
 #include <fstream>
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "nftr_decoder.h"
-#include "picture_surface.h"
+#include "font/nftr_decoder.h"
+#include "platform/picture_surface.h"
 
 namespace vireon::testing {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "nftr_builder.h"
+#include "tests/support/nftr_builder.h"
 
 namespace vireon::testing {
 

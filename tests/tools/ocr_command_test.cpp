@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "ocr_command.h"
-#include "ocr_fixtures.h"
+#include "tools/ocr_command.h"
+#include "tests/tools/ocr_fixtures.h"
 
 namespace vireon::ocr {
 namespace {

@@ -9,9 +9,9 @@
 #include <QJsonObject>
 #include <sstream>
 
-#include "exact_reading.h"
-#include "ocr_command.h"
-#include "ocr_fixtures.h"
+#include "tools/exact_reading.h"
+#include "tools/ocr_command.h"
+#include "tests/tools/ocr_fixtures.h"
 
 namespace vireon::ocr {
 namespace {

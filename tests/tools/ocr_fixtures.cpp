@@ -1,4 +1,4 @@
-#include "ocr_fixtures.h"
+#include "tests/tools/ocr_fixtures.h"
 
 #include <QImage>
 #include <algorithm>

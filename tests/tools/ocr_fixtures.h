@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "nftr_builder.h"
-#include "picture_surface.h"
+#include "tests/support/nftr_builder.h"
+#include "platform/picture_surface.h"
 
 namespace vireon::testing {
 

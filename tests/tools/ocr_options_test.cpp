@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ocr_options.h"
+#include "tools/ocr_options.h"
 
 namespace vireon::ocr {
 namespace {

@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "ocr_output.h"
+#include "tools/ocr_output.h"
 
 namespace vireon::ocr {
 namespace {
@@ -57,7 +57,7 @@ TEST(JsonLine, HoldsTheWholeOutcomeOnOneLine) {
   outcome.text = u"HI\r\n";
   outcome.settings = RecognitionSettings{-3, 1000000, 4};
   outcome.reversedColorCheck = true;
-  outcome.rectangle = PixelRect{2, 3, 40, 50};
+  outcome.rectangle = ClassicRect{2, 3, 40, 50};
   outcome.records = {
       {CharBox{4, 3, 10, 12, 0x804020}, 3, u'H'},
       {CharBox{10, 3, 16, 12, 0x804020}, 7, std::nullopt},

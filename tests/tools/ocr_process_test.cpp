@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ocr_fixtures.h"
+#include "tests/tools/ocr_fixtures.h"
 
 namespace {
 

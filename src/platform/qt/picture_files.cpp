@@ -1,4 +1,4 @@
-#include "picture_files.h"
+#include "platform/qt/picture_files.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -6,8 +6,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-#include "picture_completeness.h"
-#include "picture_limits.h"
+#include "platform/picture_completeness.h"
+#include "platform/picture_limits.h"
 
 namespace vireon {
 namespace {

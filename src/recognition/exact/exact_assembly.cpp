@@ -1,9 +1,9 @@
-#include "exact_assembly.h"
+#include "recognition/exact/exact_assembly.h"
 
 #include <algorithm>
 #include <map>
 
-#include "exact_code_text.h"
+#include "recognition/exact/exact_code_text.h"
 
 namespace vireon::exact {
 namespace {

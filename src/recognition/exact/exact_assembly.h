@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exact_reader.h"
-#include "exact_region.h"
+#include "recognition/exact/exact_reader.h"
+#include "recognition/exact/exact_region.h"
 
 namespace vireon::exact {
 

@@ -1,4 +1,4 @@
-#include "exact_code_text.h"
+#include "recognition/exact/exact_code_text.h"
 
 #include <iconv.h>
 

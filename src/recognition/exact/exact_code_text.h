@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "nftr_decoder.h"
+#include "font/nftr_decoder.h"
 
 namespace vireon::exact {
 

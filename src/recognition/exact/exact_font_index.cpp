@@ -1,4 +1,4 @@
-#include "exact_font_index.h"
+#include "recognition/exact/exact_font_index.h"
 
 #include <algorithm>
 #include <map>

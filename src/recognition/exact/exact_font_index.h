@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "nftr_decoder.h"
-#include "result.h"
+#include "font/nftr_decoder.h"
+#include "platform/result.h"
 
 namespace vireon::exact {
 

@@ -1,4 +1,4 @@
-#include "exact_grid.h"
+#include "recognition/exact/exact_grid.h"
 
 #include <algorithm>
 

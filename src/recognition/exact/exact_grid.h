@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "picture_surface.h"
+#include "platform/picture_surface.h"
 
 namespace vireon::exact {
 

@@ -1,4 +1,4 @@
-#include "exact_ink.h"
+#include "recognition/exact/exact_ink.h"
 
 #include <algorithm>
 #include <numeric>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "exact_grid.h"
+#include "recognition/exact/exact_grid.h"
 
 namespace vireon::exact {
 

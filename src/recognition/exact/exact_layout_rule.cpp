@@ -1,4 +1,4 @@
-#include "exact_layout_rule.h"
+#include "recognition/exact/exact_layout_rule.h"
 
 #include <algorithm>
 #include <map>

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "nftr_decoder.h"
+#include "font/nftr_decoder.h"
 
 namespace vireon::exact {
 

@@ -1,4 +1,4 @@
-#include "exact_line_reader.h"
+#include "recognition/exact/exact_line_reader.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "exact_font_index.h"
-#include "exact_layout_rule.h"
+#include "recognition/exact/exact_font_index.h"
+#include "recognition/exact/exact_layout_rule.h"
 
 namespace vireon::exact {
 

@@ -1,10 +1,10 @@
-#include "exact_reader.h"
+#include "recognition/exact/exact_reader.h"
 
 #include <optional>
 
-#include "exact_assembly.h"
-#include "exact_ink.h"
-#include "exact_region.h"
+#include "recognition/exact/exact_assembly.h"
+#include "recognition/exact/exact_ink.h"
+#include "recognition/exact/exact_region.h"
 
 namespace vireon::exact {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "exact_font_index.h"
-#include "exact_grid.h"
-#include "exact_layout_rule.h"
-#include "picture_surface.h"
+#include "recognition/exact/exact_font_index.h"
+#include "recognition/exact/exact_grid.h"
+#include "recognition/exact/exact_layout_rule.h"
+#include "platform/picture_surface.h"
 
 namespace vireon::exact {
 

@@ -1,4 +1,4 @@
-#include "exact_region.h"
+#include "recognition/exact/exact_region.h"
 
 #include <algorithm>
 #include <map>

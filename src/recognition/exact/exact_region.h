@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "exact_font_index.h"
-#include "exact_ink.h"
-#include "exact_line_reader.h"
+#include "recognition/exact/exact_font_index.h"
+#include "recognition/exact/exact_ink.h"
+#include "recognition/exact/exact_line_reader.h"
 
 namespace vireon::exact {
 

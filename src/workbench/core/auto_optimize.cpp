@@ -1,6 +1,6 @@
-#include "auto_optimize.h"
+#include "workbench/core/auto_optimize.h"
 
-#include "run_memo.h"
+#include "recognition/classic/run_memo.h"
 
 #include <cmath>
 

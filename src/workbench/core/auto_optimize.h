@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "settings_menus.h"
-#include "text_holder.h"
+#include "workbench/core/settings_menus.h"
+#include "platform/text_holder.h"
 
 namespace vireon {
 

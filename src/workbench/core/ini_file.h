@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings_store.h"
+#include "workbench/core/settings_store.h"
 
 namespace vireon {
 

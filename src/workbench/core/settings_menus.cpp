@@ -1,4 +1,4 @@
-#include "settings_menus.h"
+#include "workbench/core/settings_menus.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "session_state.h"
-#include "settings_store.h"
+#include "recognition/classic/session_state.h"
+#include "workbench/core/settings_store.h"
 
 namespace vireon {
 

@@ -1,9 +1,9 @@
-#include "stored_settings.h"
+#include "workbench/core/stored_settings.h"
 
 #include <limits>
 
-#include "settings_menus.h"
-#include "settings_store.h"
+#include "workbench/core/settings_menus.h"
+#include "workbench/core/settings_store.h"
 
 namespace vireon {
 namespace {

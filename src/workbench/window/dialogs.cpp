@@ -1,9 +1,9 @@
-#include "dialogs.h"
+#include "workbench/window/dialogs.h"
 
 #include <QMessageBox>
 
-#include "application_info.h"
-#include "mod_common_dialog.h"
+#include "workbench/window/application_info.h"
+#include "workbench/window/mod_common_dialog.h"
 
 namespace vireon {
 

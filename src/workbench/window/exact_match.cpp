@@ -1,11 +1,11 @@
-#include "exact_match.h"
+#include "workbench/window/exact_match.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "nftr_decoder.h"
-#include "text_assembly.h"
+#include "font/nftr_decoder.h"
+#include "recognition/classic/text_assembly.h"
 
 namespace vireon {
 namespace {
@@ -30,7 +30,7 @@ Result<exact::ExactFontIndex> LoadExactFont(const std::string& path) {
   return exact::ExactFontIndex::Build(std::move(font).value());
 }
 
-exact::ExactReading ReadAndMarkExact(const exact::ExactFontIndex& font, PictureSurface& area, const PixelRect& rect) {
+exact::ExactReading ReadAndMarkExact(const exact::ExactFontIndex& font, PictureSurface& area, const ClassicRect& rect) {
   const exact::PixelRect onArea{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, area.ScaleWidth() - 1),
                                 std::min(rect.bottom, area.ScaleHeight() - 1)};
   if (onArea.Empty()) return {};

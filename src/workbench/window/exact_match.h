@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "exact_font_index.h"
-#include "exact_reader.h"
-#include "picture_surface.h"
-#include "result.h"
-#include "selection_pixels.h"
+#include "recognition/exact/exact_font_index.h"
+#include "recognition/exact/exact_reader.h"
+#include "platform/picture_surface.h"
+#include "platform/result.h"
+#include "recognition/classic/selection_pixels.h"
 
 namespace vireon {
 
@@ -37,6 +37,6 @@ Result<exact::ExactFontIndex> LoadExactFont(const std::string& path);
 // placeholders' pixels in kPlaceholderMark. The drawing layer must be clear, since
 // marks left on the area would be read as picture. The part of the rectangle beyond the
 // area is background to this engine, so only the part on the area is read.
-exact::ExactReading ReadAndMarkExact(const exact::ExactFontIndex& font, PictureSurface& area, const PixelRect& rect);
+exact::ExactReading ReadAndMarkExact(const exact::ExactFontIndex& font, PictureSurface& area, const ClassicRect& rect);
 
 }  // namespace vireon

@@ -1,4 +1,4 @@
-#include "frm_anal.h"
+#include "workbench/window/frm_anal.h"
 
 #include <QLabel>
 #include <QScreen>

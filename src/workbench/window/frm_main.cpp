@@ -1,4 +1,4 @@
-#include "frm_main.h"
+#include "workbench/window/frm_main.h"
 
 #include <QActionGroup>
 #include <QGuiApplication>
@@ -9,8 +9,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "application_info.h"
-#include "dialogs.h"
+#include "workbench/window/application_info.h"
+#include "workbench/window/dialogs.h"
 
 namespace vireon {
 namespace {

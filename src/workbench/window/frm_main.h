@@ -7,13 +7,13 @@
 #include <functional>
 #include <memory>
 
-#include "exact_font_index.h"
-#include "picture_box.h"
-#include "selection_rectangle.h"
-#include "session_state.h"
-#include "settings_menus.h"
-#include "settings_store.h"
-#include "unicode_text_box.h"
+#include "recognition/exact/exact_font_index.h"
+#include "workbench/window/picture_box.h"
+#include "capture/selection_rectangle.h"
+#include "recognition/classic/session_state.h"
+#include "workbench/core/settings_menus.h"
+#include "workbench/core/settings_store.h"
+#include "workbench/window/unicode_text_box.h"
 
 class QAction;
 class QActionGroup;

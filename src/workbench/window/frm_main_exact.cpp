@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QFile>
 
-#include "exact_match.h"
-#include "frm_main.h"
-#include "recognition_run.h"
+#include "workbench/window/exact_match.h"
+#include "workbench/window/frm_main.h"
+#include "recognition/classic/recognition_run.h"
 
 namespace vireon {
 
@@ -48,7 +48,7 @@ void frmMain::PrepareExactFont(const QString& path) {
 void frmMain::RunExactRecognition(float x, float y) {
   // Marks of earlier runs would be read as picture.
   main_->Clear();
-  const PixelRect rect =
+  const ClassicRect rect =
       NormaliseRectangle(selection_.AnchorX(), selection_.AnchorY(), x, y, main_->ScaleWidth(), main_->ScaleHeight());
   if (!exactFont_) {
     // Without any font this stops as silently as the classic run. A font the classic

@@ -4,18 +4,16 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "application_info.h"
-#include "dialogs.h"
-#include "frm_main.h"
-#include "mod_common_dialog.h"
-#include "nftr_font.h"
-#include "stored_settings.h"
+#include "workbench/window/application_info.h"
+#include "workbench/window/dialogs.h"
+#include "workbench/window/frm_main.h"
+#include "workbench/window/mod_common_dialog.h"
+#include "font/font_preview.h"
+#include "font/nftr_font.h"
+#include "workbench/core/stored_settings.h"
 
 namespace vireon {
 namespace {
-
-inline constexpr int kPreviewCellsPerRow = 70;
-inline constexpr Color kPreviewInk = 0xFFFFFF;
 
 std::string SettingText(const QString& text) { return text.toStdString(); }
 QString FromSettingText(const std::string& text) { return QString::fromStdString(text); }
@@ -69,30 +67,6 @@ bool frmMain::FileExists(const QString& path) {
   return opened;
 }
 
-void frmMain::DrawFontPreview() {
-  dArea_->Clear();
-  const NftrFont& font = state_.font;
-  const int width = font.cellWidth;
-  const int height = font.cellHeight;
-  // A cell without columns gives no place to draw anything.
-  if (width == 0) return;
-  const int lastPosition = std::min(font.recordCount, font.LastGlyphPosition());
-  for (int k = 0; k < lastPosition; ++k) {
-    const int cellLeft = (k % kPreviewCellsPerRow) * (width + 1);
-    const int cellTop = (k / kPreviewCellsPerRow) * (height + 1);
-    // Cells only move right and down from here; one that starts below the strip ends it.
-    if (cellTop >= dArea_->ScaleHeight()) break;
-    if (cellLeft >= dArea_->ScaleWidth()) continue;
-    const std::string& bits = font.glyphs[static_cast<std::size_t>(k) + 1].bits;
-    for (std::size_t i = 0; i < bits.size(); ++i) {
-      if (bits[i] != '1') continue;
-      const int column = static_cast<int>(i % static_cast<std::size_t>(width));
-      const auto row = static_cast<std::int64_t>(i / static_cast<std::size_t>(width));
-      const std::int64_t y = row + cellTop;
-      if (y >= dArea_->ScaleHeight()) break;
-      dArea_->SetPixel(column + cellLeft, static_cast<int>(y), kPreviewInk);
-    }
-  }
-}
+void frmMain::DrawFontPreview() { vireon::DrawFontPreview(state_.font, *dArea_); }
 
 }  // namespace vireon

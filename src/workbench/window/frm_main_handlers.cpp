@@ -5,14 +5,14 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "application_info.h"
-#include "auto_optimize.h"
-#include "dialogs.h"
-#include "frm_main.h"
-#include "mod_common_dialog.h"
-#include "optimize_dialogs.h"
-#include "picture_conversion.h"
-#include "recognition_run.h"
+#include "workbench/window/application_info.h"
+#include "workbench/core/auto_optimize.h"
+#include "workbench/window/dialogs.h"
+#include "workbench/window/frm_main.h"
+#include "workbench/window/mod_common_dialog.h"
+#include "workbench/window/optimize_dialogs.h"
+#include "workbench/window/picture_conversion.h"
+#include "recognition/classic/recognition_run.h"
 
 namespace vireon {
 

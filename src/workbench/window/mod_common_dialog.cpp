@@ -1,4 +1,4 @@
-#include "mod_common_dialog.h"
+#include "workbench/window/mod_common_dialog.h"
 
 #include <QFileDialog>
 

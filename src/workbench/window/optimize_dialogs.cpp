@@ -1,10 +1,10 @@
-#include "optimize_dialogs.h"
+#include "workbench/window/optimize_dialogs.h"
 
 #include <QCoreApplication>
 #include <QString>
 
-#include "dialogs.h"
-#include "frm_anal.h"
+#include "workbench/window/dialogs.h"
+#include "workbench/window/frm_anal.h"
 
 namespace vireon {
 namespace {

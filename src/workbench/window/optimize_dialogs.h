@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "auto_optimize.h"
+#include "workbench/core/auto_optimize.h"
 
 class QWidget;
 

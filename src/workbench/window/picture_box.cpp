@@ -1,4 +1,4 @@
-#include "picture_box.h"
+#include "workbench/window/picture_box.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "picture_conversion.h"
-#include "qt_mouse_bits.h"
+#include "workbench/window/picture_conversion.h"
+#include "workbench/window/qt_mouse_bits.h"
 
 namespace vireon {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "memory_surface.h"
-#include "picture_surface.h"
-#include "selection_rectangle.h"
+#include "platform/memory_surface.h"
+#include "platform/picture_surface.h"
+#include "capture/selection_rectangle.h"
 
 namespace vireon {
 

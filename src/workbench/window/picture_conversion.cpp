@@ -1,4 +1,4 @@
-#include "picture_conversion.h"
+#include "workbench/window/picture_conversion.h"
 
 #include <QDir>
 

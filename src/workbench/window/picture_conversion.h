@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "picture_files.h"
+#include "platform/qt/picture_files.h"
 
 namespace vireon {
 

@@ -2,7 +2,7 @@
 
 #include <Qt>
 
-#include "selection_rectangle.h"
+#include "capture/selection_rectangle.h"
 
 namespace vireon {
 

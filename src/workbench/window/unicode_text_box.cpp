@@ -1,4 +1,4 @@
-#include "unicode_text_box.h"
+#include "workbench/window/unicode_text_box.h"
 
 namespace vireon {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "text_holder.h"
+#include "platform/text_holder.h"
 
 namespace vireon {
 

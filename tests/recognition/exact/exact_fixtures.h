@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "recognition/exact/exact_font_index.h"
+#include "tests/support/nftr_builder.h"
+#include "font/nftr_decoder.h"
+
+namespace vireon::testing {
+
+// Fonts made from GNU Unifont's 8 x 16 glyphs:
+//   Monospaced  every glyph as Unifont draws it, advance 8
+//   Proportional  ink moved to column 0, glyph width = advance = ink width, space advance 4
+//   Shaded  2 bits per pixel: ink 3, the blank pixel right of ink 1, the one below ink 2
+enum class FontKind { Monospaced, Proportional, Shaded };
+
+inline constexpr std::u16string_view kPrintableAscii =
+    u" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+
+// Glyph i of the font draws codes[i]; the builder maps each code to its glyph.
+NftrBuilder UnifontBuilder(FontKind kind, std::u16string_view codes);
+
+DecodedFont Decode(const NftrBuilder& builder);
+exact::ExactFontIndex IndexOf(const DecodedFont& font);
+
+// True when Unifont's glyph file is installed; tests that need it skip otherwise.
+bool HaveUnifont();
+
+}  // namespace vireon::testing

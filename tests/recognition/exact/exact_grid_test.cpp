@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "recognition/exact/exact_grid.h"
+#include "recognition/exact/exact_ink.h"
+
+namespace vireon::exact {
+namespace {
+
+// A small picture with colour changes at odd places, as text at one pixel per pixel has.
+Picture Scene() {
+  Picture picture(23, 17, 0x808080);
+  const int marks[][2] = {{3, 3}, {4, 3}, {5, 4}, {9, 7}, {10, 9}, {12, 9}, {15, 12}, {16, 12}, {16, 13}, {7, 10}};
+  for (const auto& m : marks) picture.Set(m[0], m[1], 0x102030);
+  picture.Set(11, 5, 0x405060);
+  return picture;
+}
+
+Picture Enlarge(const Picture& picture, int factor) {
+  Picture large(picture.width * factor, picture.height * factor);
+  for (int y = 0; y < large.height; ++y) {
+    for (int x = 0; x < large.width; ++x) large.Set(x, y, picture.At(x / factor, y / factor));
+  }
+  return large;
+}
+
+TEST(MakeGrid, UndoesExactEnlargementsWhereverTheSelectionCutsTheBlocks) {
+  const Picture scene = Scene();
+  for (int factor : {2, 3, 4}) {
+    for (int cut = 0; cut < factor; ++cut) {
+      SCOPED_TRACE(::testing::Message() << factor << "x, cut " << cut);
+      const Picture picture = Enlarge(scene, factor);
+      const PixelRect rect{2 * factor + cut, factor + cut, 20 * factor + cut, 15 * factor - 1};
+      const SelectionGrid grid = MakeGrid(ReadSelection(picture, rect), 0);
+      ASSERT_EQ(grid.scale, factor);
+      EXPECT_EQ(grid.columnStart.front(), rect.left);
+      EXPECT_EQ(grid.width, 19);
+      EXPECT_EQ(grid.height, 14);
+      // Each cell holds the colour of its block, and each block starts on the picture's grid.
+      for (int y = 0; y < grid.height; ++y) {
+        for (int x = 0; x < grid.width; ++x) {
+          ASSERT_EQ(grid.At(x, y), picture.At(grid.columnStart[x], grid.rowStart[y]));
+          if (x > 0) {
+            ASSERT_EQ(grid.columnStart[x] % factor, 0);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(MakeGrid, KeepsPicturesThatAreNotEnlarged) {
+  const Picture scene = Scene();
+  const SelectionGrid grid = MakeGrid(ReadSelection(scene, PixelRect{0, 0, 22, 16}), 0);
+  EXPECT_EQ(grid.scale, 1);
+  EXPECT_EQ(grid.width, 23);
+  // A scale can be forced, and 1 keeps even an enlarged picture as it is.
+  EXPECT_EQ(MakeGrid(ReadSelection(Enlarge(scene, 2), PixelRect{0, 0, 45, 33}), 1).scale, 1);
+  EXPECT_EQ(MakeGrid(ReadSelection(Enlarge(scene, 2), PixelRect{0, 0, 45, 33}), 2).width, 23);
+}
+
+// Background colours lie on the border and, when the ring around the selection is in the
+// picture, in that ring too: text that touches the border is still ink.
+TEST(TakeCensus, BackgroundIsTheBorderConfirmedByTheRing) {
+  Picture picture(12, 8, 0xFFFFFF);
+  for (int x = 3; x < 9; ++x) picture.Set(x, 0, 0x000000);  // touches the picture's top edge
+  picture.Set(5, 4, 0x0000FF);
+  auto background = [&](PixelRect rect) {
+    const ColorCensus census = TakeCensus(MakeGrid(ReadSelection(picture, rect), 0));
+    std::vector<Color> colors;
+    for (std::size_t id = 0; id < census.colors.size(); ++id) {
+      if (census.background[id]) colors.push_back(census.colors[id]);
+    }
+    std::sort(colors.begin(), colors.end());
+    return colors;
+  };
+  // The text touches the selection's border but does not go on into the ring around it.
+  EXPECT_EQ(background(PixelRect{1, 0, 10, 6}), (std::vector<Color>{0xFFFFFF}));
+  // Without a ring inside the picture, the border alone decides.
+  EXPECT_EQ(background(PixelRect{0, 0, 11, 7}), (std::vector<Color>{0x000000, 0xFFFFFF}));
+  // A selection beyond the picture takes the picture's edge as its border.
+  EXPECT_EQ(background(PixelRect{-3, 2, 20, 20}), (std::vector<Color>{kOutside, 0xFFFFFF}));
+}
+
+TEST(CandidateInkSets, StartWithAllColoursThenSubsets) {
+  ColorCensus census;
+  census.colors = {0xFFFFFF, 1, 2, 3};
+  census.counts = {100, 30, 20, 10};
+  census.background = {true, false, false, false};
+  const auto sets = CandidateInkSets(census);
+  ASSERT_FALSE(sets.empty());
+  EXPECT_EQ(sets.front(), (std::vector<int>{1, 2, 3}));
+  EXPECT_NE(std::find(sets.begin(), sets.end(), std::vector<int>{1}), sets.end());
+  EXPECT_NE(std::find(sets.begin(), sets.end(), std::vector<int>{2, 3}), sets.end());
+  for (const auto& set : sets) EXPECT_EQ(std::count(set.begin(), set.end(), 0), 0);
+}
+
+}  // namespace
+}  // namespace vireon::exact

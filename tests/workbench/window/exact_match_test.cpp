@@ -1,0 +1,315 @@
+// "&Exact Match": runs with the exact engine, its marks, its font and its place in the
+// settings file.
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+
+#include <algorithm>
+
+#include "tests/support/draw_text.h"
+#include "workbench/window/exact_match.h"
+#include "tests/support/render_text.h"
+#include "tests/workbench/window/window_fixture.h"
+
+using namespace vireon;
+using namespace vireon::testing;
+
+namespace {
+
+constexpr Color kWhite = 0xFFFFFF;
+constexpr Color kInk = 0x000000;
+// What the classic engine marks black ink with, |0 - 0x7FFFFF|.
+constexpr Color kBlackMark = 0x7FFFFF;
+constexpr Color kRedMark = PackColor(255, 0, 0);
+
+// Block capitals laid out as a game does it: cells one pixel closer than the font's
+// advance, so most letters stand one blank column apart, closer than the classic
+// engine's thickness can part, and a space leaves a whole cell blank.
+Picture RenderedLine(const TestFont& font, std::u16string_view text) {
+  Result<DecodedFont> decoded = DecodeNftr(MakeNftrBuilder(font).Build(), "block letters");
+  Picture picture(256, 384, kWhite);
+  if (!decoded) {
+    qWarning("%s", decoded.error().c_str());
+    return picture;
+  }
+  TextStyle style;
+  style.shades = {0, kInk};
+  style.rule = PenRule::AdvanceWithLeft;
+  style.spacing = -1;
+  RenderText(picture, decoded.value(), text, 10, 10, style);
+  return picture;
+}
+
+TestFont Without(TestFont font, char16_t code) {
+  std::erase_if(font.glyphs, [code](const TestGlyph& glyph) { return glyph.code == code; });
+  return font;
+}
+
+QString WriteFont(const WindowFixture& f, const NftrBuilder& builder, const QString& name = QStringLiteral("font.nftr")) {
+  const QString path = f.FilePath(name);
+  builder.WriteTo(QFile::encodeName(path).toStdString());
+  return path;
+}
+
+void Drag(WindowFixture& f, QPoint from, QPoint to) {
+  PictureBox& area = f.window.main();
+  SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
+  SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
+  SendMouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
+}
+
+QString Text(WindowFixture& f) { return QString::fromStdU16String(f.window.text().Text()); }
+
+// The lines of one section of the settings file, its header included.
+QStringList SectionLines(const WindowFixture& f, const QString& section) {
+  QFile file(f.SettingsPath());
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList lines;
+  bool inside = false;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(QLatin1Char('['))) {
+      inside = trimmed.compare(QStringLiteral("[%1]").arg(section), Qt::CaseInsensitive) == 0;
+    }
+    if (inside && !trimmed.isEmpty()) lines << trimmed;
+  }
+  return lines;
+}
+
+// "HELLO WORLD" on the screenshot and a drag that covers it.
+struct Scene {
+  Picture picture;
+  QPoint from{8, 8};
+  QPoint to{110, 17};
+};
+
+// Draws the scene with the font `drawnWith` and loads the font `loaded` from a file.
+Scene LoadScene(WindowFixture& f, const TestFont& drawnWith, const TestFont& loaded) {
+  Scene scene{RenderedLine(drawnWith, u"HELLO WORLD")};
+  f.window.main().SetPicture(scene.picture);
+  if (!f.window.LoadNftr(WriteFont(f, MakeNftrBuilder(loaded)))) qWarning("the font was not loaded");
+  return scene;
+}
+
+}  // namespace
+
+class ExactMatchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void itemEndsTheToolsMenuUnchecked() {
+    WindowFixture f;
+    const QMenu* tools = f.window.findChild<QMenu*>(QStringLiteral("mnutools"));
+    QVERIFY(tools != nullptr);
+    QCOMPARE(tools->actions().last(), &f.window.mnuexact());
+    QCOMPARE(f.window.mnuexact().text(), QStringLiteral("&Exact Match"));
+    QCOMPARE(f.window.mnuexact().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    QVERIFY(f.window.mnuexact().isCheckable());
+    QVERIFY(!f.window.mnuexact().isChecked());
+    QVERIFY(f.window.mnuop().isEnabled());
+  }
+
+  void dragReadsWhatTheClassicEngineCannot() {
+    WindowFixture f;
+    const TestFont font = BlockLetters();
+    const Scene scene = LoadScene(f, font, font);
+    QVERIFY(f.window.ExactFont() != nullptr);
+
+    Drag(f, scene.from, scene.to);
+    const QString classic = Text(f);
+    f.window.mnuexact().trigger();
+
+    QCOMPARE(Text(f), QStringLiteral("HELLO WORLD\r\n"));
+    QVERIFY(classic != Text(f));
+    // Every ink pixel carries the classic engine's mark for black ink, and nothing else
+    // is marked.
+    for (int y = 0; y < 384; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        const Color expected = scene.picture.At(x, y) == kInk ? kBlackMark : kWhite;
+        if (f.window.main().ReadPixel(x, y) != expected) QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+      }
+    }
+    QCOMPARE(f.window.State().lastCornerX, float(scene.to.x()));
+    QCOMPARE(f.window.State().lastCornerY, float(scene.to.y()));
+    for (int i = 0; i < 4; ++i) QCOMPARE(f.window.cparea(i).style, LineStyle::Dotted);
+  }
+
+  // Each way a run starts reads with the engine the item selects.
+  void everyRunFollowsTheCheckMark_data() {
+    QTest::addColumn<QString>("start");
+    QTest::newRow("release") << "release";
+    QTest::newRow("settings change") << "settings";
+    QTest::newRow("hand-over from a capture") << "capture";
+  }
+  void everyRunFollowsTheCheckMark() {
+    QFETCH(QString, start);
+    WindowFixture f;
+    const TestFont font = BlockLetters();
+    const Scene scene = LoadScene(f, font, font);
+    f.window.mnuexact_Click();
+
+    if (start == "release") {
+      Drag(f, scene.from, scene.to);
+    } else if (start == "settings") {
+      Drag(f, scene.from, scene.to);
+      f.window.text().SetText(u"");
+      f.window.main().Clear();
+      f.window.mnuthc(4).trigger();
+    } else {
+      // The capture overlay pastes the picked area at the top-left, anchors the selection
+      // there and releases at the area's far corner.
+      f.window.Selection().SetAnchor(0, 0);
+      f.window.main_MouseUp(kLeftButton, 0, 120, 40);
+    }
+    QCOMPARE(Text(f), QStringLiteral("HELLO WORLD\r\n"));
+
+    f.window.mnuexact_Click();
+    QVERIFY(Text(f) != QStringLiteral("HELLO WORLD\r\n"));
+    QCOMPARE(f.window.main().ReadPixel(10, 10), kBlackMark);  // the classic run marks the H's corner too
+  }
+
+  void inkNoGlyphExplainsIsMarkedInTheSecondColour() {
+    WindowFixture f;
+    const TestFont font = BlockLetters();
+    const Scene scene = LoadScene(f, font, Without(font, u'W'));
+    f.window.mnuexact_Click();
+    Drag(f, scene.from, scene.to);
+
+    const QString text = Text(f);
+    QCOMPARE(text, QString::fromUtf16(u"HELLO \xFFFDORLD\r\n"));
+    // The W is drawn at the seventh cell, six pixels apart.
+    const int left = 10 + 6 * 6;
+    int red = 0;
+    for (int y = 0; y < 384; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        const Color shown = f.window.main().ReadPixel(x, y);
+        const bool ink = scene.picture.At(x, y) == kInk;
+        const bool inW = ink && x >= left && x < left + 5;
+        if (inW) {
+          QCOMPARE(shown, kRedMark);
+          ++red;
+        } else {
+          QCOMPARE(shown, ink ? kBlackMark : kWhite);
+        }
+      }
+    }
+    QCOMPARE(red, 13);  // the W's ink pixels
+  }
+
+  void fontTheDecoderRefusesIsSaidOnce() {
+    WindowFixture f;
+    const TestFont font = BlockLetters();
+    f.window.main().SetPicture(RenderedLine(font, u"HELLO"));
+    // The classic reader takes any version; the decoder knows only 0x100 to 0x102.
+    QVERIFY(f.window.LoadNftr(WriteFont(f, MakeNftrBuilder(font).Version(0x0200))));
+    QVERIFY(f.window.State().font.IsLoaded());
+    QVERIFY(f.window.ExactFont() == nullptr);
+    QVERIFY(f.window.ExactFontProblem().contains(QStringLiteral("version")));
+    f.window.text().SetText(u"earlier");
+
+    f.window.mnuexact_Click();
+    Drag(f, {8, 8}, {60, 17});
+
+    QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
+    QCOMPARE(f.dialogs.messages[0].buttons, MessageButtons::Ok);
+    QVERIFY(f.dialogs.messages[0].text.contains(f.window.ExactFontProblem()));
+    // No earlier reading may stand as the answer for a selection that could not be read.
+    QCOMPARE(Text(f), QString());
+    QCOMPARE(f.window.main().Surface().MarkedCount(), std::size_t{0});
+    QCOMPARE(f.window.State().lastCornerX, 0.0f);
+
+    // A font the decoder takes replaces the problem; the next refused font is said again.
+    QVERIFY(f.window.LoadNftr(WriteFont(f, MakeNftrBuilder(font), QStringLiteral("good.nftr"))));
+    QVERIFY(f.window.ExactFont() != nullptr);
+    QVERIFY(f.window.ExactFontProblem().isEmpty());
+    f.window.main_MouseUp(kLeftButton, 0, 60, 17);
+    QCOMPARE(Text(f), QStringLiteral("HELLO\r\n"));
+    QVERIFY(f.window.LoadNftr(WriteFont(f, MakeNftrBuilder(font).Version(0x0200), QStringLiteral("again.nftr"))));
+    f.window.main_MouseUp(kLeftButton, 0, 60, 17);
+    QCOMPARE(f.dialogs.messages.size(), std::size_t{2});
+    QCOMPARE(Text(f), QString());
+    QCOMPARE(f.window.main().Surface().MarkedCount(), std::size_t{0});
+  }
+
+  void withoutAnyFontTheRunStopsSilently() {
+    WindowFixture f;
+    f.window.mnuexact_Click();
+    f.window.text().SetText(u"earlier");
+    Drag(f, {8, 8}, {60, 17});
+    QVERIFY(f.dialogs.messages.empty());
+    QCOMPARE(Text(f), QStringLiteral("earlier"));
+    for (int i = 0; i < 4; ++i) QCOMPARE(f.window.cparea(i).style, LineStyle::Dotted);
+  }
+
+  void toggleRunsThenWritesItsOwnSection() {
+    WindowFixture f;
+    WriteSettingsFile(f.folder.path(), {{"Thickness", "-3"}, {"RevColChk", "True"}});
+    const QStringList general = SectionLines(f, QStringLiteral("General"));
+
+    f.window.mnuexact().trigger();
+    f.window.mnuexact().trigger();
+
+    QCOMPARE(f.settings.events, (std::vector<std::string>{"run", "Enabled=True", "run", "Enabled=False"}));
+    QCOMPARE(SectionLines(f, QStringLiteral("Exact")), (QStringList{"[Exact]", "Enabled=False"}));
+    QCOMPARE(SectionLines(f, QStringLiteral("General")), general);
+  }
+
+  void startupRestoresTheCheckMarkWithoutARun_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("True") << "True" << true;
+    QTest::newRow("False") << "False" << false;
+    QTest::newRow("never written") << "" << false;
+    QTest::newRow("other text") << "true" << false;
+  }
+  void startupRestoresTheCheckMarkWithoutARun() {
+    QFETCH(QString, stored);
+    QFETCH(bool, checked);
+    WindowFixture f;
+    if (!stored.isEmpty()) {
+      IniFile(QFile::encodeName(f.folder.path()).toStdString()).WriteIni("Exact", "Enabled", stored.toStdString());
+    }
+
+    f.window.Form_Load();
+
+    QCOMPARE(f.window.mnuexact().isChecked(), checked);
+    QCOMPARE(f.window.mnuop().isEnabled(), !checked);
+    QVERIFY(f.settings.events.empty());
+    QVERIFY(SectionLines(f, QStringLiteral("General")).isEmpty());
+  }
+
+  void writtenKeyIsReadBackByTheNextStart() {
+    QTemporaryDir folder;
+    {
+      FakeDialogs dialogs;
+      RecordingSettings settings(folder.path());
+      ObservedWindow window(dialogs, settings);
+      window.Form_Load();
+      window.mnuexact().trigger();
+    }
+    FakeDialogs dialogs;
+    RecordingSettings settings(folder.path());
+    ObservedWindow window(dialogs, settings);
+    window.Form_Load();
+    QVERIFY(window.mnuexact().isChecked());
+  }
+
+  void autoOptimizeWaitsWhileExactMatchIsChecked() {
+    WindowFixture f;
+    f.window.mnuexact_Click();
+    QVERIFY(!f.window.mnuop().isEnabled());
+    f.window.mnuopt_Click(2);
+    QVERIFY(f.dialogs.messages.empty());
+    QVERIFY(f.window.mnuthc(2).isChecked());
+    QVERIFY(f.Stored(kThicknessKey).empty());
+
+    f.window.mnuexact_Click();
+    QVERIFY(f.window.mnuop().isEnabled());
+  }
+};
+
+QTEST_MAIN(ExactMatchTest)
+#include "exact_match_test.moc"
