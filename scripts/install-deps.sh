@@ -8,6 +8,7 @@ packages="
   qt6-base-dev libgl-dev libxkbcommon-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   libsimpleini-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   unifont
   xvfb xauth xdotool fonts-dejavu-core
 "
