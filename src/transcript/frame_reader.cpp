@@ -1,0 +1,55 @@
+#include "transcript/frame_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vireon::transcript {
+
+FrameReader::FrameReader(const exact::ExactFontIndex& font, std::optional<exact::PixelRect> area, exact::ExactOptions options)
+    : font_(font), area_(area), options_(std::move(options)) {}
+
+exact::PixelRect FrameReader::AreaOn(const Picture& frame) const {
+  const exact::PixelRect whole{0, 0, frame.width - 1, frame.height - 1};
+  if (!area_) return whole;
+  return exact::PixelRect{std::max(area_->left, 0), std::max(area_->top, 0), std::min(area_->right, whole.right),
+                          std::min(area_->bottom, whole.bottom)};
+}
+
+bool FrameReader::SameAreaAsBefore(const Picture& frame, const exact::PixelRect& area) const {
+  const exact::PixelRect& before = previousArea_;
+  if (readings_ == 0 || before.left != area.left || before.top != area.top || before.right != area.right || before.bottom != area.bottom) {
+    return false;
+  }
+  const auto width = static_cast<std::size_t>(area.Width());
+  const Color* kept = previousPixels_.data();
+  for (int y = area.top; y <= area.bottom; ++y, kept += width) {
+    const Color* row = frame.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(area.left);
+    if (std::memcmp(row, kept, width * sizeof(Color)) != 0) return false;
+  }
+  return true;
+}
+
+void FrameReader::KeepArea(const Picture& frame, const exact::PixelRect& area) {
+  previousArea_ = area;
+  previousPixels_.resize(static_cast<std::size_t>(area.Width()) * static_cast<std::size_t>(area.Height()));
+  Color* kept = previousPixels_.data();
+  for (int y = area.top; y <= area.bottom; ++y, kept += area.Width()) {
+    const Color* row = frame.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(area.left);
+    std::memcpy(kept, row, static_cast<std::size_t>(area.Width()) * sizeof(Color));
+  }
+}
+
+const std::vector<TextBlock>& FrameReader::Read(const Picture& frame) {
+  const exact::PixelRect area = AreaOn(frame);
+  if (area.Empty()) {
+    blocks_.clear();
+    return blocks_;
+  }
+  if (SameAreaAsBefore(frame, area)) return blocks_;
+  KeepArea(frame, area);
+  ++readings_;
+  blocks_ = BlocksOf(exact::ReadExact(font_, frame, area, options_));
+  return blocks_;
+}
+
+}  // namespace vireon::transcript

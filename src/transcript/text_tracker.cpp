@@ -1,0 +1,61 @@
+#include "transcript/text_tracker.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace vireon::transcript {
+namespace {
+
+bool ReadsOnFrom(const std::u16string& text, const std::u16string& before) {
+  return text.size() >= before.size() && text.compare(0, before.size(), before) == 0;
+}
+
+}  // namespace
+
+TextTracker::Track* TextTracker::Continued(const TextBlock& block) {
+  for (Track& track : shown_) {
+    if (!track.seen && Overlaps(track.entry.box, block.box) && ReadsOnFrom(block.text, track.entry.text)) return &track;
+  }
+  return nullptr;
+}
+
+void TextTracker::Observe(const FrameStamp& frame, const std::vector<TextBlock>& blocks) {
+  for (Track& track : shown_) track.seen = false;
+  std::vector<Track> started;
+  for (const TextBlock& block : blocks) {
+    if (Track* track = Continued(block)) {
+      track->seen = true;
+      track->entry.text = block.text;
+      track->entry.box = Union(track->entry.box, block.box);
+      track->entry.lastFrame = frame.number;
+      continue;
+    }
+    Track track;
+    track.entry = TranscriptEntry{frame.seconds, frame.seconds, frame.number, frame.number, block.box, block.text};
+    track.seen = true;
+    started.push_back(std::move(track));
+  }
+  for (Track& track : shown_) {
+    if (track.seen) continue;
+    track.entry.end = frame.seconds;
+    finished_.push_back(std::move(track.entry));
+  }
+  std::erase_if(shown_, [](const Track& track) { return !track.seen; });
+  for (Track& track : started) shown_.push_back(std::move(track));
+}
+
+std::vector<TranscriptEntry> TextTracker::Finish(double endSeconds) {
+  for (Track& track : shown_) {
+    track.entry.end = std::max(endSeconds, track.entry.start);
+    finished_.push_back(std::move(track.entry));
+  }
+  shown_.clear();
+  std::vector<TranscriptEntry> entries = std::move(finished_);
+  finished_.clear();
+  std::stable_sort(entries.begin(), entries.end(), [](const TranscriptEntry& a, const TranscriptEntry& b) {
+    return std::tie(a.start, a.box.top, a.box.left) < std::tie(b.start, b.box.top, b.box.left);
+  });
+  return entries;
+}
+
+}  // namespace vireon::transcript

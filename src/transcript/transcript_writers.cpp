@@ -1,0 +1,104 @@
+#include "transcript/transcript_writers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/text_holder.h"
+
+namespace vireon::transcript {
+namespace {
+
+constexpr long long kMillisecondsPerHour = 3600000;
+constexpr long long kMillisecondsPerMinute = 60000;
+constexpr long long kMillisecondsPerSecond = 1000;
+
+std::string SecondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
+}
+
+std::string JsonText(std::u16string_view text) {
+  std::string json = "\"";
+  for (char c : ToUtf8(std::u16string(text))) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (c == '\n') {
+      json += "\\n";
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      json += escape;
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+std::string TabSeparatedText(std::u16string_view text) {
+  std::string cell;
+  for (char c : ToUtf8(std::u16string(text))) {
+    switch (c) {
+      case '\t': cell += "\\t"; break;
+      case '\n': cell += "\\n"; break;
+      case '\r': cell += "\\r"; break;
+      case '\\': cell += "\\\\"; break;
+      default: cell += c;
+    }
+  }
+  return cell;
+}
+
+std::string SubRipCue(std::size_t number, const TranscriptEntry& entry) {
+  return std::to_string(number) + "\n" + SubRipTime(entry.start) + " --> " + SubRipTime(entry.end) + "\n" +
+         ToUtf8(entry.text) + "\n\n";
+}
+
+std::string JsonLine(const TranscriptEntry& entry) {
+  const exact::PixelRect& box = entry.box;
+  return "{\"start\":" + SecondsText(entry.start) + ",\"end\":" + SecondsText(entry.end) + ",\"frames\":[" +
+         std::to_string(entry.firstFrame) + "," + std::to_string(entry.lastFrame) + "],\"box\":[" + std::to_string(box.left) + "," +
+         std::to_string(box.top) + "," + std::to_string(box.right) + "," + std::to_string(box.bottom) + "],\"text\":" + JsonText(entry.text) +
+         "}\n";
+}
+
+std::string TabSeparatedRow(const TranscriptEntry& entry) {
+  return SecondsText(entry.start) + "\t" + SecondsText(entry.end) + "\t" + TabSeparatedText(entry.text) + "\n";
+}
+
+}  // namespace
+
+std::optional<TranscriptFormat> TranscriptFormatNamed(std::string_view name) {
+  if (name == "srt") return TranscriptFormat::SubRip;
+  if (name == "json") return TranscriptFormat::JsonLines;
+  if (name == "tsv") return TranscriptFormat::TabSeparated;
+  return std::nullopt;
+}
+
+std::string SubRipTime(double seconds) {
+  const long long total = std::llround(std::max(seconds, 0.0) * kMillisecondsPerSecond);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld,%03lld", total / kMillisecondsPerHour,
+                total % kMillisecondsPerHour / kMillisecondsPerMinute, total % kMillisecondsPerMinute / kMillisecondsPerSecond,
+                total % kMillisecondsPerSecond);
+  return text;
+}
+
+std::string WriteTranscript(const std::vector<TranscriptEntry>& entries, TranscriptFormat format) {
+  std::string out;
+  if (format == TranscriptFormat::TabSeparated) out += "start\tend\ttext\n";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    switch (format) {
+      case TranscriptFormat::SubRip: out += SubRipCue(i + 1, entries[i]); break;
+      case TranscriptFormat::JsonLines: out += JsonLine(entries[i]); break;
+      case TranscriptFormat::TabSeparated: out += TabSeparatedRow(entries[i]); break;
+    }
+  }
+  return out;
+}
+
+}  // namespace vireon::transcript

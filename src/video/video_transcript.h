@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "recognition/exact/exact_font_index.h"
+#include "recognition/exact/exact_reader.h"
+#include "platform/result.h"
+#include "transcript/text_tracker.h"
+#include "video/video_source.h"
+
+namespace vireon::video {
+
+struct VideoReadOptions {
+  FrameSelection selection;
+  // The part of each frame to read (edges included); nothing reads whole frames.
+  std::optional<exact::PixelRect> area;
+  exact::ExactOptions exact;
+};
+
+struct VideoTranscript {
+  std::vector<transcript::TranscriptEntry> entries;
+  VideoFacts facts;
+  long long framesSelected = 0;
+  // Selected frames the exact engine read; the others showed the same text area as the frame before.
+  long long framesRead = 0;
+};
+
+// Reads the text of a video file over time. A file that cannot be read to its end gives
+// an error naming the file and the fault, and no transcript.
+Result<VideoTranscript> ReadVideoTranscript(const exact::ExactFontIndex& font, const std::string& path, const VideoReadOptions& options);
+
+}  // namespace vireon::video
