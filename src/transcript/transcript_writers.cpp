@@ -13,9 +13,13 @@ constexpr long long kMillisecondsPerHour = 3600000;
 constexpr long long kMillisecondsPerMinute = 60000;
 constexpr long long kMillisecondsPerSecond = 1000;
 
+// Every format rounds to the same whole milliseconds, so they agree on each time.
+long long Milliseconds(double seconds) { return std::llround(std::max(seconds, 0.0) * kMillisecondsPerSecond); }
+
 std::string SecondsText(double seconds) {
+  const long long total = Milliseconds(seconds);
   char text[32];
-  std::snprintf(text, sizeof text, "%.3f", seconds);
+  std::snprintf(text, sizeof text, "%lld.%03lld", total / kMillisecondsPerSecond, total % kMillisecondsPerSecond);
   return text;
 }
 
@@ -80,7 +84,7 @@ std::optional<TranscriptFormat> TranscriptFormatNamed(std::string_view name) {
 }
 
 std::string SubRipTime(double seconds) {
-  const long long total = std::llround(std::max(seconds, 0.0) * kMillisecondsPerSecond);
+  const long long total = Milliseconds(seconds);
   char text[32];
   std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld,%03lld", total / kMillisecondsPerHour,
                 total % kMillisecondsPerHour / kMillisecondsPerMinute, total % kMillisecondsPerMinute / kMillisecondsPerSecond,

@@ -14,6 +14,7 @@ struct VideoSource::State {
   Decoder decoder;
   std::int64_t framesInStretch = 0;
   double lastSeconds = -1.0;
+  double endSeconds = 0.0;
   bool finished = false;
 };
 
@@ -37,6 +38,13 @@ double FrameLength(const VideoFacts& facts) { return facts.framesPerSecond > 0 ?
 std::int64_t FrameNumber(const VideoFacts& facts, double seconds, std::int64_t decodedCount) {
   if (facts.framesPerSecond <= 0) return decodedCount;
   return std::llround(seconds * facts.framesPerSecond);
+}
+
+// Containers such as Matroska keep times in whole milliseconds; at a steady frame rate the
+// frame's number gives its time exactly.
+double FrameTime(const VideoFacts& facts, double seconds, std::int64_t number) {
+  if (facts.framesPerSecond <= 0) return seconds;
+  return static_cast<double>(number) / facts.framesPerSecond;
 }
 
 std::optional<std::string> CutShortProblem(const VideoSource::State& state) {
@@ -69,6 +77,8 @@ VideoSource::~VideoSource() = default;
 
 const VideoFacts& VideoSource::Facts() const { return state_->decoder.Facts(); }
 
+double VideoSource::EndSeconds() const { return state_->endSeconds; }
+
 Result<std::optional<VideoFrame>> VideoSource::Next() {
   using Outcome = Result<std::optional<VideoFrame>>;
   State& state = *state_;
@@ -82,20 +92,24 @@ Result<std::optional<VideoFrame>> VideoSource::Next() {
     }
     if (!decoded.value()) {
       state.finished = true;
+      state.endSeconds = state.lastSeconds < 0 ? 0.0 : state.lastSeconds + FrameLength(facts);
       if (auto problem = CutShortProblem(state)) return Outcome::Failure(*problem);
       return std::optional<VideoFrame>();
     }
-    const DecodedFrame& frame = *decoded.value();
+    DecodedFrame frame = *decoded.value();
+    const std::int64_t number = FrameNumber(facts, frame.seconds, frame.decodedCount);
+    frame.seconds = FrameTime(facts, frame.seconds, number);
     state.lastSeconds = std::max(state.lastSeconds, frame.seconds);
     if (frame.seconds + startSlack < state.selection.fromSeconds) continue;
     if (state.selection.toSeconds && frame.seconds >= *state.selection.toSeconds) {
       state.finished = true;
+      state.endSeconds = *state.selection.toSeconds;
       return std::optional<VideoFrame>();
     }
     if (state.framesInStretch++ % state.selection.every != 0) continue;
     VideoFrame out;
     out.seconds = frame.seconds;
-    out.number = FrameNumber(facts, frame.seconds, frame.decodedCount);
+    out.number = number;
     Result<Picture> picture = state.decoder.Convert();
     if (!picture) {
       state.finished = true;

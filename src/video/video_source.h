@@ -56,6 +56,10 @@ class VideoSource {
   // file breaks off or cannot be decoded.
   Result<std::optional<VideoFrame>> Next();
 
+  // Once Next has handed out nothing: where the selection ended, that is the end of the
+  // last decoded frame or the end of the stretch of time.
+  double EndSeconds() const;
+
   struct State;
 
  private:

@@ -10,10 +10,8 @@ Result<VideoTranscript> ReadVideoTranscript(const exact::ExactFontIndex& font, c
   VideoSource& source = *opened.value();
   VideoTranscript transcript;
   transcript.facts = source.Facts();
-  const double frameLength = transcript.facts.framesPerSecond > 0 ? 1.0 / transcript.facts.framesPerSecond : 0.0;
   transcript::FrameReader reader(font, options.area, options.exact);
   transcript::TextTracker tracker;
-  double endSeconds = 0.0;
   for (;;) {
     Result<std::optional<VideoFrame>> next = source.Next();
     if (!next) return Result<VideoTranscript>::Failure(next.error());
@@ -21,10 +19,9 @@ Result<VideoTranscript> ReadVideoTranscript(const exact::ExactFontIndex& font, c
     const VideoFrame& frame = *next.value();
     ++transcript.framesSelected;
     tracker.Observe(transcript::FrameStamp{frame.seconds, frame.number}, reader.Read(frame.picture));
-    endSeconds = frame.seconds + frameLength;
   }
   transcript.framesRead = reader.Readings();
-  transcript.entries = tracker.Finish(endSeconds);
+  transcript.entries = tracker.Finish(source.EndSeconds());
   return transcript;
 }
 
