@@ -17,13 +17,14 @@ set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${FUZZ_BUILD:-build-fuzz}
-all_targets="nftr_reader font_recognition settings_file image_loading"
+all_targets="nftr_reader font_recognition settings_file image_loading video_reading"
 
 dictionary_of() {
   case "$1" in
     nftr_reader|font_recognition) echo "$root/fuzz/dict/nftr.dict" ;;
     settings_file) echo "$root/fuzz/dict/settings.dict" ;;
     image_loading) echo "$root/fuzz/dict/image.dict" ;;
+    video_reading) echo "$root/fuzz/dict/video.dict" ;;
   esac
 }
 

@@ -19,6 +19,9 @@
 #ifdef VIREON_WITH_IMAGES
 #include "tools/image_files.h"
 #endif
+#ifdef VIREON_WITH_VIDEO
+#include "tests/support/video_writer.h"
+#endif
 
 namespace {
 
@@ -90,6 +93,29 @@ void WriteScreenshots(const fs::path& folder) {
 
 }  // namespace
 
+#ifdef VIREON_WITH_VIDEO
+// Short, small recordings in each codec the tests use: a few frames of a letter that moves.
+void WriteRecordings(const fs::path& folder) {
+  using vireon::testing::VideoCodec;
+  fs::create_directories(folder);
+  const std::pair<const char*, VideoCodec> codecs[] = {{"ffv1.mkv", VideoCodec::Ffv1}, {"h264.mkv", VideoCodec::H264}};
+  for (const auto& [name, codec] : codecs) {
+    if (!vireon::testing::CanEncode(codec)) continue;
+    vireon::testing::VideoSpec spec;
+    spec.codec = codec;
+    std::string error;
+    auto writer = vireon::testing::VideoWriter::Open((folder / name).string(), 32, 16, spec, error);
+    if (!writer) throw std::runtime_error(error);
+    for (int frame = 0; frame < 6; ++frame) {
+      vireon::Picture picture(32, 16, 0xFFFFFF);
+      for (int y = 4; y < 12; ++y) picture.Set(4 + frame * 4, y, 0);
+      writer->Add(picture);
+    }
+    writer->Close();
+  }
+}
+#endif
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -101,6 +127,9 @@ int main(int argc, char** argv) {
   WriteSettingsFiles(corpus / "settings_file");
 #ifdef VIREON_WITH_IMAGES
   WriteScreenshots(corpus / "image_loading");
+#endif
+#ifdef VIREON_WITH_VIDEO
+  WriteRecordings(corpus / "video_reading");
 #endif
   return 0;
 }

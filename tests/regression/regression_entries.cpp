@@ -3,6 +3,9 @@
 #ifdef VIREON_HAS_IMAGE_ENTRY
 #include "fuzz/entries/image_entry.h"
 #endif
+#ifdef VIREON_HAS_VIDEO_ENTRY
+#include "fuzz/entries/video_entry.h"
+#endif
 
 namespace vireon::fuzzing {
 
@@ -13,6 +16,9 @@ const std::vector<EntryOfTarget>& RegressionEntries() {
       {"settings_file", CheckSettingsFile},
 #ifdef VIREON_HAS_IMAGE_ENTRY
       {"image_loading", CheckImageLoading},
+#endif
+#ifdef VIREON_HAS_VIDEO_ENTRY
+      {"video_reading", CheckVideoReading},
 #endif
   };
   return entries;

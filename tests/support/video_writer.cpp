@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -53,9 +54,13 @@ struct VideoWriter::Parts {
   }
 };
 
+// The encoders describe every file they write on the log; tests and seeds need none of it.
+void QuietEncoders() { av_log_set_level(AV_LOG_ERROR); }
+
 bool CanEncode(VideoCodec codec) { return avcodec_find_encoder_by_name(EncoderName(codec)) != nullptr; }
 
 std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path, int width, int height, const VideoSpec& spec, std::string& error) {
+  QuietEncoders();
   auto parts = std::make_unique<Parts>();
   const AVCodec* encoder = avcodec_find_encoder_by_name(EncoderName(spec.codec));
   if (encoder == nullptr) {

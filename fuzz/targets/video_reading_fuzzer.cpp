@@ -1,0 +1,6 @@
+#include "fuzz/targets/fuzz_target.h"
+#include "fuzz/entries/video_entry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return vireon::fuzzing::RunEntry(vireon::fuzzing::CheckVideoReading, data, size);
+}
