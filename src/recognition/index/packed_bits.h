@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,14 +18,31 @@ inline constexpr std::size_t kWordBits = 64;
 
 inline constexpr std::size_t WordsFor(std::size_t bits) { return (bits + kWordBits - 1) / kWordBits + 1; }
 
+// Eight characters as eight bits, the first in the most significant one: a character's
+// byte is zero after the exclusive-or exactly when it is '1', and the multiplication
+// gathers the eight zero flags into the top byte in reversed order without carries.
+inline std::uint64_t PackEight(const char* text) {
+  constexpr std::uint64_t kOnes = 0x3131313131313131ull;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  std::uint64_t bytes;
+  std::memcpy(&bytes, text, sizeof bytes);
+  bytes ^= kOnes;
+  const std::uint64_t nonZero = ((bytes & kLow7) + kLow7) | bytes;
+  const std::uint64_t zeroFlags = (~nonZero & ~kLow7) >> 7;
+  return (zeroFlags * 0x8040201008040201ull) >> 56;
+}
+
 // Writes `text` into `words` (WordsFor(text.size()) of them, all zero beforehand). Any
 // character other than '1' counts as a 0 bit.
 inline void Pack(std::string_view text, std::span<std::uint64_t> words) {
+  static_assert(std::endian::native == std::endian::little, "eight characters are read as one word, first lowest");
   std::size_t at = 0;
   for (std::uint64_t& word : words) {
     const std::size_t end = std::min(text.size(), at + kWordBits);
     std::uint64_t value = 0;
-    for (std::size_t i = at; i < end; ++i) value = value << 1 | static_cast<std::uint64_t>(text[i] == '1');
+    std::size_t i = at;
+    for (; i + 8 <= end; i += 8) value = value << 8 | PackEight(text.data() + i);
+    for (; i < end; ++i) value = value << 1 | static_cast<std::uint64_t>(text[i] == '1');
     if (end > at) word = value << (kWordBits - (end - at));
     at = end;
   }
