@@ -1,6 +1,8 @@
 // Speed of the exact engine on full DS screens (256 x 192) with fonts made from GNU
 // Unifont (package "unifont"): a font of 3,500 glyphs (Latin, kana and kanji) against
 // one of 100, so the figures show whether the cost grows with the number of glyphs.
+// peak_MB is the process's peak resident memory: run one benchmark alone
+// (--benchmark_filter) for its own figure.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +10,7 @@
 
 #include "exact_reader.h"
 #include "nftr_builder.h"
+#include "peak_memory.h"
 #include "render_text.h"
 
 namespace vireon {
@@ -112,6 +115,7 @@ void ReadScreen(benchmark::State& state, std::size_t glyphs, bool wide, int scal
   state.counters["glyphs"] = static_cast<double>(index->Font().glyphs.size());
   state.counters["characters"] = static_cast<double>(characters);
   state.counters["chars/s"] = benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["peak_MB"] = bench::PeakResidentMegabytes();
 }
 
 void BM_ReadLatinScreen(benchmark::State& state) { ReadScreen(state, static_cast<std::size_t>(state.range(0)), false, 1); }
@@ -140,6 +144,7 @@ void BM_BuildIndex(benchmark::State& state) {
   }
   state.counters["glyphs"] = static_cast<double>(index->Font().glyphs.size());
   state.counters["index_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["peak_MB"] = bench::PeakResidentMegabytes();
 }
 
 BENCHMARK(BM_ReadLatinScreen)->Arg(100)->Arg(3500)->Unit(benchmark::kMillisecond);

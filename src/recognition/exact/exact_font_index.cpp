@@ -117,6 +117,10 @@ void ExactFontIndex::GroupGlyphs() {
   const std::size_t slotCount = SlotsFor(f.glyphs.size());
   std::vector<std::uint32_t> slots(slotCount, kFreeSlot);  // class number + 1
   std::vector<std::uint64_t> classHashes;
+  // At most one class per glyph: reserving that many spares moving the classes as they
+  // grow, for a few bytes per glyph.
+  classes_.reserve(f.glyphs.size());
+  classHashes.reserve(f.glyphs.size());
   std::uint64_t topRowsSeen = 0;
   std::vector<ColumnMask> columns(static_cast<std::size_t>(f.cellWidth));
   for (std::uint32_t g = 0; g < f.glyphs.size(); ++g) {
