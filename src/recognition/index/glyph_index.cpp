@@ -2,26 +2,18 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+
+#include <mutex>
 
 #include "packed_bits.h"
+#include "sampled_windows.h"
 
 namespace vireon {
 namespace {
 
 constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint32_t kEmptySlot = std::numeric_limits<std::uint32_t>::max();
-
-// The window index: every pattern's 16-bit windows that start at multiples of 8 bits. A
-// box of at least 16 + 8 - 1 bits that occurs in a pattern covers one such window
-// entirely, whatever the offset of the occurrence.
-constexpr std::size_t kWindowBits = 16;
-constexpr std::size_t kWindowStep = 8;
-constexpr std::size_t kWindowValues = std::size_t{1} << kWindowBits;
-constexpr std::size_t kShortestIndexedBox = kWindowBits + kWindowStep - 1;
-
-std::uint32_t WindowValue(const std::uint64_t* words, std::size_t offset) {
-  return static_cast<std::uint32_t>(packed::Window(words, offset) >> (packed::kWordBits - kWindowBits));
-}
 
 }  // namespace
 
@@ -36,7 +28,7 @@ class GlyphIndex::LengthGroup {
       positions_.push_back(patterns[k].second);
     }
     BuildWholeTable();
-    BuildWindowIndex();
+    windows_.emplace(packed_, positions_.size(), words_, length_);
   }
 
   std::size_t Length() const { return length_; }
@@ -52,29 +44,21 @@ class GlyphIndex::LengthGroup {
   }
 
   // Lowest position whose pattern contains `box` (box shorter than the patterns), or
-  // `best` when none below it does.
+  // `best` when none below it does. Boxes too short for the window index are looked up
+  // in a byte-window index built the first time one comes; the shortest are scanned.
   std::int32_t Containing(const std::uint64_t* box, std::size_t boxLength, std::int32_t best) const {
-    if (boxLength < kShortestIndexedBox || windowStarts_.empty()) return Scan(box, boxLength, best);
-    // An occurrence at pattern offset p first covers the window that starts at the next
-    // multiple of the step, at box offset (step - p % step) % step, and every step after
-    // it: one residue class of box offsets. Each class is searched through its rarest
-    // window.
-    for (std::size_t residue = 0; residue < kWindowStep; ++residue) {
-      std::size_t chosen = residue;
-      std::uint32_t chosenValue = WindowValue(box, residue);
-      for (std::size_t offset = residue + kWindowStep; offset + kWindowBits <= boxLength; offset += kWindowStep) {
-        const std::uint32_t value = WindowValue(box, offset);
-        if (BucketSize(value) < BucketSize(chosenValue)) chosen = offset, chosenValue = value;
-      }
-      best = std::min(best, FirstInBucket(box, boxLength, chosen, chosenValue, best));
+    if (windows_->Covers(boxLength)) return windows_->FirstContaining(packed_, positions_, box, boxLength, best);
+    if (boxLength >= ByteWindows::kShortestBox) {
+      std::call_once(byteWindowsBuilt_, [this] { byteWindows_.emplace(packed_, positions_.size(), words_, length_); });
+      if (byteWindows_->Covers(boxLength)) return byteWindows_->FirstContaining(packed_, positions_, box, boxLength, best);
     }
-    return best;
+    return Scan(box, boxLength, best);
   }
 
   std::size_t MemoryBytes() const {
     return packed_.capacity() * sizeof(std::uint64_t) + positions_.capacity() * sizeof(std::int32_t) +
            wholeHashes_.capacity() * sizeof(std::uint64_t) + wholeTable_.capacity() * sizeof(std::uint32_t) +
-           windowStarts_.capacity() * sizeof(std::uint32_t) + windowEntries_.capacity() * sizeof(std::uint32_t);
+           windows_->MemoryBytes() + (byteWindows_ ? byteWindows_->MemoryBytes() : 0);
   }
 
  private:
@@ -117,43 +101,7 @@ class GlyphIndex::LengthGroup {
     }
   }
 
-  // Windows sorted by value with a counting sort, so that each value's entries stay in
-  // font order: the first one that verifies is the lowest position.
-  void BuildWindowIndex() {
-    if (length_ < kWindowBits) return;
-    samples_ = (length_ - kWindowBits) / kWindowStep + 1;
-    const std::size_t entries = positions_.size() * samples_;
-    if (entries >= kEmptySlot) return;  // too many to number: such a group is scanned
-    windowStarts_.assign(kWindowValues + 1, 0);
-    for (std::size_t k = 0; k < positions_.size(); ++k) {
-      for (std::size_t t = 0; t < samples_; ++t) ++windowStarts_[WindowValue(Pattern(k), t * kWindowStep) + 1];
-    }
-    for (std::size_t v = 1; v <= kWindowValues; ++v) windowStarts_[v] += windowStarts_[v - 1];
-    std::vector<std::uint32_t> next(windowStarts_.begin(), windowStarts_.end() - 1);
-    windowEntries_.resize(entries);
-    std::uint32_t entry = 0;
-    for (std::size_t k = 0; k < positions_.size(); ++k) {
-      for (std::size_t t = 0; t < samples_; ++t, ++entry) windowEntries_[next[WindowValue(Pattern(k), t * kWindowStep)]++] = entry;
-    }
-  }
-
-  std::uint32_t BucketSize(std::uint32_t value) const { return windowStarts_[value + 1] - windowStarts_[value]; }
-
-  // The lowest position below `best` whose pattern holds `box` where its window sampled
-  // with `value` sits at box offset `boxOffset`.
-  std::int32_t FirstInBucket(const std::uint64_t* box, std::size_t boxLength, std::size_t boxOffset, std::uint32_t value,
-                             std::int32_t best) const {
-    for (std::uint32_t i = windowStarts_[value]; i < windowStarts_[value + 1]; ++i) {
-      const std::size_t k = windowEntries_[i] / samples_;
-      if (positions_[k] >= best) break;
-      const std::size_t sampleStart = windowEntries_[i] % samples_ * kWindowStep;
-      if (sampleStart < boxOffset || sampleStart - boxOffset + boxLength > length_) continue;
-      if (packed::EqualAt(Pattern(k), sampleStart - boxOffset, box, boxLength)) return positions_[k];
-    }
-    return best;
-  }
-
-  // Every pattern in font order, for boxes too short to cover a sampled window.
+  // Every pattern in font order, for boxes too short to cover a byte window.
   std::int32_t Scan(const std::uint64_t* box, std::size_t boxLength, std::int32_t best) const {
     for (std::size_t k = 0; k < positions_.size() && positions_[k] < best; ++k) {
       for (std::size_t offset = 0; offset + boxLength <= length_; ++offset) {
@@ -169,9 +117,12 @@ class GlyphIndex::LengthGroup {
   std::vector<std::int32_t> positions_;
   std::vector<std::uint64_t> wholeHashes_;  // hash of each whole pattern
   std::vector<std::uint32_t> wholeTable_;   // pattern numbers by hash, kEmptySlot where free
-  std::size_t samples_ = 0;                 // sampled windows per pattern
-  std::vector<std::uint32_t> windowStarts_;   // per window value, where its entries start
-  std::vector<std::uint32_t> windowEntries_;  // pattern number * samples_ + sample number
+  // Windows for boxes of 23 bits or more, built with the index; byte windows for boxes of
+  // 15 to 22 bits (a single row of a cell that narrow), built on first need.
+  using ByteWindows = packed::SampledWindows<8, 8>;
+  std::optional<packed::SampledWindows<16, 8>> windows_;
+  mutable std::once_flag byteWindowsBuilt_;
+  mutable std::optional<ByteWindows> byteWindows_;
 };
 
 GlyphIndex::GlyphIndex(const NftrFont& font) {

@@ -25,8 +25,9 @@ namespace vireon {
 //  - a longer pattern contains the box at some offset: every pattern's 16-bit windows
 //    at multiples of 8 bits are listed by value, in font order, and a box of 23 bits or
 //    more covers one of them whatever the offset. The box's rarest window of each offset
-//    class gives the candidates, each confirmed bit for bit; shorter boxes are compared
-//    with each pattern in font order.
+//    class gives the candidates, each confirmed bit for bit. Byte windows, listed the
+//    first time such a box comes, serve boxes of 15 to 22 bits; shorter boxes are
+//    compared with each pattern in font order.
 // Building costs one pass over the patterns and a counting sort: about 6 ms and 6 MB
 // for 32,736 glyphs of 16 x 16 pixels.
 class GlyphIndex {
