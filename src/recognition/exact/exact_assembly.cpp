@@ -142,12 +142,13 @@ class Assembler {
         return agree;
       });
     }
-    if (context.before != Script::Common || context.after != Script::Common) {
-      KeepBest(members, [&](std::uint32_t m) {
-        const Script script = ScriptOf(MemberText(m));
-        return (script != Script::Common && script == context.before ? 1 : 0) + (script != Script::Common && script == context.after ? 1 : 0);
-      });
-    }
+    // Marks common to all scripts (digits, punctuation) fit any neighbours, so '!' stays
+    // '!' beside Latin letters although a Latin letter draws the same.
+    KeepBest(members, [&](std::uint32_t m) {
+      const Script script = ScriptOf(MemberText(m));
+      auto fits = [&](Script side) { return side == Script::Common || script == Script::Common || script == side ? 1 : 0; };
+      return fits(context.before) + fits(context.after);
+    });
     KeepBest(members, [&](std::uint32_t m) { return font_.glyphs[m].codes.empty() ? 0 : 1; });
     return members.front();
   }

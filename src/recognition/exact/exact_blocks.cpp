@@ -11,8 +11,12 @@ namespace {
 
 // A colour needs this many corners to hold even a short word.
 constexpr int kMinimumCorners = 12;
-// Colours read, most corners first; a screen seldom shows text in more colours.
-constexpr std::size_t kMostColors = 16;
+// Glyphs leave most of their box blank; a colour that fills more of its bounding box is
+// a band of a gradient or a filled shape with holes cut by what stands in front of it.
+constexpr int kMostFillPercent = 60;
+// Colours read, most corners first. Text over a gradient cuts corners into every band of
+// it, so the text colour may come after dozens of those.
+constexpr std::size_t kMostColors = 64;
 
 struct Candidate {
   ExactBlock block;
@@ -72,6 +76,56 @@ std::vector<std::vector<TextSpan>> GroupSpans(const ExactFontIndex& index, const
   return blocks;
 }
 
+// The grid cells of each colour's bounding box.
+std::vector<PixelRect> ColorBoxes(const SelectionGrid& grid, const ColorCensus& census) {
+  std::vector<PixelRect> boxes(census.colors.size(), PixelRect{grid.width, grid.height, -1, -1});
+  for (int y = 0; y < grid.height; ++y) {
+    for (int x = 0; x < grid.width; ++x) {
+      PixelRect& box = boxes[static_cast<std::size_t>(census.ids[static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width) + static_cast<std::size_t>(x)])];
+      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    }
+  }
+  return boxes;
+}
+
+// The part of a grid and of its census inside `area` (grid cells). A colour read alone
+// finds nothing beyond its own bounding box, so that is all it needs to read.
+struct Crop {
+  SelectionGrid grid;
+  ColorCensus census;
+};
+
+Crop CropTo(const SelectionGrid& grid, const ColorCensus& census, const PixelRect& area) {
+  Crop crop;
+  crop.grid.width = area.Width();
+  crop.grid.height = area.Height();
+  crop.grid.scale = grid.scale;
+  auto slice = [](const std::vector<int>& all, int from, int count) {
+    return std::vector<int>(all.begin() + from, all.begin() + from + count);
+  };
+  crop.grid.columnStart = slice(grid.columnStart, area.left, area.Width());
+  crop.grid.columnWidth = slice(grid.columnWidth, area.left, area.Width());
+  crop.grid.rowStart = slice(grid.rowStart, area.top, area.Height());
+  crop.grid.rowHeight = slice(grid.rowHeight, area.top, area.Height());
+  crop.census.colors = census.colors;
+  crop.census.counts = census.counts;
+  crop.grid.colors.reserve(static_cast<std::size_t>(area.Width()) * static_cast<std::size_t>(area.Height()));
+  crop.census.ids.reserve(crop.grid.colors.capacity());
+  for (int y = area.top; y <= area.bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width);
+    for (int x = area.left; x <= area.right; ++x) {
+      crop.grid.colors.push_back(grid.colors[row + static_cast<std::size_t>(x)]);
+      crop.census.ids.push_back(census.ids[row + static_cast<std::size_t>(x)]);
+    }
+  }
+  return crop;
+}
+
+bool Solid(const ColorCensus& census, const PixelRect& box, int color) {
+  const long long area = static_cast<long long>(box.Width()) * box.Height();
+  return static_cast<long long>(census.counts[static_cast<std::size_t>(color)]) * 100 > area * kMostFillPercent;
+}
+
 void AddBlocks(const ExactFontIndex& index, const SelectionGrid& grid, const ColorCensus& census, int color, const ExactOptions& options,
                std::vector<Candidate>& candidates) {
   InkTrial trial = ReadInkSet(index, grid, census, {color}, LayoutRule{});
@@ -114,8 +168,13 @@ ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
   const ColorCensus census = TakeCensus(grid);
   std::vector<int> colors = TextColors(census, kMinimumCorners);
   if (colors.size() > kMostColors) colors.resize(kMostColors);
+  const std::vector<PixelRect> boxes = ColorBoxes(grid, census);
   std::vector<Candidate> candidates;
-  for (int color : colors) AddBlocks(index, grid, census, color, options, candidates);
+  for (int color : colors) {
+    if (Solid(census, boxes[static_cast<std::size_t>(color)], color)) continue;
+    const Crop crop = CropTo(grid, census, boxes[static_cast<std::size_t>(color)]);
+    AddBlocks(index, crop.grid, crop.census, color, options, candidates);
+  }
   std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
   for (Candidate& candidate : candidates) {
     const bool free = std::none_of(screen.blocks.begin(), screen.blocks.end(),

@@ -84,9 +84,10 @@ RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const
     const std::vector<int> tops = CandidateTops(index, bandTop, bandBottom);
     for (int top : tops) consider(top, std::min(top + cellHeight - 1, bandBottom));
     // A glyph whose ink falls apart into rows with a blank row between them (i, ?, many
-    // kanji) stands alone as more than one band; where the band leaves ink unexplained,
-    // its cells may reach into the next band.
-    if (choice.tied.front().unexplainedInk > 0) {
+    // kanji) stands alone as more than one band; where a band shorter than two thirds of
+    // a cell leaves ink unexplained, its cells may reach into the next band.
+    const bool shortBand = 3 * (bandBottom - bandTop + 1) <= 2 * cellHeight;
+    if (shortBand && choice.tied.front().unexplainedInk > 0) {
       for (int top : tops) {
         const int cellBottom = top + cellHeight - 1;
         if (cellBottom > bandBottom && bandBottom + 1 < mask.height) consider(top, std::min(cellBottom, mask.height - 1));

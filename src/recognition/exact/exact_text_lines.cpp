@@ -37,8 +37,25 @@ class SpanFinder {
   }
 
  private:
-  bool Strong(const LineItem& item) const {
+  bool StrongClass(const LineItem& item) const {
     return IsGlyph(item) && EvidenceOf(index_.Classes()[static_cast<std::size_t>(item.classId)]) == Evidence::Strong;
+  }
+
+  // A strong glyph glued to weak ones with no strong neighbour proves nothing either: bars
+  // and blocks side by side fill any solid patch of scenery, with a glyph of odd shape at
+  // its edge.
+  bool Strong(const std::vector<LineItem>& items, std::size_t i) const {
+    if (!StrongClass(items[i])) return false;
+    bool gluedToWeak = false;
+    auto neighbour = [&](std::size_t j, bool touching) {
+      if (!touching) return false;
+      if (StrongClass(items[j])) return true;
+      gluedToWeak = true;
+      return false;
+    };
+    const bool strongBefore = i > 0 && neighbour(i - 1, items[i].x <= End(items[i - 1]));
+    const bool strongAfter = i + 1 < items.size() && neighbour(i + 1, items[i + 1].x <= End(items[i]));
+    return strongBefore || strongAfter || !gluedToWeak;
   }
 
   // Whether glyph `b` follows glyph `a` as text does: under the rule with at most one
@@ -59,7 +76,7 @@ class SpanFinder {
   void Group(const std::vector<LineItem>& items, std::size_t from, std::size_t to, int line, std::vector<TextSpan>& spans) const {
     std::size_t first = to, last = to;
     for (std::size_t i = from; i < to; ++i) {
-      if (!Strong(items[i])) continue;
+      if (!Strong(items, i)) continue;
       if (first == to) first = i;
       last = i;
     }
@@ -68,7 +85,7 @@ class SpanFinder {
     while (last + 1 < to && Attached(items[last], items[last + 1])) ++last;
     int strong = 0, weak = 0;
     for (std::size_t i = first; i <= last; ++i) {
-      if (Strong(items[i])) {
+      if (Strong(items, i)) {
         ++strong;
       } else if (IsGlyph(items[i])) {
         ++weak;
