@@ -113,6 +113,17 @@ Frame MakeFrame(const exact::ExactFontIndex& index, int scale) {
   return frame;
 }
 
+// The text as ASCII, other characters as <XXXX>, for the message of a wrong reading.
+std::string Shown(std::u16string_view text) {
+  std::string shown;
+  for (char16_t c : text) {
+    char code[8];
+    std::snprintf(code, sizeof code, "<%04X>", static_cast<unsigned>(c));
+    shown += c < 0x80 ? std::string(1, static_cast<char>(c)) : std::string(code);
+  }
+  return shown;
+}
+
 void ReadFrame(benchmark::State& state, std::size_t glyphs, int scale) {
   if (!std::filesystem::exists(testing::kUnifontHex)) {
     state.SkipWithError("needs /usr/share/unifont/unifont.hex");
@@ -128,9 +139,7 @@ void ReadFrame(benchmark::State& state, std::size_t glyphs, int scale) {
   for (auto _ : state) {
     const exact::ExactScreen screen = exact::ReadScreen(*index, frame.picture);
     if (screen.text != frame.expected) {
-      std::string shown;
-      for (char16_t c : screen.text) { char hex[8]; std::snprintf(hex, sizeof hex, "<%04X>", static_cast<unsigned>(c)); shown += c < 0x80 ? std::string(1, static_cast<char>(c)) : std::string(hex); }
-      std::fprintf(stderr, "read:\n%s\n", shown.c_str());
+      std::fprintf(stderr, "read instead:\n%s\n", Shown(screen.text).c_str());
       state.SkipWithError("the frame did not read back as drawn");
       return;
     }

@@ -14,6 +14,9 @@ constexpr int kMinimumCorners = 12;
 // Glyphs leave most of their box blank; a colour that fills more of its bounding box is
 // a band of a gradient or a filled shape with holes cut by what stands in front of it.
 constexpr int kMostFillPercent = 60;
+// Strokes of glyphs join their neighbours; a colour of which more pixels than this stand
+// alone is the noise of a texture.
+constexpr int kMostIsolatedPercent = 20;
 // Colours read, most corners first. Text over a gradient cuts corners into every band of
 // it, so the text colour may come after dozens of those.
 constexpr std::size_t kMostColors = 64;
@@ -121,6 +124,28 @@ Crop CropTo(const SelectionGrid& grid, const ColorCensus& census, const PixelRec
   return crop;
 }
 
+// Per colour, the cells none of whose four neighbours share it.
+std::vector<int> IsolatedCounts(const SelectionGrid& grid, const ColorCensus& census) {
+  std::vector<int> isolated(census.colors.size(), 0);
+  const auto width = static_cast<std::size_t>(grid.width);
+  for (int y = 0; y < grid.height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < grid.width; ++x) {
+      const std::size_t at = row + static_cast<std::size_t>(x);
+      const int id = census.ids[at];
+      const bool joined = (x > 0 && census.ids[at - 1] == id) || (x + 1 < grid.width && census.ids[at + 1] == id) ||
+                          (y > 0 && census.ids[at - width] == id) || (y + 1 < grid.height && census.ids[at + width] == id);
+      if (!joined) ++isolated[static_cast<std::size_t>(id)];
+    }
+  }
+  return isolated;
+}
+
+bool Noise(const ColorCensus& census, const std::vector<int>& isolated, int color) {
+  const auto id = static_cast<std::size_t>(color);
+  return isolated[id] * 100 > census.counts[id] * kMostIsolatedPercent;
+}
+
 bool Solid(const ColorCensus& census, const PixelRect& box, int color) {
   const long long area = static_cast<long long>(box.Width()) * box.Height();
   return static_cast<long long>(census.counts[static_cast<std::size_t>(color)]) * 100 > area * kMostFillPercent;
@@ -169,9 +194,10 @@ ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
   std::vector<int> colors = TextColors(census, kMinimumCorners);
   if (colors.size() > kMostColors) colors.resize(kMostColors);
   const std::vector<PixelRect> boxes = ColorBoxes(grid, census);
+  const std::vector<int> isolated = IsolatedCounts(grid, census);
   std::vector<Candidate> candidates;
   for (int color : colors) {
-    if (Solid(census, boxes[static_cast<std::size_t>(color)], color)) continue;
+    if (Solid(census, boxes[static_cast<std::size_t>(color)], color) || Noise(census, isolated, color)) continue;
     const Crop crop = CropTo(grid, census, boxes[static_cast<std::size_t>(color)]);
     AddBlocks(index, crop.grid, crop.census, color, options, candidates);
   }
@@ -189,21 +215,15 @@ ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
   return screen;
 }
 
-int ExplainedPixels(const ExactScreen& screen) {
-  int ink = 0;
-  for (const ExactBlock& block : screen.blocks) ink += (block.reading.explainedInk - block.reading.unexplainedInk) * screen.scale * screen.scale;
-  return ink;
-}
-
 }  // namespace
 
 ExactScreen ReadScreen(const ExactFontIndex& index, const Picture& picture, const ExactOptions& options) {
   const SelectionPixels pixels = ReadSelection(picture, PixelRect{0, 0, picture.width - 1, picture.height - 1});
   ExactScreen screen = ReadGrid(index, MakeGrid(pixels, options.scale), options);
-  // As for a selection: an enlargement that only a little text suggests is checked.
-  if (options.scale == 0 && screen.scale > 1) {
-    ExactScreen plain = ReadGrid(index, MakeGrid(pixels, 1), options);
-    if (ExplainedPixels(plain) > ExplainedPixels(screen)) screen = std::move(plain);
+  // A whole picture puts its colour changes on a coarser grid by chance only when it
+  // holds little; when nothing reads at that scale, it is read pixel by pixel.
+  if (options.scale == 0 && screen.scale > 1 && screen.blocks.empty()) {
+    screen = ReadGrid(index, MakeGrid(pixels, 1), options);
   }
   return screen;
 }

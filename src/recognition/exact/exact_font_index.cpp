@@ -62,9 +62,23 @@ Result<ExactFontIndex> ExactFontIndex::Build(DecodedFont font) {
       if (!known) layouts.push_back(shape);
     }
   }
+  index.PackEdges();
   index.topRows_.assign(topRows.begin(), topRows.end());
   index.spaceGlyph_ = f.GlyphForCode(u' ');
   return index;
+}
+
+void ExactFontIndex::PackEdges() {
+  std::size_t size = 16;
+  while (size < 2 * edges_.size()) size *= 2;
+  slots_.assign(size, Slot{});
+  slotMask_ = size - 1;
+  for (const auto& [key, child] : edges_) {
+    std::size_t slot = FirstSlot(key);
+    while (slots_[slot].child >= 0) slot = (slot + 1) & slotMask_;
+    slots_[slot] = Slot{key, child};
+  }
+  edges_ = {};
 }
 
 void ExactFontIndex::Insert(int classId) {

@@ -56,8 +56,12 @@ class ExactFontIndex {
   static constexpr int kRoot = 0;
   // The node reached from `node` by a column, or -1.
   int Child(int node, ColumnMask column) const {
-    const auto found = edges_.find(EdgeKey{node, column});
-    return found == edges_.end() ? -1 : found->second;
+    const EdgeKey key{node, column};
+    for (std::size_t slot = FirstSlot(key);; slot = (slot + 1) & slotMask_) {
+      const Slot& found = slots_[slot];
+      if (found.child < 0) return -1;
+      if (found.key == key) return found.child;
+    }
   }
   // Classes whose ink box ends at `node`.
   const std::vector<int>& Terminals(int node) const { return nodes_[static_cast<std::size_t>(node)].terminals; }
@@ -86,6 +90,19 @@ class ExactFontIndex {
   };
 
   void Insert(int classId);
+  // Moves the edges into the open-addressed table that Child reads: the trie is walked
+  // once per column of every line read, and a node-based map costs a cache miss a step.
+  void PackEdges();
+  // The multiply leaves its low bits poorly mixed; the table indexes by them.
+  std::size_t FirstSlot(const EdgeKey& key) const {
+    const std::uint64_t hash = EdgeHash{}(key);
+    return static_cast<std::size_t>(hash ^ (hash >> 32)) & slotMask_;
+  }
+
+  struct Slot {
+    EdgeKey key{};
+    int child = -1;  // -1: empty
+  };
 
   DecodedFont font_;
   std::vector<GlyphClass> classes_;
@@ -94,7 +111,9 @@ class ExactFontIndex {
   std::vector<std::vector<GlyphShape>> layouts_;
   std::optional<std::uint32_t> spaceGlyph_;
   std::vector<Node> nodes_;
-  std::unordered_map<EdgeKey, int, EdgeHash> edges_;
+  std::unordered_map<EdgeKey, int, EdgeHash> edges_;  // while building
+  std::vector<Slot> slots_;  // at least twice as many as edges, a power of two
+  std::size_t slotMask_ = 0;
 };
 
 }  // namespace vireon::exact
