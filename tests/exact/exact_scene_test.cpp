@@ -54,6 +54,7 @@ const Fonts& FontsFor(FontKind kind) {
 testing::TextStyle StyleFor(FontKind kind, Color ink) {
   testing::TextStyle style;
   style.shades = {0, ink};
+  if (kind == FontKind::Shaded) style.shades = {0, PackColor(150, 150, 190), PackColor(100, 100, 150), ink};
   style.spacing = kind == FontKind::Proportional ? 1 : 0;
   return style;
 }
@@ -117,7 +118,8 @@ std::vector<LooseCase> LooseCases() {
     std::u16string_view text;
   } scripts[] = {{"Latin", FontKind::Proportional, kLatinDialogue},
                  {"Monospaced", FontKind::Monospaced, kLatinDialogue},
-                 {"Japanese", FontKind::Wide, kJapaneseDialogue}};
+                 {"Japanese", FontKind::Wide, kJapaneseDialogue},
+                 {"Shaded", FontKind::Shaded, kLatinDialogue}};
   int loose = 3;
   for (const auto& script : scripts) {
     for (const auto& frame : frames) {
@@ -193,6 +195,7 @@ std::vector<FrameCase> FrameCases() {
        {status,
         {u"Old Well", 96, 60, kText, Area{86, 54, 84, 28}, FrameStyle::DoubleLine},
         {u"Take the key?\nYes  No", 26, 192 + 122, kText, Area{16, 192 + 114, 224, 60}, FrameStyle::Gradient}}},
+      {"ShadedStatusAndDialogue", FontKind::Shaded, Scenery::Ground, Scenery::TilesAndSprites, {status, dialogue}},
       {"FourBlocksJapanese",
        FontKind::Wide,
        Scenery::Sky,

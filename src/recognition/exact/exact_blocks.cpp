@@ -17,6 +17,9 @@ constexpr int kMostFillPercent = 60;
 // Strokes of glyphs join their neighbours; a colour of which more pixels than this stand
 // alone is the noise of a texture.
 constexpr int kMostIsolatedPercent = 20;
+// A colour counts as a shade of another when at least this share of its pixels near that
+// one's ink touch it.
+constexpr int kShadeTouchPercent = 90;
 // Colours read, most corners first. Text over a gradient cuts corners into every band of
 // it, so the text colour may come after dozens of those.
 constexpr std::size_t kMostColors = 64;
@@ -146,23 +149,49 @@ bool Noise(const ColorCensus& census, const std::vector<int>& isolated, int colo
   return isolated[id] * 100 > census.counts[id] * kMostIsolatedPercent;
 }
 
+// For fonts with shades: each colour with the colours whose pixels mostly touch it, as
+// the lighter shades of antialiased glyphs touch their full ink. A drop shadow joins too;
+// its group then reads worse than the ink alone, which is also tried.
+std::vector<int> ShadeGroup(const SelectionGrid& grid, const ColorCensus& census, int color) {
+  std::vector<int> touching(census.colors.size(), 0), counts(census.colors.size(), 0);
+  const auto width = static_cast<std::size_t>(grid.width);
+  for (int y = 0; y < grid.height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < grid.width; ++x) {
+      const std::size_t at = row + static_cast<std::size_t>(x);
+      const int id = census.ids[at];
+      ++counts[static_cast<std::size_t>(id)];
+      if (id == color) continue;
+      const bool touches = (x > 0 && census.ids[at - 1] == color) || (x + 1 < grid.width && census.ids[at + 1] == color) ||
+                           (y > 0 && census.ids[at - width] == color) || (y + 1 < grid.height && census.ids[at + width] == color);
+      if (touches) ++touching[static_cast<std::size_t>(id)];
+    }
+  }
+  std::vector<int> group{color};
+  for (int id = 0; id < static_cast<int>(touching.size()); ++id) {
+    const auto i = static_cast<std::size_t>(id);
+    if (id != color && counts[i] > 0 && touching[i] * 100 >= counts[i] * kShadeTouchPercent) group.push_back(id);
+  }
+  return group;
+}
+
 bool Solid(const ColorCensus& census, const PixelRect& box, int color) {
   const long long area = static_cast<long long>(box.Width()) * box.Height();
   return static_cast<long long>(census.counts[static_cast<std::size_t>(color)]) * 100 > area * kMostFillPercent;
 }
 
-void AddBlocks(const ExactFontIndex& index, const SelectionGrid& grid, const ColorCensus& census, int color, const ExactOptions& options,
-               std::vector<Candidate>& candidates) {
-  InkTrial trial = ReadInkSet(index, grid, census, {color}, LayoutRule{});
+void AddBlocks(const ExactFontIndex& index, const SelectionGrid& grid, const ColorCensus& census, const std::vector<int>& inkSet,
+               const ExactOptions& options, std::vector<Candidate>& candidates) {
+  InkTrial trial = ReadInkSet(index, grid, census, inkSet, LayoutRule{});
   if (trial.text.glyphs == 0) return;
   const LayoutRule rule = LearnRule(index, trial.text);
-  if (rule.kind != LayoutKind::None) trial = ReadInkSet(index, grid, census, {color}, rule);
+  if (rule.kind != LayoutKind::None) trial = ReadInkSet(index, grid, census, inkSet, rule);
   for (const auto& spans : GroupSpans(index, trial)) {
     const RegionReading region = KeepSpans(index, trial.all, spans);
     Candidate candidate;
     ExactReading& reading = candidate.block.reading;
     reading.scale = grid.scale;
-    reading.inkColors = {census.colors[static_cast<std::size_t>(color)]};
+    for (int id : inkSet) reading.inkColors.push_back(census.colors[static_cast<std::size_t>(id)]);
     reading.layout = rule;
     reading.explainedInk = region.explainedInk;
     reading.unexplainedInk = region.unexplainedInk;
@@ -199,7 +228,16 @@ ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
   for (int color : colors) {
     if (Solid(census, boxes[static_cast<std::size_t>(color)], color) || Noise(census, isolated, color)) continue;
     const Crop crop = CropTo(grid, census, boxes[static_cast<std::size_t>(color)]);
-    AddBlocks(index, crop.grid, crop.census, color, options, candidates);
+    AddBlocks(index, crop.grid, crop.census, {color}, options, candidates);
+    if (index.Font().bitsPerPixel > 1) {
+      // The shades lie around the full ink, so its box, one cell wider, holds them.
+      const PixelRect& box = boxes[static_cast<std::size_t>(color)];
+      const PixelRect wider{std::max(0, box.left - 1), std::max(0, box.top - 1), std::min(grid.width - 1, box.right + 1),
+                            std::min(grid.height - 1, box.bottom + 1)};
+      const Crop widerCrop = CropTo(grid, census, wider);
+      const std::vector<int> group = ShadeGroup(widerCrop.grid, widerCrop.census, color);
+      if (group.size() > 1) AddBlocks(index, widerCrop.grid, widerCrop.census, group, options, candidates);
+    }
   }
   std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
   for (Candidate& candidate : candidates) {

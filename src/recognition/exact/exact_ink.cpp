@@ -138,6 +138,15 @@ std::vector<std::vector<int>> FallbackInkSets(const ColorCensus& census) {
     with.push_back(border[i]);
     sets.Add(std::move(with));
   }
+  // Shaded text whose full ink colour also lies on the border: that colour with one or
+  // two of the likeliest others as its shades.
+  const std::size_t group = std::min(others.size(), kGroupColors);
+  for (std::size_t i = 1; i < border.size(); ++i) {
+    for (std::size_t j = 0; j < group; ++j) {
+      sets.Add({border[i], others[j]});
+      for (std::size_t k = j + 1; k < group; ++k) sets.Add({border[i], others[j], others[k]});
+    }
+  }
   return sets.Take();
 }
 
