@@ -20,6 +20,9 @@ constexpr int kMostIsolatedPercent = 20;
 // A colour counts as a shade of another when at least this share of its pixels near that
 // one's ink touch it.
 constexpr int kShadeTouchPercent = 90;
+// Cells read over all colours, in pictures: a large capture of a million colours stops
+// after this many readings of its whole area.
+constexpr long long kMostPicturesRead = 4;
 // Colours read, most corners first. Text over a gradient cuts corners into every band of
 // it, so the text colour may come after dozens of those.
 constexpr std::size_t kMostColors = 64;
@@ -225,8 +228,13 @@ ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
   const std::vector<PixelRect> boxes = ColorBoxes(grid, census);
   const std::vector<int> isolated = IsolatedCounts(grid, census);
   std::vector<Candidate> candidates;
+  const long long budget = kMostPicturesRead * grid.width * grid.height;
+  long long read = 0;
   for (int color : colors) {
-    if (Solid(census, boxes[static_cast<std::size_t>(color)], color) || Noise(census, isolated, color)) continue;
+    const PixelRect& area = boxes[static_cast<std::size_t>(color)];
+    if (Solid(census, area, color) || Noise(census, isolated, color)) continue;
+    read += static_cast<long long>(area.Width()) * area.Height();
+    if (read > budget) break;
     const Crop crop = CropTo(grid, census, boxes[static_cast<std::size_t>(color)]);
     AddBlocks(index, crop.grid, crop.census, {color}, options, candidates);
     if (index.Font().bitsPerPixel > 1) {
