@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 
 #include "draw_scene.h"
 #include "exact_blocks.h"
@@ -183,7 +186,7 @@ struct FrameCase {
 void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<FrameCase> FrameCases() {
-  const TextBlock status{u"G 1200", 8, 6, kGold};
+  const TextBlock status{u"G 1200", 8, 6, kGold, std::nullopt, FrameStyle::Flat};
   const TextBlock dialogue{kLatinDialogue, 26, 192 + 122, kText, Area{16, 192 + 114, 224, 60}, FrameStyle::Flat};
   return {
       {"OneDialogue", FontKind::Proportional, Scenery::Sky, Scenery::TilesAndSprites, {dialogue}},
@@ -200,8 +203,8 @@ std::vector<FrameCase> FrameCases() {
        FontKind::Wide,
        Scenery::Sky,
        Scenery::TilesAndSprites,
-       {{u"G 1200", 8, 6, kGold},
-        {u"Lv 12", 200, 6, kGold},
+       {{u"G 1200", 8, 6, kGold, std::nullopt, FrameStyle::Flat},
+        {u"Lv 12", 200, 6, kGold, std::nullopt, FrameStyle::Flat},
         {u"アイテム\nおかね", 20, 192 + 30, kText, Area{12, 192 + 22, 90, 48}, FrameStyle::DoubleLine},
         {u"はい。\nたりません。", 26, 192 + 122, kText, Area{16, 192 + 114, 224, 60}, FrameStyle::Gradient}}},
   };
