@@ -12,6 +12,7 @@
 #include "font/nftr_decoder.h"
 #include "font/nftr_font.h"
 #include "tools/ocr_output.h"
+#include "tools/video_input.h"
 #include "recognition/classic/recognition_run.h"
 #include "platform/text_holder.h"
 
@@ -122,6 +123,15 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err) {
 
   int status = kExitSuccess;
   for (const std::string& path : options.imagePaths) {
+    if (IsVideoInput(path)) {
+      if (!font.exactIndex) {
+        err << kProgram << "\"" << path << "\" is a recording, which only the exact engine reads\n";
+        status = kExitInputFailed;
+      } else if (!ReadVideoInput(*font.exactIndex, options, path, out, err)) {
+        status = kExitInputFailed;
+      }
+      continue;
+    }
     Result<Picture> picture = LoadPicture(path);
     if (!picture) {
       err << kProgram << picture.error() << '\n';

@@ -136,7 +136,7 @@ struct OptionSpec {
 
 // One row per option; a new option is one more row here, one more member of OcrOptions
 // and one more paragraph of the usage text.
-constexpr std::array<OptionSpec, 10> kOptions = {{
+constexpr std::array<OptionSpec, 14> kOptions = {{
     {"--font", Takes::Value, Scope::AnyEngine, ApplyFont},
     {"--engine", Takes::Value, Scope::AnyEngine, ApplyEngine},
     {"--rect", Takes::Value, Scope::AnyEngine, ApplyRect},
@@ -147,6 +147,10 @@ constexpr std::array<OptionSpec, 10> kOptions = {{
     {"--auto", Takes::Value, Scope::ClassicSearch, ApplyAuto},
     {"--json", Takes::Nothing, Scope::AnyEngine, ApplyJson},
     {"--marks", Takes::Value, Scope::AnyEngine, ApplyMarks},
+    {"--format", Takes::Value, Scope::AnyEngine, ApplyVideoFormat},
+    {"--every", Takes::Value, Scope::AnyEngine, ApplyEvery},
+    {"--from", Takes::Value, Scope::AnyEngine, ApplyFrom},
+    {"--to", Takes::Value, Scope::AnyEngine, ApplyTo},
 }};
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -270,7 +274,7 @@ std::string MarksPathFor(std::string_view pattern, std::string_view imagePath) {
 std::string UsageText() {
   return R"(Usage: vireon-ocr --font FONT.nftr [options] IMAGE...
 
-Reads the text in screenshots (BMP or PNG) with the game's NFTR bitmap font.
+Reads the text in screenshots (BMP or PNG) and recordings with the game's NFTR bitmap font.
 
 Options:
   --font FONT.nftr        the NFTR font to match against (required)
@@ -296,6 +300,16 @@ Options:
                           B 127) and that of each placeholder (ink no glyph explains, or
                           a glyph without a character) in red.
   -h, --help              show this text
+
+Recordings (any input whose content is a video FFmpeg's libraries decode: MKV, MP4, AVI,
+WebM...) are read with the exact engine frame by frame, in --rect or whole; each text is
+written once, from when it appeared (or began to be typed) until it went:
+  --format FORMAT         srt (default; json with --json): SubRip subtitles; json: one
+                          line per text {start, end (seconds), frames: [first, last],
+                          box: [left, top, right, bottom], text}; tsv: start, end, text
+  --every N               read every Nth frame (default 1)
+  --from SECONDS          start reading at this time (default the start)
+  --to SECONDS            stop reading at this time (default the end)
 
 Classic engine only (with --engine classic; with the exact engine they are an error):
   --thickness N           blank columns between characters, 1 to 5 (default 2)

@@ -9,6 +9,7 @@
 #include "workbench/core/auto_optimize.h"
 #include "recognition/classic/segmentation.h"
 #include "recognition/classic/session_state.h"
+#include "tools/video_input.h"
 
 namespace vireon::ocr {
 
@@ -41,6 +42,7 @@ struct OcrOptions {
   std::optional<Accuracy> autoAccuracy;   // --auto: search the settings from this accuracy
   OutputFormat format = OutputFormat::PlainText;
   std::string marksPattern;  // empty: no marks file
+  VideoInputOptions video;   // for inputs that are recordings
 };
 
 enum class CommandRequest { Run, ShowHelp, UsageError };

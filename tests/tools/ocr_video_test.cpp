@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/recognition/exact/exact_fixtures.h"
+#include "tests/support/nftr_builder.h"
+#include "tests/support/video_writer.h"
+#include "tests/video/recorded_scenes.h"
+#include "tools/ocr_command.h"
+
+namespace vireon {
+namespace {
+
+// A drawn recording and its font as files, as a user gives them to vireon-ocr.
+class OcrVideoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::HaveUnifont()) GTEST_SKIP() << "GNU Unifont is not installed";
+    const testing::NftrBuilder builder = testing::UnifontBuilder(testing::FontKind::Monospaced, testing::kPrintableAscii);
+    fontPath_ = (std::filesystem::path(folder_.path()) / "font.nftr").string();
+    builder.WriteTo(fontPath_);
+    const DecodedFont font = testing::Decode(builder);
+    // No extension: recordings are told from pictures by their content.
+    recordingPath_ = (std::filesystem::path(folder_.path()) / "playthrough").string();
+    const testing::RecordedScene scene = testing::RecordedScenes().front();
+    std::string error;
+    auto writer = testing::VideoWriter::Open(recordingPath_, scene.width, scene.height, testing::VideoSpec{}, error);
+    ASSERT_TRUE(writer) << error;
+    for (int frame = 0; frame < scene.frameCount; ++frame) ASSERT_TRUE(writer->Add(testing::DrawFrame(scene, font, frame)));
+    ASSERT_TRUE(writer->Close());
+  }
+
+  int Run(std::vector<std::string> arguments) {
+    out_.str({});
+    err_.str({});
+    return ocr::RunCommandLine(arguments, out_, err_);
+  }
+
+  testing::TempDir folder_;
+  std::string fontPath_;
+  std::string recordingPath_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(OcrVideoTest, WritesTheScriptOfADrawnRecordingAsSubtitles) {
+  ASSERT_EQ(Run({"--font", fontPath_, "--format", "srt", recordingPath_}), ocr::kExitSuccess) << err_.str();
+  // Typed from frame 5 at two frames a letter (23 letters), held 40 frames, cleared at
+  // frame 91; the next line typed from frame 103 (13 letters) and cleared at frame 169.
+  EXPECT_EQ(out_.str(),
+            "1\n00:00:00,083 --> 00:00:01,517\nHello there,\ntraveller.\n\n"
+            "2\n00:00:01,717 --> 00:00:02,817\nWhere to now?\n\n");
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(OcrVideoTest, ReadsAStretchAsTabSeparatedRows) {
+  ASSERT_EQ(Run({"--font", fontPath_, "--format", "tsv", "--from", "1.8", "--every", "2", "--rect", "0,100,255,191", recordingPath_}),
+            ocr::kExitSuccess)
+      << err_.str();
+  // Already shown when the stretch begins at frame 108; frame 170 is the first sampled one without it.
+  EXPECT_EQ(out_.str(), "start\tend\ttext\n1.800\t2.833\tWhere to now?\n");
+}
+
+TEST_F(OcrVideoTest, ABrokenInputIsNamedAndTheOthersStillRead) {
+  const std::string broken = (std::filesystem::path(folder_.path()) / "broken.mkv").string();
+  std::ifstream in(recordingPath_, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(broken, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  EXPECT_EQ(Run({"--font", fontPath_, "--format", "json", broken, recordingPath_}), ocr::kExitInputFailed);
+  EXPECT_NE(err_.str().find(broken + ": the video breaks off"), std::string::npos) << err_.str();
+  EXPECT_NE(out_.str().find("\"text\":\"Where to now?\""), std::string::npos) << out_.str();
+}
+
+TEST_F(OcrVideoTest, RefusesBadVideoOptions) {
+  EXPECT_EQ(Run({"--font", fontPath_, "--format", "vtt", recordingPath_}), ocr::kExitUsage);
+  EXPECT_EQ(Run({"--font", fontPath_, "--every", "0", recordingPath_}), ocr::kExitUsage);
+  EXPECT_EQ(Run({"--font", fontPath_, "--from", "-1", recordingPath_}), ocr::kExitUsage);
+  EXPECT_EQ(Run({"--font", fontPath_, "--engine", "classic", recordingPath_}), ocr::kExitInputFailed);
+  EXPECT_NE(err_.str().find("only the exact engine"), std::string::npos) << err_.str();
+}
+
+}  // namespace
+}  // namespace vireon
