@@ -140,7 +140,8 @@ TEST_P(LossyRecordingTest, IsReadToTheEndAndItsErrorRateIsShown) {
   testing::TempDir folder;
   const auto transcript = Transcribe(testCase, Record(folder.path(), testCase));
   ASSERT_TRUE(transcript) << transcript.error();
-  EXPECT_EQ(transcript.value().framesSelected, testCase.scene.frameCount);
+  const int every = testCase.recording.every;
+  EXPECT_EQ(transcript.value().framesSelected, (testCase.scene.frameCount + every - 1) / every);
   std::vector<std::u16string> expected, read;
   for (const ShownText& text : testing::ExpectedTexts(testCase.scene)) expected.push_back(text.text);
   for (const TranscriptEntry& entry : transcript.value().entries) read.push_back(entry.text);
