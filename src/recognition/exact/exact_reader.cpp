@@ -4,7 +4,9 @@
 
 #include "exact_assembly.h"
 #include "exact_ink.h"
+#include "exact_ink_model.h"
 #include "exact_region.h"
+#include "exact_tolerant.h"
 
 namespace vireon::exact {
 namespace {
@@ -39,31 +41,12 @@ void TryAll(const ExactFontIndex& index, const SelectionGrid& grid, const ColorC
   }
 }
 
-// Neighbouring glyphs of the first reading, for estimating the layout rule. Glyphs whose
-// look-alikes sit differently in their cells would lend false evidence, so they are left
-// out while enough other pairs remain.
-std::vector<std::pair<PlacedGlyph, PlacedGlyph>> Neighbours(const ExactFontIndex& index, const RegionReading& region) {
-  std::vector<std::pair<PlacedGlyph, PlacedGlyph>> certain, all;
-  auto placed = [&](const LineItem& item) {
-    const GlyphShape& shape = index.Layouts(item.classId).front();
-    return PlacedGlyph{item.x, item.width, shape.firstInkColumn, shape.metrics};
-  };
-  auto unambiguous = [&](const LineItem& item) { return index.Layouts(item.classId).size() == 1; };
-  for (const auto& line : region.lines) {
-    for (std::size_t i = 1; i < line.items.size(); ++i) {
-      const LineItem& a = line.items[i - 1];
-      const LineItem& b = line.items[i];
-      if (a.kind != LineItem::Kind::Glyph || b.kind != LineItem::Kind::Glyph) continue;
-      all.emplace_back(placed(a), placed(b));
-      if (unambiguous(a) && unambiguous(b)) certain.emplace_back(placed(a), placed(b));
-    }
-  }
-  return certain.size() >= 2 ? certain : all;
-}
-
 }  // namespace
 
 ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options) {
+  // Smoothed, compressed or oddly enlarged pictures have no exact colours to match; a
+  // forced scale means the caller knows the picture is crisp.
+  if (options.scale == 0 && LooksDegraded(selection)) return ReadTolerant(index, selection, options);
   ExactReading reading;
   const SelectionGrid grid = MakeGrid(selection, options.scale);
   reading.scale = grid.scale;
@@ -85,7 +68,7 @@ ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selec
   if (best->region.explainedInk == 0 && first) best = std::move(first);
 
   const GlyphMetrics space = index.SpaceGlyph() ? index.Shape(*index.SpaceGlyph()).metrics : index.Font().defaultMetrics;
-  const LayoutRule rule = EstimateRule(Neighbours(index, best->region), space);
+  const LayoutRule rule = EstimateRule(LayoutNeighbours(index, best->region), space);
   RegionReading region = rule.kind == LayoutKind::None ? std::move(best->region) : ReadRegion(index, best->mask, &rule);
 
   for (int id : best->inkSet) reading.inkColors.push_back(census.colors[static_cast<std::size_t>(id)]);
