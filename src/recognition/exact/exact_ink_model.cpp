@@ -16,6 +16,14 @@ constexpr int kBinCount = 1 << (3 * kBinBits);
 // Only the commonest bins can be modes; this bounds the work whatever the colours.
 constexpr std::size_t kBinsConsidered = 256;
 constexpr std::size_t kMaxModes = 6;
+// Smoothing makes mixes of two colours common, sometimes commoner than the pure ink: this
+// many candidates are gathered before the mixes among them are dropped.
+constexpr std::size_t kModeCandidates = 12;
+// A candidate is a mix of two others when it lies this close to the line between them
+// (plus a share of their distance) and not near either end.
+constexpr double kMixOffset = 10.0;
+constexpr double kMixOffsetShare = 0.08;
+constexpr double kMixEnd = 0.08;
 // Two modes closer than this (Euclidean, 0..255 channels) are one colour.
 constexpr double kModeSeparation = 40.0;
 // A mode holds at least this share of the pixels.
@@ -29,6 +37,14 @@ constexpr double kSideContrast = 48.0;
 constexpr double kBetweenShare = 0.15;
 constexpr double kOffLineShare = 0.25;
 constexpr std::size_t kDegradedColors = 32;
+// Smoothing by a whole factor makes few colours, but many different pairs of them step
+// across edges; a crisp shaded font has only its own shade pairs.
+constexpr double kRampStep = 0.1;
+constexpr std::size_t kDegradedRamps = 8;
+// Compression noise: a pixel slightly brighter or darker than both its neighbours, in
+// many different colours. Gradients never turn back; a texture has only its few colours.
+constexpr int kWiggleReach = 24;
+constexpr std::size_t kDegradedWiggles = 24;
 
 struct Rgb {
   double r = 0, g = 0, b = 0;
@@ -67,6 +83,62 @@ bool Between(Color left, Color middle, Color right) {
   return Project(p, a, b).offset <= kOffLineShare * contrast;
 }
 
+// How nearly `centres[m]` is a mix of two other centres: its distance off the best line
+// between two others, relative to what still counts as a mix; below 1 is a mix.
+double MixScore(const std::vector<Rgb>& centres, std::size_t m) {
+  double best = 1e300;
+  for (std::size_t a = 0; a < centres.size(); ++a) {
+    for (std::size_t b = a + 1; b < centres.size(); ++b) {
+      if (a == m || b == m) continue;
+      const Projection on = Project(centres[m], centres[a], centres[b]);
+      if (on.t < kMixEnd || on.t > 1 - kMixEnd) continue;
+      best = std::min(best, on.offset / (kMixOffset + kMixOffsetShare * Distance(centres[a], centres[b])));
+    }
+  }
+  return best;
+}
+
+// Drops the candidates that are mixes of two others, the clearest mix first, keeping the
+// order of the rest.
+void DropMixes(std::vector<Rgb>& centres) {
+  while (centres.size() > 2) {
+    std::size_t worst = 0;
+    double worstScore = 1e300;
+    for (std::size_t m = 0; m < centres.size(); ++m) {
+      const double score = MixScore(centres, m);
+      if (score < worstScore) {
+        worstScore = score;
+        worst = m;
+      }
+    }
+    if (worstScore >= 1) return;
+    centres.erase(centres.begin() + static_cast<std::ptrdiff_t>(worst));
+  }
+}
+
+// Two pixels stepping from one side's colour to the other's, as smoothing spreads an
+// edge over several pixels.
+bool Ramp(Color before, Color first, Color second, Color after) {
+  if (before == after || first == second || before == kOutside || after == kOutside) return false;
+  const Rgb a = ToRgb(before), b = ToRgb(after);
+  const double contrast = Distance(a, b);
+  if (contrast < kSideContrast) return false;
+  const Projection p = Project(ToRgb(first), a, b), q = Project(ToRgb(second), a, b);
+  const double end = kBetweenShare, step = kRampStep;
+  return p.offset <= kOffLineShare * contrast && q.offset <= kOffLineShare * contrast && p.t > end && q.t < 1 - end && q.t - p.t >= step;
+}
+
+bool Wiggle(Color before, Color middle, Color after) {
+  if (before == kOutside || after == kOutside) return false;
+  for (int shift : {0, 8, 16}) {
+    const int left = ((middle >> shift) & 0xFF) - ((before >> shift) & 0xFF);
+    const int right = ((middle >> shift) & 0xFF) - ((after >> shift) & 0xFF);
+    const bool turns = (left > 0 && right > 0) || (left < 0 && right < 0);
+    if (turns && std::abs(left) <= kWiggleReach && std::abs(right) <= kWiggleReach) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 ColorModes FindColorModes(const SelectionPixels& selection) {
@@ -96,13 +168,17 @@ ColorModes FindColorModes(const SelectionPixels& selection) {
   std::partial_sort(bins.begin(), bins.begin() + static_cast<std::ptrdiff_t>(considered), bins.end(),
                     [&](int a, int b) { return counts[static_cast<std::size_t>(a)] > counts[static_cast<std::size_t>(b)]; });
   std::vector<Rgb> centres;
-  for (std::size_t i = 0; i < considered && centres.size() < kMaxModes; ++i) {
+  for (std::size_t i = 0; i < considered && centres.size() < kModeCandidates; ++i) {
     const auto bin = static_cast<std::size_t>(bins[i]);
     if (counts[bin] < std::max(1.0, kModeShare * total)) break;
     const Rgb centre{sums[bin][0] / counts[bin], sums[bin][1] / counts[bin], sums[bin][2] / counts[bin]};
     const bool apart = std::all_of(centres.begin(), centres.end(), [&](const Rgb& other) { return Distance(centre, other) >= kModeSeparation; });
     if (!apart) continue;
     centres.push_back(centre);
+  }
+  DropMixes(centres);
+  if (centres.size() > kMaxModes) centres.resize(kMaxModes);
+  for (const Rgb& centre : centres) {
     modes.colors.push_back(PackColor(static_cast<int>(std::lround(centre.r)), static_cast<int>(std::lround(centre.g)), static_cast<int>(std::lround(centre.b))));
   }
 
@@ -174,12 +250,26 @@ LikelihoodMap MakeLikelihoodMap(const SelectionPixels& selection, InkModel& mode
 
 bool LooksDegraded(const SelectionPixels& selection) {
   if (selection.rect.Empty()) return false;
-  std::unordered_set<Color> between;
+  std::unordered_set<Color> between, wiggles;
+  std::unordered_set<std::int64_t> ramps;
   const int w = selection.rect.Width(), h = selection.rect.Height();
+  auto rampAlong = [&](Color before, Color first, Color second, Color after) {
+    if (!Ramp(before, first, second, after)) return false;
+    ramps.insert(static_cast<std::int64_t>(first) << 32 | static_cast<std::uint32_t>(second));
+    return ramps.size() >= kDegradedRamps;
+  };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const Color c = selection.At(x, y);
-      if (c == kOutside || between.count(c)) continue;
+      if (c == kOutside) continue;
+      if (x > 0 && x + 2 < w && rampAlong(selection.At(x - 1, y), c, selection.At(x + 1, y), selection.At(x + 2, y))) return true;
+      if (y > 0 && y + 2 < h && rampAlong(selection.At(x, y - 1), c, selection.At(x, y + 1), selection.At(x, y + 2))) return true;
+      if (!wiggles.count(c) && ((x > 0 && x + 1 < w && Wiggle(selection.At(x - 1, y), c, selection.At(x + 1, y))) ||
+                                (y > 0 && y + 1 < h && Wiggle(selection.At(x, y - 1), c, selection.At(x, y + 1))))) {
+        wiggles.insert(c);
+        if (wiggles.size() >= kDegradedWiggles) return true;
+      }
+      if (between.count(c)) continue;
       const bool across = x > 0 && x + 1 < w && Between(selection.At(x - 1, y), c, selection.At(x + 1, y));
       const bool down = y > 0 && y + 1 < h && Between(selection.At(x, y - 1), c, selection.At(x, y + 1));
       if (!across && !down) continue;

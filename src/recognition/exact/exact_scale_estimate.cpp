@@ -2,37 +2,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vireon::exact {
 namespace {
 
 // Lines (rows for the horizontal grid, columns for the vertical one) with the most
 // change in them carry the evidence; this many are sampled.
-constexpr std::size_t kCoarseLines = 32;
+constexpr std::size_t kCoarseLines = 24;
 constexpr std::size_t kFineLines = 16;
 // The coarse search looks at a short stretch, where a slightly wrong enlargement barely
 // drifts; the fine search then fits it over the whole length.
 constexpr int kCoarseStretch = 64;
-constexpr double kCoarseStep = 0.02;
+// Steps of the coarse search, relative to the enlargement squared: small enough that a
+// step drifts by less than an eighth of a game pixel over the stretch.
+constexpr double kCoarseStepShare = 1.0 / (8.0 * kCoarseStretch);
 constexpr int kCoarsePhases = 8;
 constexpr double kFineReach = 0.03;
 constexpr double kFineStep = 0.0015;
 constexpr int kFinePhases = 16;
-// A smaller enlargement wins while it is at most this much blurrier than the crispest.
-constexpr double kNearlyAsCrisp = 1.15;
-constexpr double kCrispSlack = 0.01;
+// A dip in the misfit must be the lowest within kDipReach (relative) of its enlargement, and
+// is measured against the misfit up to kDipSurround away. The deepest kDips are kept.
+constexpr double kDipReach = 0.03;
+constexpr double kDipSurround = 0.1;
+constexpr std::size_t kDips = 4;
+constexpr int kLargestDivisor = 3;
+constexpr double kSameScale = 0.02;
 constexpr double kNoInk = 1e9;
+// Keeps game pixels that no picture pixel touches at 0 in the fit.
+constexpr double kRidge = 1e-6;
 
 using Line = std::vector<float>;
-
-double At(const Line& line, double u) {
-  const double clamped = std::clamp(u, 0.0, static_cast<double>(line.size() - 1));
-  const auto low = static_cast<std::size_t>(clamped);
-  const std::size_t high = std::min(low + 1, line.size() - 1);
-  const double weight = clamped - static_cast<double>(low);
-  return line[low] * (1 - weight) + line[high] * weight;
-}
 
 std::vector<Line> BusiestLines(const LikelihoodMap& map, bool rows, std::size_t count) {
   const int lines = rows ? map.height : map.width;
@@ -54,34 +57,71 @@ std::vector<Line> BusiestLines(const LikelihoodMap& map, bool rows, std::size_t 
   return busiest;
 }
 
-// How far the likelihoods at game-pixel centres within [from, to) stay from 0 and 1, per
-// unit of ink: 0 for a perfectly crisp reading.
-double Blur(const std::vector<Line>& lines, int from, int to, const AxisGrid& grid) {
-  double fuzz = 0, ink = 0;
-  const int first = static_cast<int>(std::ceil((from - grid.phase) / grid.scale));
+// How much of the lines within [from, to) an enlargement of game pixels on `grid` leaves
+// unexplained: the least-squares residual of the best game-pixel values, enlarged
+// smoothly (each picture pixel a linear mix of the two nearest game pixels) or in blocks
+// (the nearest game pixel), whichever fits better; relative to the lines' own change.
+// The true grid and finer ones leave almost nothing; coarser ones lose detail.
+double Misfit(const std::vector<Line>& lines, int from, int to, const AxisGrid& grid) {
+  double smooth = 0, blocks = 0, change = 0;
+  const int first = static_cast<int>(std::floor((from - grid.phase) / grid.scale));
+  const int last = static_cast<int>(std::floor((to - 1 - grid.phase) / grid.scale)) + 1;
+  const auto unknowns = static_cast<std::size_t>(last - first + 1);
+  std::vector<double> diagonal, upper, right, sum, count;
   for (const Line& line : lines) {
-    for (int i = std::max(first, 0);; ++i) {
-      const double u = grid.Centre(i);
-      if (u > to - 1) break;
-      const double v = At(line, u);
-      fuzz += std::min(v, 1 - v);
-      ink += v;
+    diagonal.assign(unknowns, kRidge);
+    upper.assign(unknowns, 0);
+    right.assign(unknowns, 0);
+    sum.assign(unknowns, 0);
+    count.assign(unknowns, 0);
+    for (int x = from; x < to; ++x) {
+      const double q = (x - grid.phase) / grid.scale - first;
+      const auto k = static_cast<std::size_t>(std::clamp(std::floor(q), 0.0, static_cast<double>(unknowns - 2)));
+      const double w = std::clamp(q - static_cast<double>(k), 0.0, 1.0);
+      const double b = line[static_cast<std::size_t>(x)];
+      diagonal[k] += (1 - w) * (1 - w);
+      diagonal[k + 1] += w * w;
+      upper[k] += (1 - w) * w;
+      right[k] += (1 - w) * b;
+      right[k + 1] += w * b;
+      const std::size_t nearest = w < 0.5 ? k : k + 1;
+      sum[nearest] += b;
+      count[nearest] += 1;
+      if (x > from) change += std::abs(b - line[static_cast<std::size_t>(x - 1)]);
+    }
+    // Thomas algorithm on the symmetric tridiagonal normal equations.
+    for (std::size_t k = 1; k < unknowns; ++k) {
+      const double m = upper[k - 1] / diagonal[k - 1];
+      diagonal[k] -= m * upper[k - 1];
+      right[k] -= m * right[k - 1];
+    }
+    std::vector<double>& value = right;
+    value[unknowns - 1] /= diagonal[unknowns - 1];
+    for (std::size_t k = unknowns - 1; k-- > 0;) value[k] = (value[k] - upper[k] * value[k + 1]) / diagonal[k];
+    for (int x = from; x < to; ++x) {
+      const double q = (x - grid.phase) / grid.scale - first;
+      const auto k = static_cast<std::size_t>(std::clamp(std::floor(q), 0.0, static_cast<double>(unknowns - 2)));
+      const double w = std::clamp(q - static_cast<double>(k), 0.0, 1.0);
+      const double b = line[static_cast<std::size_t>(x)];
+      smooth += std::abs(b - (value[k] * (1 - w) + value[k + 1] * w));
+      const std::size_t nearest = w < 0.5 ? k : k + 1;
+      blocks += std::abs(b - sum[nearest] / count[nearest]);
     }
   }
-  return ink > 0 ? fuzz / ink : kNoInk;
+  return change > 0 ? std::min(smooth, blocks) / change : kNoInk;
 }
 
 struct Fit {
   AxisGrid grid;
-  double blur = kNoInk;
+  double misfit = kNoInk;
 };
 
 Fit BestPhase(const std::vector<Line>& lines, int from, int to, double scale, int phases) {
   Fit best;
   for (int k = 0; k < phases; ++k) {
     const AxisGrid grid{scale, -0.5 + scale * k / phases};
-    const double blur = Blur(lines, from, to, grid);
-    if (blur < best.blur) best = {grid, blur};
+    const double misfit = Misfit(lines, from, to, grid);
+    if (misfit < best.misfit) best = {grid, misfit};
   }
   return best;
 }
@@ -106,34 +146,80 @@ int BusiestStretch(const std::vector<Line>& lines, int length) {
   return start;
 }
 
-AxisGrid EstimateAxis(const LikelihoodMap& map, bool rows) {
+// The misfit of the crispest phase at each enlargement of the coarse search, along one axis.
+std::vector<Fit> CoarseCurve(const LikelihoodMap& map, bool rows) {
   const int length = rows ? map.width : map.height;
-  if (length < 2) return {};
-  const std::vector<Line> coarseLines = BusiestLines(map, rows, kCoarseLines);
-  const int from = BusiestStretch(coarseLines, length);
+  const std::vector<Line> lines = BusiestLines(map, rows, kCoarseLines);
+  const int from = BusiestStretch(lines, length);
   const int to = std::min(length, from + kCoarseStretch);
-  std::vector<Fit> coarse;
-  for (double scale = 1.0; scale <= kLargestEnlargement + 1e-9; scale += kCoarseStep) coarse.push_back(BestPhase(coarseLines, from, to, scale, kCoarsePhases));
-  const double crispest = std::min_element(coarse.begin(), coarse.end(), [](const Fit& a, const Fit& b) { return a.blur < b.blur; })->blur;
-  std::size_t pick = 0;
-  while (pick + 1 < coarse.size() && coarse[pick].blur > crispest * kNearlyAsCrisp + kCrispSlack) ++pick;
-  while (pick + 1 < coarse.size() && coarse[pick + 1].blur < coarse[pick].blur) ++pick;
+  std::vector<Fit> curve;
+  for (double scale = 1.0; scale <= kLargestEnlargement + 1e-9; scale += scale * scale * kCoarseStepShare) {
+    curve.push_back(BestPhase(lines, from, to, scale, kCoarsePhases));
+  }
+  return curve;
+}
 
-  const std::vector<Line> fineLines = BusiestLines(map, rows, kFineLines);
-  const double centre = coarse[pick].grid.scale;
+AxisGrid FineAxis(const LikelihoodMap& map, bool rows, double centre) {
+  // Unenlarged pictures are read pixel for pixel.
+  if (centre == 1.0) return {};
+  const int length = rows ? map.width : map.height;
+  const std::vector<Line> lines = BusiestLines(map, rows, kFineLines);
   Fit best;
   for (double step = -kFineReach; step <= kFineReach + 1e-9; step += kFineStep) {
     const double scale = centre + step;
     if (scale < 1.0 - 1e-9) continue;
-    const Fit fit = BestPhase(fineLines, 0, length, scale, kFinePhases);
-    if (fit.blur < best.blur) best = fit;
+    const Fit fit = BestPhase(lines, 0, length, scale, kFinePhases);
+    if (fit.misfit < best.misfit) best = fit;
   }
-  return best.blur < kNoInk ? best.grid : AxisGrid{};
+  return best.misfit < kNoInk ? best.grid : AxisGrid{};
 }
 
 }  // namespace
 
-PixelGrid EstimatePixelGrid(const LikelihoodMap& map) { return {EstimateAxis(map, true), EstimateAxis(map, false)}; }
+// Game pixels are taken as square for the coarse search, which adds both axes' evidence;
+// each axis then fits its own enlargement near the common one.
+std::vector<PixelGrid> CandidatePixelGrids(const LikelihoodMap& map) {
+  if (map.width < 2 || map.height < 2) return {PixelGrid{}};
+  const std::vector<Fit> across = CoarseCurve(map, true), down = CoarseCurve(map, false);
+  std::vector<double> misfit(across.size());
+  for (std::size_t i = 0; i < misfit.size(); ++i) misfit[i] = across[i].misfit + down[i].misfit;
+  auto scaleAt = [&](std::size_t i) { return across[i].grid.scale; };
+  if (getenv("DBG16")) for (std::size_t i = 0; i < misfit.size(); ++i) fprintf(stderr, "s %.3f misfit %.4f\n", scaleAt(i), misfit[i]);
+
+  // Dips: enlargements that fit better than all others within kDipReach of them, by how
+  // far they fall below the typical misfit around them.
+  std::vector<std::pair<double, double>> dips;  // depth, scale
+  for (std::size_t i = 0; i < misfit.size(); ++i) {
+    std::vector<double> around;
+    bool lowest = true;
+    for (std::size_t j = 0; j < misfit.size(); ++j) {
+      const double distance = std::abs(scaleAt(j) - scaleAt(i)) / scaleAt(i);
+      if (distance <= kDipReach && misfit[j] < misfit[i]) lowest = false;
+      if (distance > kDipReach && distance <= kDipSurround) around.push_back(misfit[j]);
+    }
+    if (!lowest || around.empty()) continue;
+    std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2), around.end());
+    const double typical = around[around.size() / 2];
+    dips.emplace_back(typical - misfit[i], scaleAt(i));
+  }
+  std::sort(dips.begin(), dips.end(), std::greater<>());
+  if (dips.size() > kDips) dips.resize(kDips);
+
+  // A grid of every second or third game pixel is as crisp as the true one, so the
+  // fractions of each dip are candidates too, and so is the picture as it is.
+  std::vector<double> scales{1.0};
+  auto add = [&](double scale) {
+    if (scale < 1.0 + kSameScale) return;
+    const bool known = std::any_of(scales.begin(), scales.end(), [&](double other) { return std::abs(other - scale) <= kSameScale * scale; });
+    if (!known) scales.push_back(scale);
+  };
+  for (const auto& [depth, scale] : dips) {
+    for (int divisor = 1; divisor <= kLargestDivisor; ++divisor) add(scale / divisor);
+  }
+  std::vector<PixelGrid> grids;
+  for (double scale : scales) grids.push_back({FineAxis(map, true, scale), FineAxis(map, false, scale)});
+  return grids;
+}
 
 LikelihoodMap Resample(const LikelihoodMap& map, const PixelGrid& grid) {
   auto count = [](int length, const AxisGrid& axis) {

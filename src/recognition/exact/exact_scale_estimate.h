@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "exact_ink_model.h"
 
 namespace vireon::exact {
@@ -17,13 +19,15 @@ struct PixelGrid {
   AxisGrid x, y;
 };
 
-// Estimates the enlargement (integer or not) and the grid's phase from the ink
-// likelihoods: the grid whose game-pixel centres read the crispest likelihoods, the
-// smallest enlargement among nearly equal ones (a grid of every other game pixel reads as
-// crisp as the true one). Enlargements from 1 to kLargestEnlargement are considered; the
-// work is bounded by sampling a fixed number of rows and columns.
+// Candidate grids for the enlargement (integer or not) and phase, from the ink
+// likelihoods: enlargements at which the likelihoods at game-pixel centres come out
+// crisper than at enlargements near them, their halves and thirds (a grid of every other
+// game pixel reads as crisp as the true one), and 1. Each is fitted over the whole
+// selection per axis. Enlargements from 1 to kLargestEnlargement are considered; the work
+// is bounded by sampling a fixed number of rows and columns. The reader picks among the
+// candidates by how well the font explains what each one reads.
 inline constexpr double kLargestEnlargement = 4.5;
-PixelGrid EstimatePixelGrid(const LikelihoodMap& map);
+std::vector<PixelGrid> CandidatePixelGrids(const LikelihoodMap& map);
 
 // The likelihoods at each game pixel's centre, interpolated between picture pixels.
 LikelihoodMap Resample(const LikelihoodMap& map, const PixelGrid& grid);

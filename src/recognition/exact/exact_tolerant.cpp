@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <cstdio>
+#include <cstdlib>
 
 #include "exact_assembly.h"
 #include "exact_ink_model.h"
@@ -99,6 +101,34 @@ void SetConfidences(const std::vector<double>& glyphConfidences, ExactReading& r
   }
 }
 
+// The likelihood units of ink in the first `rows` rows.
+std::int64_t InkMass(const LikelihoodMap& grid, int rows) {
+  std::int64_t mass = 0;
+  const auto end = grid.values.begin() + static_cast<std::ptrdiff_t>(std::min(rows, grid.height)) * grid.width;
+  for (auto v = grid.values.begin(); v != end; ++v) mass += *v;
+  return mass;
+}
+
+// The candidate grid under which the font explains the first lines best, for each unit
+// of ink (grids of different sizes hold different amounts).
+PixelGrid ChooseGrid(const ExactFontIndex& index, const LikelihoodMap& anyInk) {
+  const std::vector<PixelGrid> grids = CandidatePixelGrids(anyInk);
+  PixelGrid best = grids.front();
+  double bestScore = -1e300;
+  for (const PixelGrid& grid : grids) {
+    const LikelihoodMap resampled = Resample(anyInk, grid);
+    const int rowLimit = FirstInkRow(resampled) + kTrialCells * index.Font().cellHeight;
+    const double score = static_cast<double>(Score(ReadTolerantRegion(index, resampled, rowLimit))) /
+                         static_cast<double>(std::max<std::int64_t>(1, InkMass(resampled, rowLimit)));
+    if (getenv("DBG16")) fprintf(stderr, "grid %.4f %.3f / %.4f %.3f score %f\n", grid.x.scale, grid.x.phase, grid.y.scale, grid.y.phase, score);
+    if (score > bestScore) {
+      bestScore = score;
+      best = grid;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options) {
@@ -114,7 +144,7 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
     return ink;
   }());
   const LikelihoodMap anyInkMap = MakeLikelihoodMap(selection, anyInk);
-  const PixelGrid pixelGrid = EstimatePixelGrid(anyInkMap);
+  const PixelGrid pixelGrid = ChooseGrid(index, anyInkMap);
   reading.enlargement = pixelGrid.x.scale;
   reading.scale = std::max(1, static_cast<int>(std::lround(pixelGrid.x.scale)));
 
