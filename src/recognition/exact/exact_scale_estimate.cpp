@@ -174,6 +174,35 @@ AxisGrid FineAxis(const LikelihoodMap& map, bool rows, double centre) {
   return best.misfit < kNoInk ? best.grid : AxisGrid{};
 }
 
+// The game pixels' values along one line: the least-squares solution of the picture as
+// their smooth enlargement on `axis` (each picture pixel a linear mix of the two game
+// pixels around it, clamped at the ends), which undoes the smoothing where a plain sample
+// at the centres would keep it.
+void UndoEnlargement(const std::vector<double>& line, const AxisGrid& axis, int cells, std::vector<double>& value) {
+  const auto unknowns = static_cast<std::size_t>(cells);
+  std::vector<double> diagonal(unknowns, kRidge), upper(unknowns, 0);
+  value.assign(unknowns, 0);
+  for (std::size_t x = 0; x < line.size(); ++x) {
+    const double q = std::clamp((static_cast<double>(x) - axis.phase) / axis.scale, 0.0, static_cast<double>(unknowns - 1));
+    const auto k = std::min(static_cast<std::size_t>(q), unknowns - 1);
+    const double w = q - static_cast<double>(k);
+    diagonal[k] += (1 - w) * (1 - w);
+    value[k] += (1 - w) * line[x];
+    if (k + 1 < unknowns) {
+      diagonal[k + 1] += w * w;
+      upper[k] += (1 - w) * w;
+      value[k + 1] += w * line[x];
+    }
+  }
+  for (std::size_t k = 1; k < unknowns; ++k) {
+    const double m = upper[k - 1] / diagonal[k - 1];
+    diagonal[k] -= m * upper[k - 1];
+    value[k] -= m * value[k - 1];
+  }
+  value[unknowns - 1] /= diagonal[unknowns - 1];
+  for (std::size_t k = unknowns - 1; k-- > 0;) value[k] = (value[k] - upper[k] * value[k + 1]) / diagonal[k];
+}
+
 }  // namespace
 
 // Game pixels are taken as square for the coarse search, which adds both axes' evidence;
@@ -223,31 +252,28 @@ std::vector<PixelGrid> CandidatePixelGrids(const LikelihoodMap& map) {
 
 LikelihoodMap Resample(const LikelihoodMap& map, const PixelGrid& grid) {
   auto count = [](int length, const AxisGrid& axis) {
-    return length == 0 ? 0 : std::max(0, static_cast<int>(std::floor((length - 0.5 - axis.phase) / axis.scale)) + 1);
+    return length == 0 ? 0 : std::max(1, static_cast<int>(std::floor((length - 0.5 - axis.phase) / axis.scale)) + 1);
   };
   const int width = count(map.width, grid.x), height = count(map.height, grid.y);
-  struct Tap {
-    int low, high;
-    double weight;
-  };
-  auto taps = [](int cells, int length, const AxisGrid& axis) {
-    std::vector<Tap> out;
-    for (int i = 0; i < cells; ++i) {
-      const double u = std::clamp(axis.Centre(i), 0.0, static_cast<double>(length - 1));
-      const int low = static_cast<int>(u);
-      out.push_back({low, std::min(low + 1, length - 1), u - low});
-    }
-    return out;
-  };
-  const auto across = taps(width, map.width, grid.x);
-  const auto down = taps(height, map.height, grid.y);
   LikelihoodMap out{width, height, {}};
-  out.values.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  for (const Tap& row : down) {
-    for (const Tap& column : across) {
-      auto along = [&](int y) { return map.At(column.low, y) * (1 - column.weight) + map.At(column.high, y) * column.weight; };
-      const double v = along(row.low) * (1 - row.weight) + along(row.high) * row.weight;
-      out.values.push_back(static_cast<std::uint8_t>(std::lround(v)));
+  if (width == 0 || height == 0) return out;
+  // Rows first, then the columns of the result.
+  std::vector<double> across(static_cast<std::size_t>(width) * static_cast<std::size_t>(map.height));
+  std::vector<double> line(static_cast<std::size_t>(std::max(map.width, map.height))), cells;
+  for (int y = 0; y < map.height; ++y) {
+    line.resize(static_cast<std::size_t>(map.width));
+    for (int x = 0; x < map.width; ++x) line[static_cast<std::size_t>(x)] = map.At(x, y);
+    UndoEnlargement(line, grid.x, width, cells);
+    std::copy(cells.begin(), cells.end(), across.begin() + static_cast<std::ptrdiff_t>(y) * width);
+  }
+  out.values.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int x = 0; x < width; ++x) {
+    line.resize(static_cast<std::size_t>(map.height));
+    for (int y = 0; y < map.height; ++y) line[static_cast<std::size_t>(y)] = across[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    UndoEnlargement(line, grid.y, height, cells);
+    for (int y = 0; y < height; ++y) {
+      out.values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+          static_cast<std::uint8_t>(std::lround(std::clamp(cells[static_cast<std::size_t>(y)], 0.0, 255.0)));
     }
   }
   return out;
