@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <cstdio>
-#include <cstdlib>
 
 #include "exact_assembly.h"
 #include "exact_ink_model.h"
@@ -14,19 +12,25 @@
 namespace vireon::exact {
 namespace {
 
-// Ink models are compared on the first lines only: this many cell heights from the first
+// Ink choices are compared on the first lines only: this many cell heights from the first
 // ink, so that the trials cost a bounded share of the reading.
 constexpr int kTrialCells = 2;
+// Fonts with shades draw some ink in colours barely off the background: for them a game
+// pixel also counts as wholly ink from this share of the way to the ink colour on.
+constexpr double kShadeShare = 0.4;
+
+// Which colour modes are ink, and from what share of the way to them a pixel is ink.
+struct InkChoice {
+  std::vector<bool> ink;
+  double fullShare = 1.0;
+};
 
 struct Trial {
-  std::vector<bool> ink;
+  InkChoice choice;
   LikelihoodMap grid;
   TolerantRegion reading;
   bool complete = false;  // read every row, not just the trial's
 };
-
-// Ink explained minus what was left unexplained or explained badly, in likelihood units.
-std::int64_t Score(const TolerantRegion& reading) { return std::int64_t{255} * reading.region.explainedInk - reading.cost; }
 
 int FirstInkRow(const LikelihoodMap& grid) {
   for (int y = 0; y < grid.height; ++y) {
@@ -37,16 +41,79 @@ int FirstInkRow(const LikelihoodMap& grid) {
   return grid.height;
 }
 
-Trial TryModel(const ExactFontIndex& index, const SelectionPixels& selection, const ColorModes& modes, std::size_t inkModes,
-               const PixelGrid& pixelGrid, int rowLimit) {
-  Trial trial;
-  trial.ink.assign(modes.colors.size(), false);
-  for (std::size_t i = 0; i < inkModes; ++i) trial.ink[static_cast<std::size_t>(modes.byContrast[i])] = true;
-  InkModel model(modes, trial.ink);
-  trial.grid = Resample(MakeLikelihoodMap(selection, model), pixelGrid);
-  trial.complete = rowLimit <= 0 || rowLimit >= trial.grid.height;
+std::int64_t InkMass(const LikelihoodMap& grid, int rows) {
+  std::int64_t mass = 0;
+  const auto end = grid.values.begin() + static_cast<std::ptrdiff_t>(std::min(rows, grid.height)) * grid.width;
+  for (auto v = grid.values.begin(); v != end; ++v) mass += *v;
+  return mass;
+}
+
+// Ink explained minus what was left unexplained or explained badly, per unit of ink in the
+// rows read, so that grids and ink choices of different sizes compare.
+double Score(const TolerantRegion& reading, const LikelihoodMap& grid, int rows) {
+  const double net = 255.0 * reading.region.explainedInk - static_cast<double>(reading.cost);
+  return net / static_cast<double>(std::max<std::int64_t>(1, InkMass(grid, rows)));
+}
+
+// The farthest modes from the background alone, then with the next ones (shades), and for
+// fonts with shades each of these with faint ink as well.
+std::vector<InkChoice> InkChoices(const ColorModes& modes, const DecodedFont& font) {
+  std::vector<InkChoice> choices;
+  for (std::size_t count = 1; count <= modes.byContrast.size(); ++count) {
+    InkChoice choice{std::vector<bool>(modes.colors.size(), false), 1.0};
+    for (std::size_t i = 0; i < count; ++i) choice.ink[static_cast<std::size_t>(modes.byContrast[i])] = true;
+    choices.push_back(choice);
+    if (font.bitsPerPixel > 1) choices.push_back({choice.ink, kShadeShare});
+  }
+  return choices;
+}
+
+LikelihoodMap GridLikelihoods(const SelectionPixels& selection, const ColorModes& modes, const InkChoice& choice, const PixelGrid& pixelGrid) {
+  InkModel model(modes, choice.ink);
+  LikelihoodMap grid = Resample(MakeLikelihoodMap(selection, model), pixelGrid);
+  if (choice.fullShare < 1.0) {
+    for (auto& v : grid.values) v = static_cast<std::uint8_t>(std::min(255.0, std::round(v / choice.fullShare)));
+  }
+  return grid;
+}
+
+Trial TryChoice(const ExactFontIndex& index, const SelectionPixels& selection, const ColorModes& modes, const InkChoice& choice,
+                const PixelGrid& pixelGrid) {
+  Trial trial{choice, GridLikelihoods(selection, modes, choice, pixelGrid), {}, false};
+  const int rowLimit = FirstInkRow(trial.grid) + kTrialCells * index.Font().cellHeight;
+  trial.complete = rowLimit >= trial.grid.height;
   trial.reading = ReadTolerantRegion(index, trial.grid, trial.complete ? 0 : rowLimit);
   return trial;
+}
+
+double TrialScore(const Trial& trial, const ExactFontIndex& index) {
+  return Score(trial.reading, trial.grid, trial.complete ? trial.grid.height : FirstInkRow(trial.grid) + kTrialCells * index.Font().cellHeight);
+}
+
+// The candidate grid under which the font explains the first lines best, with all colours
+// but the background as ink or only the one that stands out most (text over a shadow);
+// faint ink counts for fonts with shades.
+PixelGrid ChooseGrid(const ExactFontIndex& index, const SelectionPixels& selection, const ColorModes& modes, const LikelihoodMap& anyInk) {
+  const std::vector<PixelGrid> grids = CandidatePixelGrids(anyInk);
+  const double fullShare = index.Font().bitsPerPixel > 1 ? kShadeShare : 1.0;
+  std::vector<InkChoice> choices{{std::vector<bool>(modes.colors.size(), true), fullShare}};
+  choices.front().ink[static_cast<std::size_t>(modes.background)] = false;
+  if (modes.byContrast.size() > 1) {
+    choices.push_back({std::vector<bool>(modes.colors.size(), false), fullShare});
+    choices.back().ink[static_cast<std::size_t>(modes.byContrast.front())] = true;
+  }
+  PixelGrid best = grids.front();
+  double bestScore = -1e300;
+  for (const PixelGrid& grid : grids) {
+    for (const InkChoice& choice : choices) {
+      const double score = TrialScore(TryChoice(index, selection, modes, choice, grid), index);
+      if (score > bestScore) {
+        bestScore = score;
+        best = grid;
+      }
+    }
+  }
+  return best;
 }
 
 // The picture pixels each game pixel covers, for marking and for the layout steps.
@@ -101,34 +168,6 @@ void SetConfidences(const std::vector<double>& glyphConfidences, ExactReading& r
   }
 }
 
-// The likelihood units of ink in the first `rows` rows.
-std::int64_t InkMass(const LikelihoodMap& grid, int rows) {
-  std::int64_t mass = 0;
-  const auto end = grid.values.begin() + static_cast<std::ptrdiff_t>(std::min(rows, grid.height)) * grid.width;
-  for (auto v = grid.values.begin(); v != end; ++v) mass += *v;
-  return mass;
-}
-
-// The candidate grid under which the font explains the first lines best, for each unit
-// of ink (grids of different sizes hold different amounts).
-PixelGrid ChooseGrid(const ExactFontIndex& index, const LikelihoodMap& anyInk) {
-  const std::vector<PixelGrid> grids = CandidatePixelGrids(anyInk);
-  PixelGrid best = grids.front();
-  double bestScore = -1e300;
-  for (const PixelGrid& grid : grids) {
-    const LikelihoodMap resampled = Resample(anyInk, grid);
-    const int rowLimit = FirstInkRow(resampled) + kTrialCells * index.Font().cellHeight;
-    const double score = static_cast<double>(Score(ReadTolerantRegion(index, resampled, rowLimit))) /
-                         static_cast<double>(std::max<std::int64_t>(1, InkMass(resampled, rowLimit)));
-    if (getenv("DBG16")) fprintf(stderr, "grid %.4f %.3f / %.4f %.3f score %f\n", grid.x.scale, grid.x.phase, grid.y.scale, grid.y.phase, score);
-    if (score > bestScore) {
-      bestScore = score;
-      best = grid;
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
 ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options) {
@@ -138,24 +177,23 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
   if (modes.colors.size() < 2) return reading;
   reading.backgroundColors.push_back(modes.colors[static_cast<std::size_t>(modes.background)]);
 
-  InkModel anyInk(modes, [&] {
-    std::vector<bool> ink(modes.colors.size(), true);
-    ink[static_cast<std::size_t>(modes.background)] = false;
-    return ink;
-  }());
-  const LikelihoodMap anyInkMap = MakeLikelihoodMap(selection, anyInk);
-  const PixelGrid pixelGrid = ChooseGrid(index, anyInkMap);
+  std::vector<bool> allInk(modes.colors.size(), true);
+  allInk[static_cast<std::size_t>(modes.background)] = false;
+  InkModel anyInk(modes, allInk);
+  const PixelGrid pixelGrid = ChooseGrid(index, selection, modes, MakeLikelihoodMap(selection, anyInk));
   reading.enlargement = pixelGrid.x.scale;
   reading.scale = std::max(1, static_cast<int>(std::lround(pixelGrid.x.scale)));
 
-  // Which modes are ink: the farthest from the background alone, then with the next ones
-  // (shades), as long as that explains more; a shadow explains nothing and drops out.
-  const std::size_t inkChoices = modes.byContrast.size();
-  const int rowLimit = inkChoices > 1 ? FirstInkRow(Resample(anyInkMap, pixelGrid)) + kTrialCells * index.Font().cellHeight : 0;
+  // A shadow explains nothing and drops out; shades explain the glyphs' faint pixels.
   std::optional<Trial> best;
-  for (std::size_t inkModes = 1; inkModes <= inkChoices; ++inkModes) {
-    Trial trial = TryModel(index, selection, modes, inkModes, pixelGrid, rowLimit);
-    if (!best || Score(trial.reading) > Score(best->reading)) best = std::move(trial);
+  double bestScore = -1e300;
+  for (const InkChoice& choice : InkChoices(modes, index.Font())) {
+    Trial trial = TryChoice(index, selection, modes, choice, pixelGrid);
+    const double score = TrialScore(trial, index);
+    if (score > bestScore) {
+      bestScore = score;
+      best = std::move(trial);
+    }
   }
   if (!best) return reading;
   if (!best->complete) best->reading = ReadTolerantRegion(index, best->grid, 0);
@@ -165,7 +203,7 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
   const GlyphMetrics space = index.SpaceGlyph() ? index.Shape(*index.SpaceGlyph()).metrics : index.Font().defaultMetrics;
   const LayoutRule rule = EstimateRule(LayoutNeighbours(index, region), space);
   for (std::size_t m = 0; m < modes.colors.size(); ++m) {
-    if (best->ink[m]) reading.inkColors.push_back(modes.colors[m]);
+    if (best->choice.ink[m]) reading.inkColors.push_back(modes.colors[m]);
   }
   reading.layout = rule;
   reading.explainedInk = region.explainedInk;
