@@ -4,8 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
 
 namespace vireon::exact {
 namespace {
@@ -24,6 +23,10 @@ constexpr int kCoarsePhases = 8;
 constexpr double kFineReach = 0.03;
 constexpr double kFineStep = 0.0015;
 constexpr int kFinePhases = 16;
+// A last pass splits the fine step this many ways around the best.
+constexpr double kFinestSplit = 6;
+// Fits within this share of the best are as good as it.
+constexpr double kTie = 0.01;
 // A dip in the misfit must be the lowest within kDipReach (relative) of its enlargement, and
 // is measured against the misfit up to kDipSurround away. The deepest kDips are kept.
 constexpr double kDipReach = 0.03;
@@ -62,7 +65,7 @@ std::vector<Line> BusiestLines(const LikelihoodMap& map, bool rows, std::size_t 
 // smoothly (each picture pixel a linear mix of the two nearest game pixels) or in blocks
 // (the nearest game pixel), whichever fits better; relative to the lines' own change.
 // The true grid and finer ones leave almost nothing; coarser ones lose detail.
-double Misfit(const std::vector<Line>& lines, int from, int to, const AxisGrid& grid) {
+double Misfit(const std::vector<Line>& lines, int from, int to, const AxisGrid& grid, Enlargement* better = nullptr) {
   double smooth = 0, blocks = 0, change = 0;
   const int first = static_cast<int>(std::floor((from - grid.phase) / grid.scale));
   const int last = static_cast<int>(std::floor((to - 1 - grid.phase) / grid.scale)) + 1;
@@ -108,6 +111,7 @@ double Misfit(const std::vector<Line>& lines, int from, int to, const AxisGrid& 
       blocks += std::abs(b - sum[nearest] / count[nearest]);
     }
   }
+  if (better) *better = blocks < smooth ? Enlargement::Blocks : Enlargement::Smooth;
   return change > 0 ? std::min(smooth, blocks) / change : kNoInk;
 }
 
@@ -116,14 +120,34 @@ struct Fit {
   double misfit = kNoInk;
 };
 
+bool AsGood(double misfit, double best) { return misfit <= best * (1 + kTie) + kTie; }
+
+// The middle of the run of entries around `best` that fit as well as it: a blocky
+// enlargement fits equally at every phase inside a block, and the middle keeps the
+// samples furthest from the blocks' edges.
+std::size_t MiddleOfTie(const std::vector<double>& misfits, std::size_t best, bool circular) {
+  const std::size_t n = misfits.size();
+  auto step = [&](std::size_t i, int direction) -> std::optional<std::size_t> {
+    if (direction < 0) {
+      if (i > 0) return i - 1;
+      return circular ? std::optional<std::size_t>(n - 1) : std::nullopt;
+    }
+    if (i + 1 < n) return i + 1;
+    return circular ? std::optional<std::size_t>(0) : std::nullopt;
+  };
+  int below = 0, above = 0;
+  for (auto i = step(best, -1); i && *i != best && AsGood(misfits[*i], misfits[best]) && below < static_cast<int>(n); i = step(*i, -1)) ++below;
+  for (auto i = step(best, 1); i && *i != best && AsGood(misfits[*i], misfits[best]) && above + below < static_cast<int>(n) - 1; i = step(*i, 1)) ++above;
+  const int shift = (above - below) / 2;
+  return static_cast<std::size_t>((static_cast<int>(best) + shift + static_cast<int>(n)) % static_cast<int>(n));
+}
+
 Fit BestPhase(const std::vector<Line>& lines, int from, int to, double scale, int phases) {
-  Fit best;
-  for (int k = 0; k < phases; ++k) {
-    const AxisGrid grid{scale, -0.5 + scale * k / phases};
-    const double misfit = Misfit(lines, from, to, grid);
-    if (misfit < best.misfit) best = {grid, misfit};
-  }
-  return best;
+  std::vector<double> misfits;
+  for (int k = 0; k < phases; ++k) misfits.push_back(Misfit(lines, from, to, AxisGrid{scale, -0.5 + scale * k / phases}));
+  const auto best = static_cast<std::size_t>(std::min_element(misfits.begin(), misfits.end()) - misfits.begin());
+  const std::size_t pick = MiddleOfTie(misfits, best, true);
+  return {AxisGrid{scale, -0.5 + scale * static_cast<double>(pick) / phases}, misfits[pick]};
 }
 
 // The stretch of kCoarseStretch positions with the most change across the lines.
@@ -159,27 +183,49 @@ std::vector<Fit> CoarseCurve(const LikelihoodMap& map, bool rows) {
   return curve;
 }
 
-AxisGrid FineAxis(const LikelihoodMap& map, bool rows, double centre) {
+// The enlargement near `centre` that fits both axes best together (game pixels are
+// square), each axis with its own phase.
+PixelGrid FineGrid(const LikelihoodMap& map, double centre) {
   // Unenlarged pictures are read pixel for pixel.
   if (centre == 1.0) return {};
-  const int length = rows ? map.width : map.height;
-  const std::vector<Line> lines = BusiestLines(map, rows, kFineLines);
-  Fit best;
-  for (double step = -kFineReach; step <= kFineReach + 1e-9; step += kFineStep) {
-    const double scale = centre + step;
-    if (scale < 1.0 - 1e-9) continue;
-    const Fit fit = BestPhase(lines, 0, length, scale, kFinePhases);
-    if (fit.misfit < best.misfit) best = fit;
-  }
-  return best.misfit < kNoInk ? best.grid : AxisGrid{};
+  const std::vector<Line> rows = BusiestLines(map, true, kFineLines), columns = BusiestLines(map, false, kFineLines);
+  std::vector<double> scales, misfits;
+  auto search = [&](double around, double reach, double step) {
+    scales.clear();
+    misfits.clear();
+    for (double offset = -reach; offset <= reach + 1e-9; offset += step) {
+      const double scale = around + offset;
+      if (scale < 1.0 - 1e-9) continue;
+      scales.push_back(scale);
+      misfits.push_back(BestPhase(rows, 0, map.width, scale, kFinePhases).misfit + BestPhase(columns, 0, map.height, scale, kFinePhases).misfit);
+    }
+    const auto best = static_cast<std::size_t>(std::min_element(misfits.begin(), misfits.end()) - misfits.begin());
+    return scales[MiddleOfTie(misfits, best, false)];
+  };
+  const double scale = search(search(centre, kFineReach, kFineStep), kFineStep, kFineStep / kFinestSplit);
+  PixelGrid grid{BestPhase(rows, 0, map.width, scale, kFinePhases).grid, BestPhase(columns, 0, map.height, scale, kFinePhases).grid};
+  Misfit(rows, 0, map.width, grid.x, &grid.enlargement);
+  return grid;
 }
 
-// The game pixels' values along one line: the least-squares solution of the picture as
-// their smooth enlargement on `axis` (each picture pixel a linear mix of the two game
-// pixels around it, clamped at the ends), which undoes the smoothing where a plain sample
-// at the centres would keep it.
-void UndoEnlargement(const std::vector<double>& line, const AxisGrid& axis, int cells, std::vector<double>& value) {
+// The game pixels' values along one line: for blocks the mean of each block; for a smooth
+// enlargement the least-squares solution of the picture as their enlargement on `axis`
+// (each picture pixel a linear mix of the two game pixels around it, clamped at the
+// ends), which undoes the smoothing where a plain sample at the centres would keep it.
+void UndoEnlargement(const std::vector<double>& line, const AxisGrid& axis, Enlargement enlargement, int cells, std::vector<double>& value) {
   const auto unknowns = static_cast<std::size_t>(cells);
+  if (enlargement == Enlargement::Blocks) {
+    std::vector<double> count(unknowns, 0);
+    value.assign(unknowns, 0);
+    for (std::size_t x = 0; x < line.size(); ++x) {
+      const double q = std::clamp((static_cast<double>(x) - axis.phase) / axis.scale, 0.0, static_cast<double>(unknowns - 1));
+      const auto k = static_cast<std::size_t>(std::lround(q));
+      value[k] += line[x];
+      count[k] += 1;
+    }
+    for (std::size_t k = 0; k < unknowns; ++k) value[k] = count[k] > 0 ? value[k] / count[k] : 0;
+    return;
+  }
   std::vector<double> diagonal(unknowns, kRidge), upper(unknowns, 0);
   value.assign(unknowns, 0);
   for (std::size_t x = 0; x < line.size(); ++x) {
@@ -205,15 +251,13 @@ void UndoEnlargement(const std::vector<double>& line, const AxisGrid& axis, int 
 
 }  // namespace
 
-// Game pixels are taken as square for the coarse search, which adds both axes' evidence;
-// each axis then fits its own enlargement near the common one.
+// Game pixels are taken as square: both axes' evidence adds up.
 std::vector<PixelGrid> CandidatePixelGrids(const LikelihoodMap& map) {
   if (map.width < 2 || map.height < 2) return {PixelGrid{}};
   const std::vector<Fit> across = CoarseCurve(map, true), down = CoarseCurve(map, false);
   std::vector<double> misfit(across.size());
   for (std::size_t i = 0; i < misfit.size(); ++i) misfit[i] = across[i].misfit + down[i].misfit;
   auto scaleAt = [&](std::size_t i) { return across[i].grid.scale; };
-  if (getenv("DBG16")) for (std::size_t i = 0; i < misfit.size(); ++i) fprintf(stderr, "s %.3f misfit %.4f\n", scaleAt(i), misfit[i]);
 
   // Dips: enlargements that fit better than all others within kDipReach of them, by how
   // far they fall below the typical misfit around them.
@@ -246,7 +290,7 @@ std::vector<PixelGrid> CandidatePixelGrids(const LikelihoodMap& map) {
     for (int divisor = 1; divisor <= kLargestDivisor; ++divisor) add(scale / divisor);
   }
   std::vector<PixelGrid> grids;
-  for (double scale : scales) grids.push_back({FineAxis(map, true, scale), FineAxis(map, false, scale)});
+  for (double scale : scales) grids.push_back(FineGrid(map, scale));
   return grids;
 }
 
@@ -263,14 +307,14 @@ LikelihoodMap Resample(const LikelihoodMap& map, const PixelGrid& grid) {
   for (int y = 0; y < map.height; ++y) {
     line.resize(static_cast<std::size_t>(map.width));
     for (int x = 0; x < map.width; ++x) line[static_cast<std::size_t>(x)] = map.At(x, y);
-    UndoEnlargement(line, grid.x, width, cells);
+    UndoEnlargement(line, grid.x, grid.enlargement, width, cells);
     std::copy(cells.begin(), cells.end(), across.begin() + static_cast<std::ptrdiff_t>(y) * width);
   }
   out.values.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int x = 0; x < width; ++x) {
     line.resize(static_cast<std::size_t>(map.height));
     for (int y = 0; y < map.height; ++y) line[static_cast<std::size_t>(y)] = across[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-    UndoEnlargement(line, grid.y, height, cells);
+    UndoEnlargement(line, grid.y, grid.enlargement, height, cells);
     for (int y = 0; y < height; ++y) {
       out.values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
           static_cast<std::uint8_t>(std::lround(std::clamp(cells[static_cast<std::size_t>(y)], 0.0, 255.0)));

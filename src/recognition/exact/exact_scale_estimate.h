@@ -15,8 +15,13 @@ struct AxisGrid {
   double Centre(int i) const { return phase + i * scale; }
 };
 
+// How the picture was enlarged: each picture pixel a mix of the game pixels around it, or
+// a copy of the nearest one.
+enum class Enlargement { Smooth, Blocks };
+
 struct PixelGrid {
   AxisGrid x, y;
+  Enlargement enlargement = Enlargement::Smooth;
 };
 
 // Candidate grids for the enlargement (integer or not) and phase, from the ink
@@ -29,7 +34,9 @@ struct PixelGrid {
 inline constexpr double kLargestEnlargement = 4.5;
 std::vector<PixelGrid> CandidatePixelGrids(const LikelihoodMap& map);
 
-// The likelihoods at each game pixel's centre, interpolated between picture pixels.
+// The likelihoods of the game pixels: for a smooth enlargement the values whose
+// enlargement comes closest to the picture's (undoing the smoothing), for blocks the mean
+// of each block.
 LikelihoodMap Resample(const LikelihoodMap& map, const PixelGrid& grid);
 
 }  // namespace vireon::exact

@@ -10,9 +10,9 @@ namespace {
 // Pixels whose likelihood lies this close to the threshold are unsure; at most
 // kUnsureBits of them per column are tried both ways when looking glyphs up.
 constexpr int kUnsureReach = 80;
-constexpr int kUnsureBits = 3;
+constexpr int kUnsureBits = 6;
 // Trie nodes visited from one starting column, at most.
-constexpr int kWalkBudget = 512;
+constexpr int kWalkBudget = 8192;
 // A glyph is taken only while it disagrees with at most this share of its ink.
 constexpr double kWorstMismatch = 0.5;
 // Unexplained ink below this many game pixels is noise, not a character.
@@ -20,10 +20,15 @@ constexpr int kNoiseInk = 3;
 constexpr std::int64_t kGlyphCost = 1;
 constexpr std::int64_t kUnreached = std::numeric_limits<std::int64_t>::max() / 4;
 
+// Compression leaves likelihoods a little off 0 and 255 everywhere; only what goes beyond
+// kNoise counts against a reading.
+constexpr int kNoise = 40;
+int Excess(int distance) { return std::max(0, distance - kNoise); }
+
 struct Column {
   ColumnMask ink = 0;
   std::vector<ColumnMask> variants;  // ink with unsure pixels flipped, ink itself first
-  int mass = 0;                      // sum of likelihoods
+  int mass = 0;                      // sum of likelihoods beyond the noise
 };
 
 struct Candidate {
@@ -61,7 +66,7 @@ class TolerantLine {
     std::vector<std::pair<int, int>> unsure;  // distance from the threshold, row
     for (int r = 0; r < height_; ++r) {
       const int v = Value(x, r);
-      column.mass += v;
+      column.mass += Excess(v);
       if (v >= kInkThreshold) column.ink |= ColumnMask{1} << r;
       if (std::abs(v - kInkThreshold) < kUnsureReach) unsure.emplace_back(std::abs(v - kInkThreshold), r);
     }
@@ -78,10 +83,13 @@ class TolerantLine {
   }
 
   // How far a glyph column is from the likelihoods: every pixel costs its distance from
-  // the glyph's 0 or 255 there.
+  // the glyph's 0 or 255 there, less what noise alone makes.
   std::int64_t Mismatch(int x, ColumnMask glyphColumn) const {
     std::int64_t cost = columns_[static_cast<std::size_t>(x)].mass;
-    for (ColumnMask bits = glyphColumn; bits != 0; bits &= bits - 1) cost += 255 - 2 * Value(x, std::countr_zero(bits));
+    for (ColumnMask bits = glyphColumn; bits != 0; bits &= bits - 1) {
+      const int v = Value(x, std::countr_zero(bits));
+      cost += Excess(255 - v) - Excess(v);
+    }
     return cost;
   }
 
