@@ -11,8 +11,8 @@ namespace {
 
 // Lines (rows for the horizontal grid, columns for the vertical one) with the most
 // change in them carry the evidence; this many are sampled.
-constexpr std::size_t kCoarseLines = 24;
-constexpr std::size_t kFineLines = 16;
+constexpr std::size_t kCoarseLines = 12;
+constexpr std::size_t kFineLines = 8;
 // The coarse search looks at a short stretch, where a slightly wrong enlargement barely
 // drifts; the fine search then fits it over the whole length.
 constexpr int kCoarseStretch = 64;
@@ -20,11 +20,14 @@ constexpr int kCoarseStretch = 64;
 // step drifts by less than an eighth of a game pixel over the stretch.
 constexpr double kCoarseStepShare = 1.0 / (8.0 * kCoarseStretch);
 constexpr int kCoarsePhases = 8;
+// The fine search first fits a longer stretch, then the whole length near the best of it.
+constexpr int kMiddleStretch = 256;
 constexpr double kFineReach = 0.03;
-constexpr double kFineStep = 0.0015;
+constexpr double kFineStep = 0.002;
+constexpr int kMiddlePhases = 8;
+constexpr double kFinestReach = 0.002;
+constexpr double kFinestStep = 0.0004;
 constexpr int kFinePhases = 16;
-// A last pass splits the fine step this many ways around the best.
-constexpr double kFinestSplit = 6;
 // Fits within this share of the best are as good as it.
 constexpr double kTie = 0.01;
 // A dip in the misfit must be the lowest within kDipReach (relative) of its enlargement, and
@@ -150,21 +153,21 @@ Fit BestPhase(const std::vector<Line>& lines, int from, int to, double scale, in
   return {AxisGrid{scale, -0.5 + scale * static_cast<double>(pick) / phases}, misfits[pick]};
 }
 
-// The stretch of kCoarseStretch positions with the most change across the lines.
-int BusiestStretch(const std::vector<Line>& lines, int length) {
-  if (length <= kCoarseStretch) return 0;
+// The stretch of `stretch` positions with the most change across the lines.
+int BusiestStretch(const std::vector<Line>& lines, int length, int stretch) {
+  if (length <= stretch) return 0;
   std::vector<double> change(static_cast<std::size_t>(length), 0);
   for (const Line& line : lines) {
     for (int p = 1; p < length; ++p) change[static_cast<std::size_t>(p)] += std::abs(line[static_cast<std::size_t>(p)] - line[static_cast<std::size_t>(p - 1)]);
   }
-  double window = std::accumulate(change.begin(), change.begin() + kCoarseStretch, 0.0);
+  double window = std::accumulate(change.begin(), change.begin() + stretch, 0.0);
   double best = window;
   int start = 0;
-  for (int p = kCoarseStretch; p < length; ++p) {
-    window += change[static_cast<std::size_t>(p)] - change[static_cast<std::size_t>(p - kCoarseStretch)];
+  for (int p = stretch; p < length; ++p) {
+    window += change[static_cast<std::size_t>(p)] - change[static_cast<std::size_t>(p - stretch)];
     if (window > best) {
       best = window;
-      start = p - kCoarseStretch + 1;
+      start = p - stretch + 1;
     }
   }
   return start;
@@ -174,7 +177,7 @@ int BusiestStretch(const std::vector<Line>& lines, int length) {
 std::vector<Fit> CoarseCurve(const LikelihoodMap& map, bool rows) {
   const int length = rows ? map.width : map.height;
   const std::vector<Line> lines = BusiestLines(map, rows, kCoarseLines);
-  const int from = BusiestStretch(lines, length);
+  const int from = BusiestStretch(lines, length, kCoarseStretch);
   const int to = std::min(length, from + kCoarseStretch);
   std::vector<Fit> curve;
   for (double scale = 1.0; scale <= kLargestEnlargement + 1e-9; scale += scale * scale * kCoarseStepShare) {
@@ -189,20 +192,24 @@ PixelGrid FineGrid(const LikelihoodMap& map, double centre) {
   // Unenlarged pictures are read pixel for pixel.
   if (centre == 1.0) return {};
   const std::vector<Line> rows = BusiestLines(map, true, kFineLines), columns = BusiestLines(map, false, kFineLines);
+  const int fromX = BusiestStretch(rows, map.width, kMiddleStretch), fromY = BusiestStretch(columns, map.height, kMiddleStretch);
+  const int toX = std::min(map.width, fromX + kMiddleStretch), toY = std::min(map.height, fromY + kMiddleStretch);
   std::vector<double> scales, misfits;
-  auto search = [&](double around, double reach, double step) {
+  auto search = [&](double around, double reach, double step, bool whole, int phases) {
     scales.clear();
     misfits.clear();
     for (double offset = -reach; offset <= reach + 1e-9; offset += step) {
       const double scale = around + offset;
       if (scale < 1.0 - 1e-9) continue;
       scales.push_back(scale);
-      misfits.push_back(BestPhase(rows, 0, map.width, scale, kFinePhases).misfit + BestPhase(columns, 0, map.height, scale, kFinePhases).misfit);
+      misfits.push_back(BestPhase(rows, whole ? 0 : fromX, whole ? map.width : toX, scale, phases).misfit +
+                        BestPhase(columns, whole ? 0 : fromY, whole ? map.height : toY, scale, phases).misfit);
     }
     const auto best = static_cast<std::size_t>(std::min_element(misfits.begin(), misfits.end()) - misfits.begin());
     return scales[MiddleOfTie(misfits, best, false)];
   };
-  const double scale = search(search(centre, kFineReach, kFineStep), kFineStep, kFineStep / kFinestSplit);
+  const double near = search(centre, kFineReach, kFineStep, false, kMiddlePhases);
+  const double scale = search(near, kFinestReach, kFinestStep, true, kFinePhases);
   PixelGrid grid{BestPhase(rows, 0, map.width, scale, kFinePhases).grid, BestPhase(columns, 0, map.height, scale, kFinePhases).grid};
   Misfit(rows, 0, map.width, grid.x, &grid.enlargement);
   return grid;

@@ -10,14 +10,17 @@ namespace {
 // Pixels whose likelihood lies this close to the threshold are unsure; at most
 // kUnsureBits of them per column are tried both ways when looking glyphs up.
 constexpr int kUnsureReach = 80;
-constexpr int kUnsureBits = 6;
+constexpr int kUnsureBits = 4;
 // Trie nodes visited from one starting column, at most.
-constexpr int kWalkBudget = 8192;
+constexpr int kWalkBudget = 1024;
 // A glyph is taken only while it disagrees with at most this share of its ink.
 constexpr double kWorstMismatch = 0.5;
 // Unexplained ink below this many game pixels is noise, not a character.
 constexpr int kNoiseInk = 3;
 constexpr std::int64_t kGlyphCost = 1;
+// Where a line's cell top is in doubt, the candidates are compared over this many cell
+// widths from the line's first ink.
+constexpr int kProbeCells = 3;
 constexpr std::int64_t kUnreached = std::numeric_limits<std::int64_t>::max() / 4;
 
 // Compression leaves likelihoods a little off 0 and 255 everywhere; only what goes beyond
@@ -40,10 +43,11 @@ struct Candidate {
 
 class TolerantLine {
  public:
-  TolerantLine(const ExactFontIndex& index, const LikelihoodMap& grid, int top)
+  // Reads the columns from `from` up to `to`; the others count as blank.
+  TolerantLine(const ExactFontIndex& index, const LikelihoodMap& grid, int top, int from, int to)
       : index_(index), grid_(grid), top_(top), height_(index.Font().cellHeight) {
     columns_.resize(static_cast<std::size_t>(grid.width));
-    for (int x = 0; x < grid.width; ++x) columns_[static_cast<std::size_t>(x)] = MakeColumn(x);
+    for (int x = from; x < to; ++x) columns_[static_cast<std::size_t>(x)] = MakeColumn(x);
   }
 
   LineReading Read(std::vector<double>& confidences, std::int64_t& cost) {
@@ -210,6 +214,16 @@ bool RowHasInk(const LikelihoodMap& grid, int y) {
   return false;
 }
 
+int FirstInkColumn(const LikelihoodMap& grid, int top, int bottom) {
+  int first = grid.width;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = 0; x < first; ++x) {
+      if (grid.At(x, y) >= kInkThreshold) first = x;
+    }
+  }
+  return first == grid.width ? 0 : first;
+}
+
 std::vector<int> CandidateTops(const ExactFontIndex& index, int bandTop, int bandBottom) {
   const int cellHeight = index.Font().cellHeight;
   const bool fitsOneCell = bandBottom - bandTop + 1 <= cellHeight;
@@ -236,19 +250,24 @@ TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodM
     int bandBottom = bandTop;
     while (bandBottom + 1 < grid.height && RowHasInk(remaining, bandBottom + 1)) ++bandBottom;
 
-    LineReading bestLine;
-    std::vector<double> bestConfidences;
-    std::int64_t bestCost = kUnreached;
+    // The tops are compared on the line's first few glyphs only, then the best one reads
+    // the whole line.
+    const int probeFrom = FirstInkColumn(remaining, bandTop, bandBottom);
+    const int probeTo = std::min(grid.width, probeFrom + kProbeCells * index.Font().cellWidth);
+    int bestTop = 0;
+    std::int64_t bestProbe = kUnreached;
     for (int top : CandidateTops(index, bandTop, bandBottom)) {
       std::vector<double> confidences;
       std::int64_t cost = 0;
-      LineReading line = TolerantLine(index, remaining, top).Read(confidences, cost);
-      if (cost < bestCost) {
-        bestCost = cost;
-        bestLine = std::move(line);
-        bestConfidences = std::move(confidences);
+      TolerantLine(index, remaining, top, probeFrom, probeTo).Read(confidences, cost);
+      if (cost < bestProbe) {
+        bestProbe = cost;
+        bestTop = top;
       }
     }
+    std::vector<double> bestConfidences;
+    std::int64_t bestCost = 0;
+    LineReading bestLine = TolerantLine(index, remaining, bestTop, 0, grid.width).Read(bestConfidences, bestCost);
     const int claimEnd = std::min(bandBottom, bestLine.top + cellHeight - 1);
     std::fill(remaining.values.begin() + static_cast<std::ptrdiff_t>(bandTop) * grid.width,
               remaining.values.begin() + static_cast<std::ptrdiff_t>(claimEnd + 1) * grid.width, std::uint8_t{0});
