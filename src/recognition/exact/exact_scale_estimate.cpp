@@ -17,8 +17,8 @@ constexpr std::size_t kFineLines = 8;
 // drifts; the fine search then fits it over the whole length.
 constexpr int kCoarseStretch = 64;
 // Steps of the coarse search, relative to the enlargement squared: small enough that a
-// step drifts by less than an eighth of a game pixel over the stretch.
-constexpr double kCoarseStepShare = 1.0 / (8.0 * kCoarseStretch);
+// step drifts by less than a quarter of a game pixel over the stretch.
+constexpr double kCoarseStepShare = 1.0 / (4.0 * kCoarseStretch);
 constexpr int kCoarsePhases = 8;
 // The fine search first fits a longer stretch, then the whole length near the best of it.
 constexpr int kMiddleStretch = 256;
@@ -26,16 +26,16 @@ constexpr double kFineReach = 0.03;
 constexpr double kFineStep = 0.002;
 constexpr int kMiddlePhases = 8;
 constexpr double kFinestReach = 0.002;
-constexpr double kFinestStep = 0.0004;
-constexpr int kFinePhases = 16;
+constexpr double kFinestStep = 0.0005;
+constexpr int kFinePhases = 12;
 // Fits within this share of the best are as good as it.
 constexpr double kTie = 0.01;
 // A dip in the misfit must be the lowest within kDipReach (relative) of its enlargement, and
 // is measured against the misfit up to kDipSurround away. The deepest kDips are kept.
 constexpr double kDipReach = 0.03;
 constexpr double kDipSurround = 0.1;
-constexpr std::size_t kDips = 4;
-constexpr int kLargestDivisor = 3;
+constexpr std::size_t kDips = 3;
+constexpr int kLargestDivisor = 2;
 constexpr double kSameScale = 0.02;
 constexpr double kNoInk = 1e9;
 // Keeps game pixels that no picture pixel touches at 0 in the fit.
@@ -69,49 +69,48 @@ std::vector<Line> BusiestLines(const LikelihoodMap& map, bool rows, std::size_t 
 // (the nearest game pixel), whichever fits better; relative to the lines' own change.
 // The true grid and finer ones leave almost nothing; coarser ones lose detail.
 double Misfit(const std::vector<Line>& lines, int from, int to, const AxisGrid& grid, Enlargement* better = nullptr) {
-  double smooth = 0, blocks = 0, change = 0;
   const int first = static_cast<int>(std::floor((from - grid.phase) / grid.scale));
   const int last = static_cast<int>(std::floor((to - 1 - grid.phase) / grid.scale)) + 1;
   const auto unknowns = static_cast<std::size_t>(last - first + 1);
-  std::vector<double> diagonal, upper, right, sum, count;
+  const auto span = static_cast<std::size_t>(to - from);
+  // Where each picture pixel falls among the game pixels is the same on every line, and
+  // so is the elimination of the normal equations (Thomas algorithm, tridiagonal).
+  std::vector<std::size_t> low(span), nearest(span);
+  std::vector<double> weight(span), diagonal(unknowns, kRidge), upper(unknowns, 0), count(unknowns, 0), factor(unknowns, 0);
+  for (std::size_t i = 0; i < span; ++i) {
+    const double q = (static_cast<double>(from) + static_cast<double>(i) - grid.phase) / grid.scale - first;
+    const auto k = static_cast<std::size_t>(std::clamp(std::floor(q), 0.0, static_cast<double>(unknowns - 2)));
+    const double w = std::clamp(q - static_cast<double>(k), 0.0, 1.0);
+    low[i] = k;
+    weight[i] = w;
+    nearest[i] = w < 0.5 ? k : k + 1;
+    diagonal[k] += (1 - w) * (1 - w);
+    diagonal[k + 1] += w * w;
+    upper[k] += (1 - w) * w;
+    count[nearest[i]] += 1;
+  }
+  for (std::size_t k = 1; k < unknowns; ++k) {
+    factor[k] = upper[k - 1] / diagonal[k - 1];
+    diagonal[k] -= factor[k] * upper[k - 1];
+  }
+  double smooth = 0, blocks = 0, change = 0;
+  std::vector<double> value(unknowns), sum(unknowns);
   for (const Line& line : lines) {
-    diagonal.assign(unknowns, kRidge);
-    upper.assign(unknowns, 0);
-    right.assign(unknowns, 0);
-    sum.assign(unknowns, 0);
-    count.assign(unknowns, 0);
-    for (int x = from; x < to; ++x) {
-      const double q = (x - grid.phase) / grid.scale - first;
-      const auto k = static_cast<std::size_t>(std::clamp(std::floor(q), 0.0, static_cast<double>(unknowns - 2)));
-      const double w = std::clamp(q - static_cast<double>(k), 0.0, 1.0);
-      const double b = line[static_cast<std::size_t>(x)];
-      diagonal[k] += (1 - w) * (1 - w);
-      diagonal[k + 1] += w * w;
-      upper[k] += (1 - w) * w;
-      right[k] += (1 - w) * b;
-      right[k + 1] += w * b;
-      const std::size_t nearest = w < 0.5 ? k : k + 1;
-      sum[nearest] += b;
-      count[nearest] += 1;
-      if (x > from) change += std::abs(b - line[static_cast<std::size_t>(x - 1)]);
+    const float* b = line.data() + from;
+    std::fill(value.begin(), value.end(), 0.0);
+    std::fill(sum.begin(), sum.end(), 0.0);
+    for (std::size_t i = 0; i < span; ++i) {
+      value[low[i]] += (1 - weight[i]) * b[i];
+      value[low[i] + 1] += weight[i] * b[i];
+      sum[nearest[i]] += b[i];
+      if (i > 0) change += std::abs(b[i] - b[i - 1]);
     }
-    // Thomas algorithm on the symmetric tridiagonal normal equations.
-    for (std::size_t k = 1; k < unknowns; ++k) {
-      const double m = upper[k - 1] / diagonal[k - 1];
-      diagonal[k] -= m * upper[k - 1];
-      right[k] -= m * right[k - 1];
-    }
-    std::vector<double>& value = right;
+    for (std::size_t k = 1; k < unknowns; ++k) value[k] -= factor[k] * value[k - 1];
     value[unknowns - 1] /= diagonal[unknowns - 1];
     for (std::size_t k = unknowns - 1; k-- > 0;) value[k] = (value[k] - upper[k] * value[k + 1]) / diagonal[k];
-    for (int x = from; x < to; ++x) {
-      const double q = (x - grid.phase) / grid.scale - first;
-      const auto k = static_cast<std::size_t>(std::clamp(std::floor(q), 0.0, static_cast<double>(unknowns - 2)));
-      const double w = std::clamp(q - static_cast<double>(k), 0.0, 1.0);
-      const double b = line[static_cast<std::size_t>(x)];
-      smooth += std::abs(b - (value[k] * (1 - w) + value[k + 1] * w));
-      const std::size_t nearest = w < 0.5 ? k : k + 1;
-      blocks += std::abs(b - sum[nearest] / count[nearest]);
+    for (std::size_t i = 0; i < span; ++i) {
+      smooth += std::abs(b[i] - (value[low[i]] * (1 - weight[i]) + value[low[i] + 1] * weight[i]));
+      blocks += std::abs(b[i] - sum[nearest[i]] / count[nearest[i]]);
     }
   }
   if (better) *better = blocks < smooth ? Enlargement::Blocks : Enlargement::Smooth;
@@ -188,9 +187,11 @@ std::vector<Fit> CoarseCurve(const LikelihoodMap& map, bool rows) {
 
 // The enlargement near `centre` that fits both axes best together (game pixels are
 // square), each axis with its own phase.
-PixelGrid FineGrid(const LikelihoodMap& map, double centre) {
+}  // namespace
+
+PixelGrid FitGrid(const LikelihoodMap& map, double centre) {
   // Unenlarged pictures are read pixel for pixel.
-  if (centre == 1.0) return {};
+  if (centre == 1.0 || map.width < 2 || map.height < 2) return {};
   const std::vector<Line> rows = BusiestLines(map, true, kFineLines), columns = BusiestLines(map, false, kFineLines);
   const int fromX = BusiestStretch(rows, map.width, kMiddleStretch), fromY = BusiestStretch(columns, map.height, kMiddleStretch);
   const int toX = std::min(map.width, fromX + kMiddleStretch), toY = std::min(map.height, fromY + kMiddleStretch);
@@ -214,6 +215,8 @@ PixelGrid FineGrid(const LikelihoodMap& map, double centre) {
   Misfit(rows, 0, map.width, grid.x, &grid.enlargement);
   return grid;
 }
+
+namespace {
 
 // The game pixels' values along one line: for blocks the mean of each block; for a smooth
 // enlargement the least-squares solution of the picture as their enlargement on `axis`
@@ -259,8 +262,8 @@ void UndoEnlargement(const std::vector<double>& line, const AxisGrid& axis, Enla
 }  // namespace
 
 // Game pixels are taken as square: both axes' evidence adds up.
-std::vector<PixelGrid> CandidatePixelGrids(const LikelihoodMap& map) {
-  if (map.width < 2 || map.height < 2) return {PixelGrid{}};
+std::vector<double> CandidateEnlargements(const LikelihoodMap& map) {
+  if (map.width < 2 || map.height < 2) return {1.0};
   const std::vector<Fit> across = CoarseCurve(map, true), down = CoarseCurve(map, false);
   std::vector<double> misfit(across.size());
   for (std::size_t i = 0; i < misfit.size(); ++i) misfit[i] = across[i].misfit + down[i].misfit;
@@ -285,9 +288,9 @@ std::vector<PixelGrid> CandidatePixelGrids(const LikelihoodMap& map) {
   std::sort(dips.begin(), dips.end(), std::greater<>());
   if (dips.size() > kDips) dips.resize(kDips);
 
-  // A grid of every second or third game pixel is as crisp as the true one, so the
-  // fractions of each dip are candidates too, and so is the picture as it is.
-  std::vector<double> scales{1.0};
+  // A grid of every second game pixel fits nearly as well as the true one, so the halves
+  // of each dip are candidates too, and last the picture as it is.
+  std::vector<double> scales;
   auto add = [&](double scale) {
     if (scale < 1.0 + kSameScale) return;
     const bool known = std::any_of(scales.begin(), scales.end(), [&](double other) { return std::abs(other - scale) <= kSameScale * scale; });
@@ -296,9 +299,8 @@ std::vector<PixelGrid> CandidatePixelGrids(const LikelihoodMap& map) {
   for (const auto& [depth, scale] : dips) {
     for (int divisor = 1; divisor <= kLargestDivisor; ++divisor) add(scale / divisor);
   }
-  std::vector<PixelGrid> grids;
-  for (double scale : scales) grids.push_back(FineGrid(map, scale));
-  return grids;
+  scales.push_back(1.0);
+  return scales;
 }
 
 LikelihoodMap Resample(const LikelihoodMap& map, const PixelGrid& grid) {

@@ -24,15 +24,17 @@ struct PixelGrid {
   Enlargement enlargement = Enlargement::Smooth;
 };
 
-// Candidate grids for the enlargement (integer or not) and phase, from the ink
-// likelihoods: enlargements at which the likelihoods at game-pixel centres come out
-// crisper than at enlargements near them, their halves and thirds (a grid of every other
-// game pixel reads as crisp as the true one), and 1. Each is fitted over the whole
-// selection per axis. Enlargements from 1 to kLargestEnlargement are considered; the work
-// is bounded by sampling a fixed number of rows and columns. The reader picks among the
-// candidates by how well the font explains what each one reads.
+// Candidate enlargements (integer or not) from the ink likelihoods, most likely first:
+// enlargements whose game pixels explain the picture better than enlargements near them
+// do (the deepest dips of the misfit), their halves (a grid of every second game pixel
+// fits nearly as well), and last 1. From 1 to kLargestEnlargement; the work is bounded by
+// sampling a fixed number of rows and columns over a short stretch.
 inline constexpr double kLargestEnlargement = 4.5;
-std::vector<PixelGrid> CandidatePixelGrids(const LikelihoodMap& map);
+std::vector<double> CandidateEnlargements(const LikelihoodMap& map);
+
+// The grid near enlargement `centre` that fits the whole selection best, with the phase
+// of each axis (game pixels are taken as square), and whether blocks or smoothing made it.
+PixelGrid FitGrid(const LikelihoodMap& map, double centre);
 
 // The likelihoods of the game pixels: for a smooth enlargement the values whose
 // enlargement comes closest to the picture's (undoing the smoothing), for blocks the mean

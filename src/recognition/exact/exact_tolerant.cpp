@@ -18,6 +18,9 @@ constexpr int kTrialCells = 2;
 // Fonts with shades draw some ink in colours barely off the background: for them a game
 // pixel also counts as wholly ink from this share of the way to the ink colour on.
 constexpr double kShadeShare = 0.4;
+// A grid under which glyphs explain this share of the ink, net of what they get wrong,
+// ends the search: the candidates come most likely first.
+constexpr double kConvincing = 0.6;
 
 // Which colour modes are ink, and from what share of the way to them a pixel is ink.
 struct InkChoice {
@@ -94,7 +97,7 @@ double TrialScore(const Trial& trial, const ExactFontIndex& index) {
 // but the background as ink or only the one that stands out most (text over a shadow);
 // faint ink counts for fonts with shades.
 PixelGrid ChooseGrid(const ExactFontIndex& index, const SelectionPixels& selection, const ColorModes& modes, const LikelihoodMap& anyInk) {
-  const std::vector<PixelGrid> grids = CandidatePixelGrids(anyInk);
+  const std::vector<double> enlargements = CandidateEnlargements(anyInk);
   const double fullShare = index.Font().bitsPerPixel > 1 ? kShadeShare : 1.0;
   std::vector<InkChoice> choices{{std::vector<bool>(modes.colors.size(), true), fullShare}};
   choices.front().ink[static_cast<std::size_t>(modes.background)] = false;
@@ -102,9 +105,10 @@ PixelGrid ChooseGrid(const ExactFontIndex& index, const SelectionPixels& selecti
     choices.push_back({std::vector<bool>(modes.colors.size(), false), fullShare});
     choices.back().ink[static_cast<std::size_t>(modes.byContrast.front())] = true;
   }
-  PixelGrid best = grids.front();
+  PixelGrid best;
   double bestScore = -1e300;
-  for (const PixelGrid& grid : grids) {
+  for (double enlargement : enlargements) {
+    const PixelGrid grid = FitGrid(anyInk, enlargement);
     for (const InkChoice& choice : choices) {
       const double score = TrialScore(TryChoice(index, selection, modes, choice, grid), index);
       if (score > bestScore) {
@@ -112,6 +116,7 @@ PixelGrid ChooseGrid(const ExactFontIndex& index, const SelectionPixels& selecti
         best = grid;
       }
     }
+    if (bestScore >= kConvincing) break;
   }
   return best;
 }
