@@ -18,6 +18,10 @@ constexpr int kTrialCells = 2;
 // Fonts with shades draw some ink in colours barely off the background: for them a game
 // pixel also counts as wholly ink from this share of the way to the ink colour on.
 constexpr double kShadeShare = 0.4;
+// The share of game pixels taken as background when measuring the noise on it, and the
+// highest noise level believed.
+constexpr double kBackgroundShare = 0.7;
+constexpr int kHighestFloor = 64;
 // A grid under which glyphs explain this share of the ink, net of what they get wrong,
 // ends the search: the candidates come most likely first.
 constexpr double kConvincing = 0.6;
@@ -71,12 +75,23 @@ std::vector<InkChoice> InkChoices(const ColorModes& modes, const DecodedFont& fo
   return choices;
 }
 
+// Compression lifts the background's likelihoods a little everywhere; its level is the
+// value most game pixels stay below, as most of a text picture is background.
+int NoiseFloor(const LikelihoodMap& grid) {
+  if (grid.values.empty()) return 0;
+  std::vector<std::uint8_t> values = grid.values;
+  const auto at = values.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(values.size()) * kBackgroundShare);
+  std::nth_element(values.begin(), at, values.end());
+  return std::min<int>(*at, kHighestFloor);
+}
+
 LikelihoodMap GridLikelihoods(const SelectionPixels& selection, const ColorModes& modes, const InkChoice& choice, const PixelGrid& pixelGrid) {
   InkModel model(modes, choice.ink);
   LikelihoodMap grid = Resample(MakeLikelihoodMap(selection, model), pixelGrid);
-  if (choice.fullShare < 1.0) {
-    for (auto& v : grid.values) v = static_cast<std::uint8_t>(std::min(255.0, std::round(v / choice.fullShare)));
-  }
+  const int floor = NoiseFloor(grid);
+  const double full = 255.0 * choice.fullShare;
+  if (floor == 0 && choice.fullShare == 1.0) return grid;
+  for (auto& v : grid.values) v = static_cast<std::uint8_t>(std::clamp(std::round((v - floor) * 255.0 / (full - floor)), 0.0, 255.0));
   return grid;
 }
 
