@@ -138,6 +138,21 @@ std::string DamageName(Damage damage) {
   return "?";
 }
 
+double EnlargementOf(Damage damage) {
+  switch (damage) {
+    case Damage::Smooth1_5: return 1.5;
+    case Damage::Smooth2: return 2.0;
+    case Damage::Smooth2_5: return 2.5;
+    case Damage::Smooth3: return 3.0;
+    case Damage::SmoothToFit: return static_cast<double>(kWindowWidth) / kScreenWidth;
+    case Damage::Jpeg75:
+    case Damage::Jpeg90: return 1.0;
+    case Damage::Nearest2Jpeg90:
+    case Damage::SmoothShadow: return 2.0;
+  }
+  return 1.0;
+}
+
 std::string ScriptFontName(ScriptFont font) {
   switch (font) {
     case ScriptFont::Latin: return "Latin";

@@ -28,6 +28,8 @@ enum class Damage {
 enum class ScriptFont { Latin, Shaded, Japanese };
 
 std::string DamageName(Damage damage);
+// The enlargement from the game's screen to the damaged picture.
+double EnlargementOf(Damage damage);
 std::string ScriptFontName(ScriptFont font);
 
 DecodedFont MakeScriptFont(ScriptFont font);

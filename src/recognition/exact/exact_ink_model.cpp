@@ -24,6 +24,8 @@ constexpr std::size_t kModeCandidates = 12;
 constexpr double kMixOffset = 10.0;
 constexpr double kMixOffsetShare = 0.08;
 constexpr double kMixEnd = 0.08;
+// Text stands out from its background by at least this much; closer modes are texture.
+constexpr double kInkContrast = 64.0;
 // Two modes closer than this (Euclidean, 0..255 channels) are one colour.
 constexpr double kModeSeparation = 40.0;
 // A mode holds at least this share of the pixels.
@@ -202,10 +204,10 @@ ColorModes FindColorModes(const SelectionPixels& selection) {
     vote(selection.At(w - 1, y));
   }
   modes.background = static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
-  for (int m = 0; m < static_cast<int>(centres.size()); ++m) {
-    if (m != modes.background) modes.byContrast.push_back(m);
-  }
   const Rgb background = centres[static_cast<std::size_t>(modes.background)];
+  for (int m = 0; m < static_cast<int>(centres.size()); ++m) {
+    if (m != modes.background && Distance(centres[static_cast<std::size_t>(m)], background) >= kInkContrast) modes.byContrast.push_back(m);
+  }
   std::stable_sort(modes.byContrast.begin(), modes.byContrast.end(), [&](int a, int b) {
     return Distance(centres[static_cast<std::size_t>(a)], background) > Distance(centres[static_cast<std::size_t>(b)], background);
   });

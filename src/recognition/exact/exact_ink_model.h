@@ -12,7 +12,8 @@ namespace vireon::exact {
 struct ColorModes {
   std::vector<Color> colors;  // commonest first
   int background = -1;         // index of the mode most of the selection's border shows
-  // The other modes, farthest from the background first: ink before shades and shadows.
+  // The modes that stand out from the background enough to be text, farthest first: ink
+  // before shades and shadows.
   std::vector<int> byContrast;
 };
 

@@ -62,6 +62,13 @@ double Score(const TolerantRegion& reading, const LikelihoodMap& grid, int rows)
   return net / static_cast<double>(std::max<std::int64_t>(1, InkMass(grid, rows)));
 }
 
+// Every mode that stands out from the background.
+std::vector<bool> TextModes(const ColorModes& modes) {
+  std::vector<bool> ink(modes.colors.size(), false);
+  for (int m : modes.byContrast) ink[static_cast<std::size_t>(m)] = true;
+  return ink;
+}
+
 // The farthest modes from the background alone, then with the next ones (shades), and for
 // fonts with shades each of these with faint ink as well.
 std::vector<InkChoice> InkChoices(const ColorModes& modes, const DecodedFont& font) {
@@ -114,8 +121,7 @@ double TrialScore(const Trial& trial, const ExactFontIndex& index) {
 PixelGrid ChooseGrid(const ExactFontIndex& index, const SelectionPixels& selection, const ColorModes& modes, const LikelihoodMap& anyInk) {
   const std::vector<double> enlargements = CandidateEnlargements(anyInk);
   const double fullShare = index.Font().bitsPerPixel > 1 ? kShadeShare : 1.0;
-  std::vector<InkChoice> choices{{std::vector<bool>(modes.colors.size(), true), fullShare}};
-  choices.front().ink[static_cast<std::size_t>(modes.background)] = false;
+  std::vector<InkChoice> choices{{TextModes(modes), fullShare}};
   if (modes.byContrast.size() > 1) {
     choices.push_back({std::vector<bool>(modes.colors.size(), false), fullShare});
     choices.back().ink[static_cast<std::size_t>(modes.byContrast.front())] = true;
@@ -194,12 +200,10 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
   ExactReading reading;
   reading.path = ReadingPath::Tolerant;
   const ColorModes modes = FindColorModes(selection);
-  if (modes.colors.size() < 2) return reading;
+  if (modes.byContrast.empty()) return reading;
   reading.backgroundColors.push_back(modes.colors[static_cast<std::size_t>(modes.background)]);
 
-  std::vector<bool> allInk(modes.colors.size(), true);
-  allInk[static_cast<std::size_t>(modes.background)] = false;
-  InkModel anyInk(modes, allInk);
+  InkModel anyInk(modes, TextModes(modes));
   const PixelGrid pixelGrid = ChooseGrid(index, selection, modes, MakeLikelihoodMap(selection, anyInk));
   reading.enlargement = pixelGrid.x.scale;
   reading.scale = std::max(1, static_cast<int>(std::lround(pixelGrid.x.scale)));
