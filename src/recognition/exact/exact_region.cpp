@@ -127,4 +127,23 @@ RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const
   return region;
 }
 
+std::vector<std::pair<PlacedGlyph, PlacedGlyph>> LayoutNeighbours(const ExactFontIndex& index, const RegionReading& region) {
+  std::vector<std::pair<PlacedGlyph, PlacedGlyph>> certain, all;
+  auto placed = [&](const LineItem& item) {
+    const GlyphShape& shape = index.Layouts(item.classId).front();
+    return PlacedGlyph{item.x, item.width, shape.firstInkColumn, shape.metrics};
+  };
+  auto unambiguous = [&](const LineItem& item) { return index.Layouts(item.classId).size() == 1; };
+  for (const auto& line : region.lines) {
+    for (std::size_t i = 1; i < line.items.size(); ++i) {
+      const LineItem& a = line.items[i - 1];
+      const LineItem& b = line.items[i];
+      if (a.kind != LineItem::Kind::Glyph || b.kind != LineItem::Kind::Glyph) continue;
+      all.emplace_back(placed(a), placed(b));
+      if (unambiguous(a) && unambiguous(b)) certain.emplace_back(placed(a), placed(b));
+    }
+  }
+  return certain.size() >= 2 ? certain : all;
+}
+
 }  // namespace vireon::exact

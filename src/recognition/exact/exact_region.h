@@ -21,4 +21,9 @@ struct RegionReading {
 // lines that were not in doubt. A line takes all the ink of its rows.
 RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const LayoutRule* rule);
 
+// Neighbouring glyphs of a reading, for estimating the layout rule. Glyphs whose
+// look-alikes sit differently in their cells would lend false evidence, so they are left
+// out while enough other pairs remain.
+std::vector<std::pair<PlacedGlyph, PlacedGlyph>> LayoutNeighbours(const ExactFontIndex& index, const RegionReading& region);
+
 }  // namespace vireon::exact
