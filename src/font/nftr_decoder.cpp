@@ -47,6 +47,18 @@ std::string Hex(std::int64_t value) {
   return text.str();
 }
 
+// Real files store each tag as a four-character code in a little-endian 32-bit value, so
+// the bytes read backwards: "FNIF" for the font information, "PLGC", "HDWC", "PAMC". Some
+// tools wrote the names the right way round; both spellings name the same section.
+struct SectionTag {
+  const char* stored;
+  const char* named;
+};
+constexpr SectionTag kFontInformationTag{"FNIF", "FINF"};
+constexpr SectionTag kGlyphTag{"PLGC", "CGLP"};
+constexpr SectionTag kWidthTag{"HDWC", "CWDH"};
+constexpr SectionTag kMapTag{"PAMC", "CMAP"};
+
 std::string TagAt(const ByteReader& in, std::int64_t at) {
   const auto bytes = in.Bytes(at, 4);
   std::string tag;
@@ -77,13 +89,14 @@ class Decoder {
 
   // Checks that a section with `tag` starts at `at`, that its head of `headSize` bytes is
   // there, and that the size it claims fits in the file. Returns the claimed size.
-  std::optional<std::int64_t> Section(std::int64_t at, const char* tag, std::int64_t headSize, const char* what) {
+  std::optional<std::int64_t> Section(std::int64_t at, SectionTag tag, std::int64_t headSize, const char* what) {
     if (!in_.Has(at, headSize)) {
       Fail(std::string(what) + " at " + Hex(at) + " lies beyond the end of the file");
       return std::nullopt;
     }
-    if (TagAt(in_, at) != tag) {
-      Fail(std::string(what) + " at " + Hex(at) + " has the tag \"" + TagAt(in_, at) + "\", not \"" + tag + "\"");
+    const std::string found = TagAt(in_, at);
+    if (found != tag.stored && found != tag.named) {
+      Fail(std::string(what) + " at " + Hex(at) + " has the tag \"" + found + "\", not \"" + tag.stored + "\"");
       return std::nullopt;
     }
     const std::int64_t size = U32(at + 4);
@@ -126,7 +139,7 @@ class Decoder {
 
   bool ReadFontInformation() {
     const std::int64_t at = headerSize_;
-    const auto size = Section(at, "FINF", kShortFontInformation, "font information");
+    const auto size = Section(at, kFontInformationTag, kShortFontInformation, "font information");
     if (!size) return false;
     if (*size != kShortFontInformation && *size != kLongFontInformation) {
       return Fail("font information at " + Hex(at) + " is " + Hex(*size) + " bytes long, not 0x1C or 0x20");
@@ -156,7 +169,7 @@ class Decoder {
   bool ReadGlyphs() {
     const auto at = Target(glyphOffset_, "glyph section");
     if (!at) return false;
-    const auto size = Section(*at, "PLGC", kGlyphHeadSize, "glyph section");
+    const auto size = Section(*at, kGlyphTag, kGlyphHeadSize, "glyph section");
     if (!size) return false;
     font_.cellWidth = *in_.U8(*at + 8);
     font_.cellHeight = *in_.U8(*at + 9);
@@ -209,7 +222,7 @@ class Decoder {
       const auto at = Target(offset, "width section");
       if (!at) return false;
       if (!visited.insert(*at).second) return Fail("width section chain loops back to offset " + Hex(*at));
-      const auto size = Section(*at, "HDWC", kWidthHeadSize, "width section");
+      const auto size = Section(*at, kWidthTag, kWidthHeadSize, "width section");
       if (!size) return false;
       const std::int64_t first = U16(*at + 8);
       const std::int64_t last = U16(*at + 10);
@@ -256,7 +269,7 @@ class Decoder {
       const auto at = Target(offset, "character map");
       if (!at) return false;
       if (!visited.insert(*at).second) return Fail("character map chain loops back to offset " + Hex(*at));
-      const auto size = Section(*at, "PAMC", kMapHeadSize, "character map");
+      const auto size = Section(*at, kMapTag, kMapHeadSize, "character map");
       if (!size) return false;
       const std::uint32_t first = U16(*at + 8);
       const std::uint32_t last = U16(*at + 10);

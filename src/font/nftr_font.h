@@ -85,6 +85,11 @@ Result<NftrFont> ReadNftr(const std::string& path);
 // The same reader over bytes already in memory; `name` is used in error messages.
 Result<NftrFont> ReadNftrBytes(std::span<const std::uint8_t> bytes, const std::string& name);
 
+// ReadNftr for a font that is to be used: the reader takes any file that holds its records,
+// but only a font whose header tag reads "RTFN" recognises anything, so another tag is
+// refused here with a message that names the file and the tag.
+Result<NftrFont> ReadUsableNftr(const std::string& path);
+
 // Base-2 digits of b (0..255), most significant first, without leading zeros; "0" for 0.
 std::string ByteToBinary(int b);
 

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -253,6 +254,35 @@ Result<NftrFont> ReadNftr(const std::string& path) {
     return Result<NftrFont>::Failure("Cannot read " + path + ": " + std::strerror(errno));
   }
   return ReadNftrBytes(bytes, path);
+}
+
+namespace {
+
+// The header tag as readable text: bytes outside printable ASCII as \xNN.
+std::string PrintableTag(const std::string& tag) {
+  std::string text;
+  for (const char c : tag) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      text += c;
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      text += escape;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+Result<NftrFont> ReadUsableNftr(const std::string& path) {
+  Result<NftrFont> font = ReadNftr(path);
+  if (font && !font.value().IsLoaded()) {
+    return Result<NftrFont>::Failure("Not an NFTR font " + path + ": its header tag reads \"" +
+                                     PrintableTag(font.value().headerTag) + "\", not \"RTFN\"");
+  }
+  return font;
 }
 
 }  // namespace vireon

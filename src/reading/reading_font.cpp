@@ -1,28 +1,11 @@
 #include "reading/reading_font.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "font/nftr_decoder.h"
 
 namespace vireon::reading {
 namespace {
-
-// The header tag as readable text: bytes outside printable ASCII as \xNN.
-std::string PrintableTag(const std::string& tag) {
-  std::string text;
-  for (const char c : tag) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      text += c;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      text += escape;
-    }
-  }
-  return text;
-}
 
 Result<exact::ExactFontIndex> OpenExact(const std::string& path) {
   Result<DecodedFont> font = DecodeNftrFile(path);
@@ -35,7 +18,7 @@ Result<exact::ExactFontIndex> OpenExact(const std::string& path) {
 ReadingFont OpenReadingFont(const std::string& path) {
   ReadingFont opened;
   opened.path = path;
-  Result<NftrFont> classic = ReadNftr(path);
+  Result<NftrFont> classic = ReadUsableNftr(path);
   if (classic) {
     opened.classic.emplace(std::move(classic).value());
   } else {
@@ -56,10 +39,6 @@ std::optional<std::string> ProblemFor(const ReadingFont& font, Engine engine) {
     return font.exactProblem;
   }
   if (!font.classic) return font.classicProblem;
-  if (!font.classic->IsLoaded()) {
-    return "Not an NFTR font " + font.path + ": its header tag reads \"" +
-           PrintableTag(font.classic->headerTag) + "\", not \"RTFN\"";
-  }
   return std::nullopt;
 }
 

@@ -15,7 +15,9 @@ namespace vireon::reading {
 struct ReadingFont {
   std::string path;
   std::optional<NftrFont> classic;
-  std::string classicProblem;  // the classic reader's message; empty when it took the file
+  // The classic reader's message, or the header tag's when it is not "RTFN" (the classic
+  // run would read nothing with that font); empty when the classic side was had.
+  std::string classicProblem;
   std::shared_ptr<const exact::ExactFontIndex> exact;
   std::string exactProblem;  // the decoder's or the index's message; empty when both took it
 };
@@ -24,9 +26,7 @@ struct ReadingFont {
 // refuses the file leaves its side empty and its message filled.
 ReadingFont OpenReadingFont(const std::string& path);
 
-// Why `engine` cannot read with `font`, or nothing when it can. The classic engine reads
-// nothing with a file whose header tag is not "RTFN" although its reader takes the file,
-// so that is a problem here too.
+// Why `engine` cannot read with `font`, or nothing when it can.
 std::optional<std::string> ProblemFor(const ReadingFont& font, Engine engine);
 
 }  // namespace vireon::reading

@@ -147,7 +147,7 @@ std::vector<BrokenFont> BrokenFonts() {
       {"ByteOrder", none, [](Bytes& b, const Layout&) { Put16(b, 4, 0xFFFE); }, "byte-order mark 0xFFFE"},
       {"Version", [](NftrBuilder& f) { f.Version(0x0200); }, nullptr, "version 0x200 is not one of"},
       {"FileSize", none, [](Bytes& b, const Layout& l) { Put32(b, 8, static_cast<std::uint32_t>(l.fileSize + 1)); }, "the header claims"},
-      {"InformationTag", none, [](Bytes& b, const Layout& l) { b[l.fontInformation] = 'X'; }, "has the tag \"XINF\", not \"FINF\""},
+      {"InformationTag", none, [](Bytes& b, const Layout& l) { b[l.fontInformation] = 'X'; }, "has the tag \"XNIF\", not \"FNIF\""},
       {"InformationSize", none, [](Bytes& b, const Layout& l) { Put32(b, l.fontInformation + 4, 0x24); }, "not 0x1C or 0x20"},
       {"Encoding", [](NftrBuilder& f) { f.Encoding(9); }, nullptr, "encoding 9 is not one of"},
       {"GlyphOffsetLow", none, [](Bytes& b, const Layout& l) { Put32(b, l.fontInformation + 16, 4); }, "glyph section offset 0x4 is below 8"},

@@ -173,10 +173,11 @@ TEST_F(ReadingServiceTest, EachEngineSaysWhyItCannotReadAFont) {
   EXPECT_NE(ProblemFor(none, Engine::Classic)->find(missing), std::string::npos);
   EXPECT_NE(ProblemFor(none, Engine::Exact)->find(missing), std::string::npos);
 
-  // A tag other than "RTFN": the classic reader takes the file but its run reads nothing.
+  // A tag other than "RTFN": the classic reader would take the file, but its run would read
+  // nothing with it.
   const std::string otherTag = WriteFont(testing::MakeNftrBuilder(BlockLetters()).Tag("XTFN"), "tag.nftr");
   const ReadingFont tagged = OpenReadingFont(otherTag);
-  ASSERT_TRUE(tagged.classic.has_value());
+  EXPECT_FALSE(tagged.classic.has_value());
   EXPECT_NE(ProblemFor(tagged, Engine::Classic)->find("\"XTFN\", not \"RTFN\""), std::string::npos);
 
   const ReadingFont good = OpenReadingFont(WriteFont(testing::MakeNftrBuilder(BlockLetters())));

@@ -198,7 +198,9 @@ std::vector<std::uint8_t> NftrBuilder::Write(Layout* layout) const {
 
   // Font information, 0x1C bytes, or 0x20 with four more at the end.
   const std::size_t finf = out.size();
-  AppendTag(out, "FINF");
+  // Tags are four-character codes stored as little-endian 32-bit values: "FINF" reads
+  // "FNIF" in the file, as "CGLP", "CWDH" and "CMAP" read "PLGC", "HDWC" and "PAMC".
+  AppendTag(out, "FNIF");
   Append32(out, longInformation_ ? 0x20 : 0x1C);
   out.push_back(0);                                         // font type
   out.push_back(static_cast<std::uint8_t>(lineFeed_ >= 0 ? lineFeed_ : height_ + 1));  // line feed
@@ -236,9 +238,11 @@ std::vector<std::uint8_t> NftrBuilder::Write(Layout* layout) const {
   if (classicReadsAll_) sectionSize = static_cast<std::int32_t>(18 + cells_.size() * g);
   if (sectionSize_ >= 0) sectionSize = sectionSize_;
   Put32(out, glyphSection + 4, static_cast<std::uint32_t>(sectionSize));
-  // The classic reader may look up to two bytes past the last cell; keep them in the file.
-  out.push_back(0);
-  out.push_back(0);
+  // A section size that claims the classic reader's two extra bytes needs them in the file.
+  if (classicReadsAll_) {
+    out.push_back(0);
+    out.push_back(0);
+  }
   PadTo4(out);
 
   // Width section.
@@ -297,7 +301,9 @@ std::vector<std::uint8_t> NftrBuilder::Write(Layout* layout) const {
   Put32(out, finf + 20, noWidths_ ? 0u : static_cast<std::uint32_t>(widthSection + 8));
   Put32(out, finf + 24, blocks.empty() ? 0u : static_cast<std::uint32_t>(blocks.front() + 8));
   Put32(out, 8, static_cast<std::uint32_t>(out.size()));
-  Put16(out, 14, static_cast<std::uint32_t>(3 + blocks.size()));
+  // The header counts every section in the file: font information, glyphs, each width
+  // section (one is always written, even when no offset leads to it) and each map block.
+  Put16(out, 14, static_cast<std::uint32_t>(3 + moreWidthSections.size() + blocks.size()));
 
   if (layout) {
     layout->glyphSection = glyphSection;

@@ -9,9 +9,10 @@
 namespace vireon::testing {
 
 // Builds NFTR files byte by byte in the real layout, so every font fixture is made in
-// code:
+// code. Tags appear as the file stores them, each four-character code a little-endian
+// 32-bit value ("NFTR" reads "RTFN"):
 //   0   file header "RTFN", byte order 0xFEFF, version, file size, header size 16, section count
-//   16  font information "FINF", 0x1C bytes; offsets at 32 (glyphs), 36 (widths), 40 (first map)
+//   16  font information "FNIF", 0x1C bytes; offsets at 32 (glyphs), 36 (widths), 40 (first map)
 //   44  glyph section "PLGC": cell width, height, cell size G, ...; cells from offset 60
 //   ..  width section "HDWC", then the chain of "PAMC" map blocks
 // Section offsets point 8 bytes past the start of their section, as in real files.

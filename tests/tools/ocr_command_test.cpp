@@ -151,11 +151,13 @@ TEST_P(BadImages, AreReportedAndTheOthersStillRead) {
   EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
 }
 
-std::vector<std::uint8_t> TruncatedBmp() {
+// The first `keep` bytes of a picture file, or all but the last -`keep` when negative.
+std::vector<std::uint8_t> Truncated(ImageEncoding encoding, std::ptrdiff_t keep) {
   testing::TempDir dir;
-  testing::WriteImage(DrawText(kTwoLines), ImageEncoding::Bmp24, dir.File("whole.bmp"));
-  const std::string whole = testing::ReadText(dir.File("whole.bmp"));
-  return {whole.begin(), whole.begin() + 40};
+  testing::WriteImage(DrawText(kTwoLines), encoding, dir.File("whole"));
+  const std::string whole = testing::ReadText(dir.File("whole"));
+  const auto end = keep >= 0 ? whole.begin() + keep : whole.end() + keep;
+  return {whole.begin(), end};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,7 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadImage{"Folder", {}, BadImage::Folder, "it is a folder"},
                       BadImage{"Empty.bmp", {}, BadImage::File, "cannot read image"},
                       BadImage{"Text.bmp", {'h', 'e', 'l', 'l', 'o'}, BadImage::File, "cannot read image"},
-                      BadImage{"Truncated.bmp", TruncatedBmp(), BadImage::File, "cannot read image"}),
+                      BadImage{"Truncated.bmp", Truncated(ImageEncoding::Bmp24, 40), BadImage::File, "ends inside its header"},
+                      BadImage{"ShortRows.bmp", Truncated(ImageEncoding::Bmp24, -1), BadImage::File, "rows are in the file"},
+                      BadImage{"CutPng.png", Truncated(ImageEncoding::Png, -20), BadImage::File, "the file ends inside its"}),
     FileCaseName<BadImage>);
 
 // Each engine reads the font with its own reader, so each has its own words for a fault.

@@ -1,12 +1,21 @@
 #include "platform/qt/picture_files.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "platform/picture_completeness.h"
 #include "platform/picture_limits.h"
 
 namespace vireon {
+namespace {
+
+// An uncompressed 32-bit picture of the largest size, with room for its headers.
+constexpr qint64 kLargestPictureFileBytes = qint64{kMaxPictureSide} * kMaxPictureSide * 4 + (qint64{1} << 20);
+
+}  // namespace
 
 Color ColorFromQColor(const QColor& color) { return PackColor(color.red(), color.green(), color.blue()); }
 
@@ -40,8 +49,23 @@ Result<Picture> DecodePictureFile(const QString& path) {
   if (info.isDir()) return Result<Picture>::Failure("it is a folder");
   if (!info.isReadable()) return Result<Picture>::Failure("permission denied");
 
+  // The file is read once: the bytes that are checked for being whole are the ones decoded.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return Result<Picture>::Failure(file.errorString().toStdString());
+  if (file.size() > kLargestPictureFileBytes) {
+    return Result<Picture>::Failure("it is " + std::to_string(file.size()) + " bytes long, larger than any screenshot that can be read");
+  }
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return Result<Picture>::Failure(file.errorString().toStdString());
+  file.close();
+  const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+  if (const auto problem = TruncatedPictureProblem(view)) return Result<Picture>::Failure(*problem);
+
   QImageReader::setAllocationLimit(kPictureDecodingMegabytes);
-  QImageReader reader(path);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  // The name's extension is only the first guess; the content decides, as for a file name.
+  QImageReader reader(&buffer, info.suffix().toLatin1());
   // A screenshot is taken pixel for pixel; an orientation tag must not turn it.
   reader.setAutoTransform(false);
   const QSize claimed = reader.size();

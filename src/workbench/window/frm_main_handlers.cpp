@@ -37,6 +37,9 @@ void frmMain::main_MouseUp(int /*button*/, int /*shift*/, float x, float y) {
   if (lastReading_.status == reading::ReadStatus::Read) {
     text_->SetText(lastReading_.text);
   } else if (request.engine == reading::Engine::Exact) {
+    // With a font loaded, the text of an earlier reading goes with its marks: left alone
+    // it would look like the answer for this selection.
+    if (reading_.ClassicSession().font.IsLoaded()) text_->SetText(std::u16string());
     ShowExactFontProblemOnce();
   }
 }

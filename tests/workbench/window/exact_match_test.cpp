@@ -216,7 +216,8 @@ class ExactMatchTest : public QObject {
     QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
     QCOMPARE(f.dialogs.messages[0].buttons, MessageButtons::Ok);
     QVERIFY(f.dialogs.messages[0].text.contains(f.window.ExactFontProblem()));
-    QCOMPARE(Text(f), QStringLiteral("earlier"));
+    // No earlier reading may stand as the answer for a selection that could not be read.
+    QCOMPARE(Text(f), QString());
     QCOMPARE(f.window.main().Surface().MarkedCount(), std::size_t{0});
     QCOMPARE(f.window.State().lastCornerX, 0.0f);
 
@@ -229,6 +230,8 @@ class ExactMatchTest : public QObject {
     QVERIFY(f.window.LoadNftr(WriteFont(f, MakeNftrBuilder(font).Version(0x0200), QStringLiteral("again.nftr"))));
     f.window.main_MouseUp(kLeftButton, 0, 60, 17);
     QCOMPARE(f.dialogs.messages.size(), std::size_t{2});
+    QCOMPARE(Text(f), QString());
+    QCOMPARE(f.window.main().Surface().MarkedCount(), std::size_t{0});
   }
 
   void withoutAnyFontTheRunStopsSilently() {

@@ -182,6 +182,9 @@ class FontCommandsTest : public QObject {
     QTest::newRow("empty file") << QByteArray();
     QTest::newRow("text") << QByteArray("not a font file at all, just some words");
     QTest::newRow("header only") << QByteArray("RTFN\xFF\xFE\x00\x01", 8);
+    // Readable records under another header tag would recognise nothing: no success to announce.
+    const auto otherTag = MakeNftrBuilder(BlockLetters()).Tag("NFTR").Build();
+    QTest::newRow("another header tag") << QByteArray(reinterpret_cast<const char*>(otherTag.data()), static_cast<qsizetype>(otherTag.size()));
   }
   void unreadableFontKeepsThePreviousOne() {
     QFETCH(QByteArray, bytes);

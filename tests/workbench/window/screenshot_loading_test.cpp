@@ -145,6 +145,8 @@ class ScreenshotLoadingTest : public QObject {
     QTest::newRow("not an image") << QByteArray("this is no picture at all");
     QTest::newRow("empty file") << QByteArray();
     QTest::newRow("bitmap cut inside its header") << BmpFile(Picture(40, 40, kRed), 24).left(30);
+    // Decoders stop quietly where such files end and leave the missing rows as leftover memory.
+    QTest::newRow("bitmap cut inside its rows") << BmpFile(Picture(256, 192, kRed), 24).left(5000);
   }
   void undecodableFileChangesNothing() {
     QFETCH(QByteArray, bytes);
