@@ -34,6 +34,7 @@ void TakeReading(ImageOutcome& outcome, const reading::Reading& reading) {
   outcome.scale = reading.scale;
   outcome.characters = reading.characters;
   outcome.records = reading.classicRecords;
+  outcome.blocks = reading.blocks;
 }
 
 ImageOutcome RecogniseClassic(reading::ReadingService& service, const OcrOptions& options,
@@ -69,8 +70,11 @@ ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& optio
   ImageOutcome outcome;
   if (options.engine == Engine::Classic) {
     outcome = RecogniseClassic(service, options, points, surface);
-  } else {
+  } else if (options.selection) {
     TakeReading(outcome, service.Read(surface, RequestFor(options, points)));
+  } else {
+    // With no selection the exact engine finds the text itself, block by block.
+    TakeReading(outcome, service.ReadWhole(surface, Engine::Exact, options.order));
   }
   outcome.markedCount = surface.MarkedCount();
   outcome.file = path;

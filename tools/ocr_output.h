@@ -40,7 +40,9 @@ struct ImageOutcome {
 
   // Exact engine.
   int scale = 1;
-  std::vector<reading::ReadCharacter> characters;
+  std::vector<reading::ReadCharacter> characters;  // lines numbered across all blocks
+  // With no selection, the blocks of text in reading order; nothing for a selection.
+  std::optional<std::vector<reading::ReadBlock>> blocks;
 };
 
 // One JSON object on one line, ending with a line feed. Classic:
@@ -52,7 +54,9 @@ struct ImageOutcome {
 // Exact:
 // {"file", "engine": "exact", "text", "rect", "scale", "characters": [{"kind", "text",
 //  "glyph", "code", "x", "y", "line", "placeholder", "alternatives"}...], "marked"},
-// with kind "glyph", "space" or "placeholder" and null for a missing glyph or code.
+// with kind "glyph", "space" or "placeholder" and null for a missing glyph or code. Read
+// with no selection, also "blocks": [{"box": [left, top, right, bottom], "lines": [text...],
+//  "characters": [...]}...] in reading order, lines numbered within each block.
 std::string JsonLine(const ImageOutcome& outcome);
 
 // A JSON string literal holding exactly these UTF-16 code units: pairs as UTF-8, a lone

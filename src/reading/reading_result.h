@@ -54,6 +54,13 @@ struct Mark {
   Color color = 0;  // what the surface shows there now
 };
 
+// One block of text that a whole-picture reading found by itself.
+struct ReadBlock {
+  ClassicRect box;  // its ink, edges included, in picture pixels
+  std::vector<std::u16string> lines;
+  std::vector<ReadCharacter> characters;  // lines numbered within the block
+};
+
 enum class ReadStatus {
   Read,
   NoFont,  // the engine has no font: nothing was read and the marks were only cleared
@@ -69,6 +76,9 @@ struct Reading {
   std::vector<ReadLine> lines;
   std::vector<Mark> marks;  // in the order they were painted
   int scale = 1;  // the enlargement the exact engine undid
+  // A whole picture read by the exact engine: its blocks of text in reading order, with
+  // `characters` numbering lines across all of them. Nothing for a selection.
+  std::optional<std::vector<ReadBlock>> blocks;
 
   // The classic engine's own account: census and one outcome per record of its box list.
   ColorList classicColors;

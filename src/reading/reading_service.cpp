@@ -6,6 +6,7 @@
 #include "platform/text_holder.h"
 #include "reading/exact_characters.h"
 #include "recognition/classic/recognition_run.h"
+#include "recognition/exact/exact_blocks.h"
 #include "recognition/exact/exact_reader.h"
 
 namespace vireon::reading {
@@ -48,6 +49,15 @@ std::vector<ReadCharacter> ClassicCharacters(const std::vector<RecordOutcome>& r
   return characters;
 }
 
+std::vector<std::u16string> TextLinesOf(std::u16string_view text, std::u16string_view lineBreak) {
+  std::vector<std::u16string> lines;
+  for (std::size_t at; !text.empty() && (at = text.find(lineBreak)) != std::u16string_view::npos;
+       text.remove_prefix(at + lineBreak.size())) {
+    lines.emplace_back(text.substr(0, at));
+  }
+  return lines;
+}
+
 }  // namespace
 
 void ReadingService::UseFont(ReadingFont font) {
@@ -64,6 +74,7 @@ Reading ReadingService::Read(PictureSurface& surface, const ReadRequest& request
 }
 
 Reading ReadingService::ReadWhole(PictureSurface& surface, Engine engine, ColorOrder order) {
+  if (engine == Engine::Exact) return ReadScreenExact(surface);
   const SelectionDrag whole{0, 0, static_cast<float>(surface.ScaleWidth() - 1),
                             static_cast<float>(surface.ScaleHeight() - 1)};
   return Read(surface, ReadRequest{engine, whole, order});
@@ -114,6 +125,38 @@ Reading ReadingService::ReadExact(PictureSurface& surface, const ReadRequest& re
   // A glyph's last column may share picture pixels with the next glyph's first one, so
   // every colour is taken before the first mark changes what the surface shows.
   reading.marks = MarksOf(found, surface);
+  PaintMarks(reading.marks, surface);
+  return reading;
+}
+
+Reading ReadingService::ReadScreenExact(PictureSurface& surface) {
+  surface.Clear();
+  Reading reading;
+  reading.engine = Engine::Exact;
+  reading.rectangle = ClassicRect{0, 0, surface.ScaleWidth() - 1, surface.ScaleHeight() - 1};
+  if (!exactFont_) return reading;
+  reading.status = ReadStatus::Read;
+  const exact::ExactOptions options;
+  const exact::ExactScreen screen = exact::ReadScreen(*exactFont_, surface.Image(), options);
+  reading.text = screen.text;
+  reading.scale = screen.scale;
+  reading.blocks.emplace();
+  int linesBefore = 0;
+  for (const exact::ExactBlock& found : screen.blocks) {
+    ReadBlock block;
+    block.box = ClassicRect{found.box.left, found.box.top, found.box.right, found.box.bottom};
+    block.lines = TextLinesOf(found.reading.text, options.lineBreak);
+    block.characters = CharactersOf(exactFont_->Font(), found.reading);
+    for (ReadCharacter character : block.characters) {
+      character.line += linesBefore;
+      reading.characters.push_back(std::move(character));
+    }
+    std::vector<Mark> marks = MarksOf(found.reading, surface);
+    reading.marks.insert(reading.marks.end(), marks.begin(), marks.end());
+    linesBefore += found.reading.lines;
+    reading.blocks->push_back(std::move(block));
+  }
+  reading.lines = LinesOf(reading.characters);
   PaintMarks(reading.marks, surface);
   return reading;
 }

@@ -53,12 +53,15 @@ class ReadingService {
   // engine, which reads only the part of the selection on the surface.
   Reading Read(PictureSurface& surface, const ReadRequest& request);
 
-  // The whole surface, from its top-left pixel to its bottom-right one.
+  // The whole surface. The classic engine reads it as the selection from its top-left
+  // pixel to its bottom-right one; the exact engine finds every block of text itself, in
+  // any colour, leaving out frames and scenery.
   Reading ReadWhole(PictureSurface& surface, Engine engine, ColorOrder order);
 
  private:
   Reading ReadClassic(PictureSurface& surface, const ReadRequest& request);
   Reading ReadExact(PictureSurface& surface, const ReadRequest& request);
+  Reading ReadScreenExact(PictureSurface& surface);
 
   SessionState classic_;
   std::shared_ptr<const exact::ExactFontIndex> exactFont_;

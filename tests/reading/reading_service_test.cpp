@@ -24,13 +24,13 @@ constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kInk = PackColor(0x10, 0x20, 0x90);
 constexpr Color kStray = PackColor(0xC0, 0x30, 0x30);
 
-// "HELLO" over "WORLD" in block letters at (10, 10), with a stray blot after the O of
-// "HELLO" that no glyph explains.
+// "HEL", a blot that no glyph explains, "LO", over "WORLD" in block letters at (10, 10).
 Picture Scene() {
   Picture picture(120, 40, kWhite);
-  const int end = testing::DrawText(picture, BlockLetters(), u"HELLO", 10, 10, kInk, 2);
+  const int blot = testing::DrawText(picture, BlockLetters(), u"HEL", 10, 10, kInk, 2);
+  for (int y = 11; y < 14; ++y) picture.Set(blot, y, kInk);
+  testing::DrawText(picture, BlockLetters(), u"LO", blot + 3, 10, kInk, 2);
   testing::DrawText(picture, BlockLetters(), u"WORLD", 10, 20, kInk, 2);
-  for (int y = 11; y < 14; ++y) picture.Set(end + 3, y, kInk);
   picture.Set(60, 30, kStray);
   return picture;
 }
@@ -116,7 +116,7 @@ TEST_F(ReadingServiceTest, ExactReadingListsCharactersLinesAndMarksByMeaning) {
   const Reading reading = service.Read(surface, ReadRequest{Engine::Exact, {8, 8, 100, 28}, ColorOrder::Normal});
 
   ASSERT_EQ(reading.status, ReadStatus::Read);
-  EXPECT_EQ(reading.text, u"HELLO\uFFFD\r\nWORLD\r\n");
+  EXPECT_EQ(reading.text, u"HEL\uFFFDLO\r\nWORLD\r\n");
   ASSERT_EQ(reading.lines.size(), 2U);
   EXPECT_EQ(reading.lines[0].firstCharacter, 0U);
   EXPECT_EQ(reading.lines[1].firstCharacter, reading.lines[0].characterCount);
@@ -125,7 +125,7 @@ TEST_F(ReadingServiceTest, ExactReadingListsCharactersLinesAndMarksByMeaning) {
   EXPECT_EQ(h.kind, CharacterKind::Glyph);
   EXPECT_EQ(h.code, std::optional<std::uint16_t>(u'H'));
   EXPECT_EQ(h.confidence, 1.0F);
-  EXPECT_EQ(reading.characters[5].kind, CharacterKind::Placeholder);
+  EXPECT_EQ(reading.characters[3].kind, CharacterKind::Placeholder);
 
   // Every ink pixel of the letters is read ink, the blot placeholder ink; the stray pixel
   // outside the text lies outside the selection and stays as it was.
@@ -142,15 +142,23 @@ TEST_F(ReadingServiceTest, ExactReadingListsCharactersLinesAndMarksByMeaning) {
   EXPECT_EQ(service.ClassicSession().lastCornerX, 100.0F);
 }
 
-TEST_F(ReadingServiceTest, WholeSurfaceIsTheSelectionFromCornerToCorner) {
+// The classic engine reads the whole surface as one selection; the exact engine finds
+// its blocks itself.
+TEST_F(ReadingServiceTest, WholeSurfaceIsReadByEitherEngine) {
   ReadingService& service = OpenedService();
   MemorySurface surface(120, 40, kWhite);
   surface.SetPicture(Scene());
 
-  const Reading reading = service.ReadWhole(surface, Engine::Exact, ColorOrder::Normal);
+  const Reading classic = service.ReadWhole(surface, Engine::Classic, ColorOrder::Normal);
+  EXPECT_EQ(classic.rectangle, (ClassicRect{0, 0, 119, 39}));
+  EXPECT_FALSE(classic.blocks.has_value());
 
-  EXPECT_EQ(reading.rectangle, (ClassicRect{0, 0, 119, 39}));
-  EXPECT_EQ(reading.text.substr(0, 5), u"HELLO");
+  const Reading exact = service.ReadWhole(surface, Engine::Exact, ColorOrder::Normal);
+  ASSERT_TRUE(exact.blocks.has_value());
+  ASSERT_FALSE(exact.blocks->empty());
+  EXPECT_EQ(exact.blocks->front().lines.front().substr(0, 3), u"HEL");
+  EXPECT_EQ(exact.text.substr(0, 3), u"HEL");
+  EXPECT_EQ(surface.MarkedCount(), exact.marks.size());
 }
 
 TEST_F(ReadingServiceTest, WithoutAFontNothingIsReadAndEarlierMarksAreCleared) {
