@@ -4,47 +4,17 @@
 #include <optional>
 #include <utility>
 
-#include "tools/auto_search.h"
-#include "recognition/exact/exact_font_index.h"
-#include "tools/exact_reading.h"
-#include "tools/image_files.h"
 #include "platform/memory_surface.h"
-#include "font/nftr_decoder.h"
-#include "font/nftr_font.h"
+#include "reading/reading_font.h"
+#include "reading/reading_service.h"
+#include "tools/auto_search.h"
+#include "tools/image_files.h"
 #include "tools/ocr_output.h"
-#include "recognition/classic/recognition_run.h"
-#include "platform/text_holder.h"
 
 namespace vireon::ocr {
 namespace {
 
 constexpr std::string_view kProgram = "vireon-ocr: ";
-
-Result<exact::ExactFontIndex> LoadExactFont(const std::string& path) {
-  Result<DecodedFont> font = DecodeNftrFile(path);
-  if (!font) return Result<exact::ExactFontIndex>::Failure(font.error());
-  return exact::ExactFontIndex::Build(std::move(font).value());
-}
-
-// The font as the chosen engine reads it: the classic reader's font in the session that
-// every classic run shares, or the decoded font's index for exact reading.
-struct LoadedFont {
-  SessionState session;
-  std::optional<exact::ExactFontIndex> exactIndex;
-};
-
-std::optional<std::string> Load(const OcrOptions& options, LoadedFont& loaded) {
-  if (options.engine == Engine::Exact) {
-    Result<exact::ExactFontIndex> index = LoadExactFont(options.fontPath);
-    if (!index) return index.error();
-    loaded.exactIndex.emplace(std::move(index).value());
-    return std::nullopt;
-  }
-  Result<NftrFont> font = ReadUsableNftr(options.fontPath);
-  if (!font) return font.error();
-  loaded.session.SetFont(std::move(font).value());
-  return std::nullopt;
-}
 
 // The run's selection: the given points, or the whole image from (0, 0) to its last pixel.
 SelectionPoints SelectionFor(const OcrOptions& options, const Picture& picture) {
@@ -52,52 +22,61 @@ SelectionPoints SelectionFor(const OcrOptions& options, const Picture& picture) 
   return SelectionPoints{0, 0, picture.width - 1, picture.height - 1};
 }
 
-ImageOutcome RecogniseClassic(SessionState& session, const OcrOptions& options, const SelectionPoints& points,
-                              MemorySurface& surface) {
+reading::ReadRequest RequestFor(const OcrOptions& options, const SelectionPoints& points) {
+  return reading::ReadRequest{options.engine, DragOf(points), options.order};
+}
+
+// Fills what every engine reports alike.
+void TakeReading(ImageOutcome& outcome, const reading::Reading& reading) {
+  outcome.engine = reading.engine;
+  outcome.text = reading.text;
+  outcome.rectangle = reading.rectangle;
+  outcome.scale = reading.scale;
+  outcome.characters = reading.characters;
+  outcome.records = reading.classicRecords;
+  outcome.blocks = reading.blocks;
+}
+
+ImageOutcome RecogniseClassic(reading::ReadingService& service, const OcrOptions& options,
+                              const SelectionPoints& points, MemorySurface& surface) {
+  SessionState& session = service.ClassicSession();
   // Every image starts from the settings given; a search leaves its own behind.
   session.settings = options.settings;
-  MemoryText text;
   ImageOutcome outcome;
-  RunReport report;
   if (options.autoAccuracy) {
-    AutoSearchResult search =
-        RunAutoSearch(session, surface, text, points, options.order, *options.autoAccuracy);
+    AutoSearchResult search = RunAutoSearch(service, surface, points, options.order, *options.autoAccuracy);
     outcome.search = search.report;
     outcome.reversedColorCheck = search.reversedChecked;
-    report = std::move(search.lastRun);
     if (!search.report.found) {
       // The last trial's text fell short of the threshold: nothing is taken as read.
-      text.SetText(u"");
-      report.records.clear();
+      search.lastRun = reading::Reading{reading::Engine::Classic, reading::ReadStatus::Read, u"",
+                                        search.lastRun.rectangle};
       surface.Clear();
     }
+    TakeReading(outcome, search.lastRun);
   } else {
-    RunRecognition(session, surface, text, static_cast<float>(points.anchorX), static_cast<float>(points.anchorY),
-                   options.order, static_cast<float>(points.releaseX), static_cast<float>(points.releaseY), &report);
+    TakeReading(outcome, service.Read(surface, RequestFor(options, points)));
     outcome.reversedColorCheck = options.order == ColorOrder::Reversed;
   }
   outcome.engine = Engine::Classic;
-  outcome.text = text.Text();
   outcome.settings = session.settings;
-  outcome.rectangle = report.rectangle;
-  outcome.records = std::move(report.records);
-  outcome.markedCount = surface.MarkedCount();
   return outcome;
 }
 
-ImageOutcome Recognise(LoadedFont& font, const OcrOptions& options, const std::string& path, Picture picture,
-                       MemorySurface& surface) {
+ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& options, const std::string& path,
+                       Picture picture, MemorySurface& surface) {
   const SelectionPoints points = SelectionFor(options, picture);
   surface.SetPicture(std::move(picture));
   ImageOutcome outcome;
-  if (!font.exactIndex) {
-    outcome = RecogniseClassic(font.session, options, points, surface);
+  if (options.engine == Engine::Classic) {
+    outcome = RecogniseClassic(service, options, points, surface);
   } else if (options.selection) {
-    outcome = ReadWithExactEngine(*font.exactIndex, *surface.CurrentPicture(), points, surface);
+    TakeReading(outcome, service.Read(surface, RequestFor(options, points)));
   } else {
     // With no selection the exact engine finds the text itself, block by block.
-    outcome = ReadScreenWithExactEngine(*font.exactIndex, *surface.CurrentPicture(), surface);
+    TakeReading(outcome, service.ReadWhole(surface, Engine::Exact, options.order));
   }
+  outcome.markedCount = surface.MarkedCount();
   outcome.file = path;
   return outcome;
 }
@@ -114,11 +93,13 @@ void WriteOutcome(const OcrOptions& options, const ImageOutcome& outcome, std::o
 }  // namespace
 
 int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err) {
-  LoadedFont font;
-  if (const auto problem = Load(options, font)) {
+  reading::ReadingFont font = reading::OpenReadingFont(options.fontPath);
+  if (const auto problem = reading::ProblemFor(font, options.engine)) {
     err << kProgram << *problem << '\n';
     return kExitInputFailed;
   }
+  reading::ReadingService service;
+  service.UseFont(std::move(font));
 
   int status = kExitSuccess;
   for (const std::string& path : options.imagePaths) {
@@ -129,7 +110,7 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err) {
       continue;
     }
     MemorySurface surface(picture.value().width, picture.value().height, PackColor(255, 255, 255));
-    const ImageOutcome outcome = Recognise(font, options, path, std::move(picture).value(), surface);
+    const ImageOutcome outcome = Recognise(service, options, path, std::move(picture).value(), surface);
     if (outcome.search && !outcome.search->found) {
       err << kProgram << "nothing found in \"" << path << "\": --auto tried every setting from "
           << AccuracyName(outcome.search->accuracy) << " accuracy down to level " << outcome.search->level << '\n';

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "workbench/core/auto_optimize.h"
+#include "reading/reading_result.h"
 #include "recognition/classic/segmentation.h"
 #include "recognition/classic/session_state.h"
 
@@ -16,7 +17,7 @@ enum class OutputFormat { PlainText, JsonLines };
 
 // Exact matches whole glyphs at their true places and needs no settings; Classic is the
 // window's own recognition, steered by the four settings or searched by --auto.
-enum class Engine { Exact, Classic };
+using Engine = reading::Engine;
 
 // The selection as a drag gives it: the anchor, where the button went down, and the
 // release point, in image pixels. The run orders them into an inclusive rectangle.

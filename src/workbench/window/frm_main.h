@@ -7,10 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "recognition/exact/exact_font_index.h"
 #include "workbench/window/picture_box.h"
 #include "capture/selection_rectangle.h"
-#include "recognition/classic/session_state.h"
+#include "reading/reading_service.h"
 #include "workbench/core/settings_menus.h"
 #include "workbench/core/settings_store.h"
 #include "workbench/window/unicode_text_box.h"
@@ -26,7 +25,7 @@ class Dialogs;
 
 // The main window: the screenshot area `main` with its selection lines, the font preview
 // `dArea`, the output text box `text`, the two hint labels and the menu tree. It owns the
-// session state for the life of the program. Handlers keep the names of the events they
+// reading service, and with it the session state, for the life of the program. Handlers keep the names of the events they
 // serve so the other windows and the tests can call them directly.
 //
 // The dialogs and the settings store are the caller's and must outlive the window.
@@ -65,7 +64,7 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   QAction& mnuopt(int index);  // 1..3
   QAction& mnuabout() { return *mnuabout_; }
 
-  SessionState& State() { return state_; }
+  SessionState& State() { return reading_.ClassicSession(); }
   SettingsMenus& Menus() { return menus_; }
   Dialogs& UserDialogs() { return dialogs_; }
   SettingsStore& Settings() { return settings_; }
@@ -126,8 +125,10 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   // The loaded font as the exact engine reads it: null when no font was loaded or the
   // format-true decoder refused the file the classic reader took. Then
   // ExactFontProblem() holds the decoder's message (empty when no font was loaded).
-  const exact::ExactFontIndex* ExactFont() const { return exactFont_.get(); }
-  const QString& ExactFontProblem() const { return exactFontProblem_; }
+  const exact::ExactFontIndex* ExactFont() const { return reading_.ExactFont(); }
+  QString ExactFontProblem() const { return QString::fromStdString(reading_.ExactProblem()); }
+  // What the last recognition run read and marked.
+  const reading::Reading& LastReading() const { return lastReading_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -138,16 +139,15 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   void AfterReversedToggled();
   void AfterExactToggled();
   void ShowError(const QString& text);
-  // The exact engine's side of the font loader and of the startup sequence.
-  void PrepareExactFont(const QString& path);
   void RestoreExactMatch();
-  // The recognition run while "&Exact Match" is checked.
-  void RunExactRecognition(float x, float y);
+  // Says once per loaded font why the exact engine cannot read with it.
+  void ShowExactFontProblemOnce();
 
   Dialogs& dialogs_;
   SettingsStore& settings_;
-  SessionState state_;
-  SettingsMenus menus_{state_, *this, settings_};
+  reading::ReadingService reading_;
+  reading::Reading lastReading_;
+  SettingsMenus menus_{reading_.ClassicSession(), *this, settings_};
   SelectionRectangle selection_{kScreenshotAreaRules};
   bool centred_ = false;
 
@@ -171,8 +171,6 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
 
   std::function<void(frmMain&)> captureCommand_;
 
-  std::unique_ptr<exact::ExactFontIndex> exactFont_;
-  QString exactFontProblem_;
   // The problem is shown once per loaded font, at the first exact run that lacks the font.
   bool exactFontProblemShown_ = false;
 };

@@ -21,7 +21,7 @@ QString FromSettingText(const std::string& text) { return QString::fromStdString
 }  // namespace
 
 void frmMain::Form_Load() {
-  state_.settings = RecognitionSettings{};
+  reading_.ClassicSession().settings = RecognitionSettings{};
   RestoreLastFont();
   ApplyStoredSettings(menus_);
   setWindowTitle(QString::fromStdString(VersionText(kApplication)));
@@ -39,14 +39,16 @@ void frmMain::mnunftr_Click() {
 }
 
 bool frmMain::LoadNftr(const QString& path) {
-  Result<NftrFont> font = ReadUsableNftr(QFile::encodeName(path).toStdString());
-  if (!font) {
+  reading::ReadingFont font = reading::OpenReadingFont(QFile::encodeName(path).toStdString());
+  if (!font.classic) {
     // The reader's message names the file and the fault; the font in use stays.
-    ShowError(QStringLiteral("The font could not be loaded.\n%1").arg(QString::fromStdString(font.error())));
+    ShowError(QStringLiteral("The font could not be loaded.\n%1").arg(QString::fromStdString(font.classicProblem)));
     return false;
   }
-  state_.SetFont(std::move(font).value());
-  PrepareExactFont(path);
+  // The exact engine has no font until one that the format-true decoder takes is loaded;
+  // its problem is told at its first run.
+  reading_.UseFont(std::move(font));
+  exactFontProblemShown_ = false;
   DrawFontPreview();
   settings_.WriteIni(kGeneralSection, kFontKey, SettingText(path));
   lbl_[1]->hide();
@@ -67,6 +69,6 @@ bool frmMain::FileExists(const QString& path) {
   return opened;
 }
 
-void frmMain::DrawFontPreview() { vireon::DrawFontPreview(state_.font, *dArea_); }
+void frmMain::DrawFontPreview() { vireon::DrawFontPreview(reading_.ClassicSession().font, *dArea_); }
 
 }  // namespace vireon

@@ -12,7 +12,6 @@
 #include "workbench/window/mod_common_dialog.h"
 #include "workbench/window/optimize_dialogs.h"
 #include "workbench/window/picture_conversion.h"
-#include "recognition/classic/recognition_run.h"
 
 namespace vireon {
 
@@ -29,12 +28,20 @@ void frmMain::main_MouseUp(int /*button*/, int /*shift*/, float x, float y) {
   // The lines turn dotted as soon as a run starts, even one that stops for want of a font.
   selection_.SetStyle(LineStyle::Dotted);
   main_->update();
-  if (mnuexact_->isChecked()) {
-    RunExactRecognition(x, y);
-    return;
+  const reading::ReadRequest request{
+      mnuexact_->isChecked() ? reading::Engine::Exact : reading::Engine::Classic,
+      reading::SelectionDrag{selection_.AnchorX(), selection_.AnchorY(), x, y},
+      mnurev_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal,
+  };
+  lastReading_ = reading_.Read(*main_, request);
+  if (lastReading_.status == reading::ReadStatus::Read) {
+    text_->SetText(lastReading_.text);
+  } else if (request.engine == reading::Engine::Exact) {
+    // With a font loaded, the text of an earlier reading goes with its marks: left alone
+    // it would look like the answer for this selection.
+    if (reading_.ClassicSession().font.IsLoaded()) text_->SetText(std::u16string());
+    ShowExactFontProblemOnce();
   }
-  const ColorOrder order = mnurev_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal;
-  vireon::RunRecognition(state_, *main_, *text_, selection_.AnchorX(), selection_.AnchorY(), order, x, y);
 }
 
 void frmMain::mnuload_Click() {

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "tests/support/draw_text.h"
-#include "workbench/window/exact_match.h"
+#include "workbench/core/stored_settings.h"
 #include "tests/support/render_text.h"
 #include "tests/workbench/window/window_fixture.h"
 
