@@ -17,7 +17,9 @@ TableEntry EntryFor(const DecodedFont& font, const CodeMapping& mapping) {
   entry.code = mapping.code;
   entry.bytes = CodeBytes(font.encoding, mapping.code);
   entry.character = exact::CodeText(font.encoding, mapping.code);
-  entry.placeholder = entry.character.empty();
+  // Half of a surrogate pair is no character either, and no text can hold it alone.
+  const bool halfPair = entry.character.size() == 1 && entry.character[0] >= 0xD800 && entry.character[0] <= 0xDFFF;
+  entry.placeholder = entry.character.empty() || halfPair;
   if (entry.placeholder) entry.character = std::u16string(kPlaceholderCharacter);
   entry.glyph = mapping.glyph;
   entry.metrics = font.glyphs[mapping.glyph].metrics;

@@ -19,7 +19,7 @@ inline constexpr std::u16string_view kPlaceholderCharacter = u"\uFFFD";
 struct TableEntry {
   std::uint16_t code = 0;
   std::vector<std::uint8_t> bytes;  // the code as the game stores it in the font's encoding
-  std::u16string character;         // kPlaceholderCharacter when the code has no character
+  std::u16string character;         // kPlaceholderCharacter when the code stands for no character
   bool placeholder = false;
   std::uint32_t glyph = 0;
   GlyphMetrics metrics;

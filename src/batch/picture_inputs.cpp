@@ -128,7 +128,13 @@ ExpandedInputs ExpandInputs(std::span<const std::string> arguments) {
   for (const std::string& argument : arguments) {
     std::error_code error;
     if (fs::is_directory(argument, error)) {
+      const std::size_t picturesBefore = inputs.pictures.size();
+      const std::size_t problemsBefore = inputs.problems.size();
       Walk(fs::path(argument), fs::path(), visited, inputs);
+      // Most likely the wrong folder was named; saying so beats a silent empty transcript.
+      if (inputs.pictures.size() == picturesBefore && inputs.problems.size() == problemsBefore) {
+        inputs.problems.push_back("no pictures (.bmp, .png, .jpg, .jpeg) in folder \"" + argument + "\"");
+      }
     } else {
       inputs.pictures.push_back({argument, RelativePathOfFile(argument)});
     }

@@ -16,7 +16,7 @@ struct PictureInput {
 
 struct ExpandedInputs {
   std::vector<PictureInput> pictures;
-  // One message per folder, or folder entry, that could not be listed; each names it.
+  // One message per folder that could not be listed or that holds no picture; each names it.
   std::vector<std::string> problems;
 };
 

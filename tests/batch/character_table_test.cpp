@@ -55,7 +55,8 @@ TEST_P(CharacterTableOf, ReadsBackIntoTheFontsCharacterMap) {
     const std::u16string character = exact::CodeText(font.encoding, static_cast<std::uint16_t>(code));
     const auto found = table.value().find(bytes);
     ASSERT_NE(found, table.value().end()) << "code " << code;
-    EXPECT_EQ(found->second, ToUtf8(character.empty() ? std::u16string(kPlaceholderCharacter) : character))
+    const bool halfPair = character.size() == 1 && character[0] >= 0xD800 && character[0] <= 0xDFFF;
+    EXPECT_EQ(found->second, ToUtf8(character.empty() || halfPair ? std::u16string(kPlaceholderCharacter) : character))
         << "code " << code;
   }
   EXPECT_EQ(table.value().size(), expected);
@@ -67,8 +68,8 @@ TEST_P(CharacterTableOf, ReadsBackIntoTheFontsCharacterMap) {
 INSTANTIATE_TEST_SUITE_P(
     Encodings, CharacterTableOf,
     ::testing::Values(
-        TableCase{"Utf16", 1, {{0x41, 0}, {0x3042, 1}, {0x09, 2}, {0x3D, 3}, {0x5C, 4}},
-                  "0900=\\t\n3D00==\n4100=A\n5C00=\\\\\n6000=`\n4230=\xE3\x81\x82\n"},
+        TableCase{"Utf16", 1, {{0x41, 0}, {0x3042, 1}, {0x09, 2}, {0x3D, 3}, {0x5C, 4}, {0xD800, 5}},
+                  "0900=\\t\n3D00==\n4100=A\n5C00=\\\\\n6000=`\n4230=\xE3\x81\x82\n00D8=\xEF\xBF\xBD\n"},
         TableCase{"Utf8", 0, {{0x41, 0}, {0xE9, 1}, {0x3042, 2}, {0xD800, 3}},
                   "41=A\n60=`\nC3A9=\xC3\xA9\nE38182=\xE3\x81\x82\n"},
         TableCase{"ShiftJis", 2, {{0x41, 0}, {0xB1, 1}, {0x82A0, 2}, {0x80, 3}},
