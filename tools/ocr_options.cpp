@@ -390,9 +390,11 @@ std::string MarksPathFor(std::string_view pattern, std::string_view imagePath) {
 }
 
 std::string UsageText() {
-  return R"(Usage: vireon-ocr --font FONT.nftr [options] IMAGE...
+  return R"(Usage: vireon-ocr --font FONT.nftr [options] IMAGE|FOLDER...
 
-Reads the text in screenshots (BMP or PNG) with the game's NFTR bitmap font.
+Reads the text in screenshots (BMP, PNG or JPEG) with the game's NFTR bitmap font. A
+folder stands for every .bmp, .png, .jpg and .jpeg file below it, subfolders included,
+in natural order (shot2 before shot10); files and folders may be mixed.
 
 Options:
   --font FONT.nftr        the NFTR font to match against (required)
@@ -404,9 +406,26 @@ Options:
                           it is released, in image pixels, edges included; default the
                           whole image. Pixels beyond the image read as -1 (classic) or
                           as background (exact).
-  --json                  one JSON object per image and line: file, engine, text, rect,
-                          the number of marked pixels, and per engine: classic the
-                          settings and the boxes; exact the scale and the characters
+  --format FORMAT         text (default): each image's text;
+                          json: one JSON object per image and line: file, engine, text,
+                          rect, the number of marked pixels, and per engine: classic the
+                          settings and the boxes; exact the scale and the characters;
+                          tsv: a header row, then one row per text line with the
+                          columns file, line and text (tab, line break and backslash
+                          written as \t, \n and \\);
+                          codes: each text line as the font's character codes in the
+                          font's own encoding (UTF-8, UTF-16, Shift-JIS or
+                          Windows-1252), as hex bytes; ?? where a placeholder stands
+  --json                  the same as --format json
+  --unique                leave out an image's text when it equals the last one
+                          printed, and leave out empty texts
+  --output-dir DIR        write each image's text to DIR/NAME.txt instead, with the
+                          image's path below the folder given (text format only)
+  --export-table FILE     write the font's character map as "HEX=character" lines
+                          sorted by code, HEX being the bytes the game stores; with
+                          --json one JSON object per line that adds the glyph index,
+                          left, width and advance. Codes without a character show
+                          U+FFFD. No image is needed.
   --marks OUT.png         write the screenshot with the ink pixels marked; with several
                           images OUT must hold %n, which becomes each image's name.
                           Classic marks each box's ink as the window does; exact marks
@@ -428,12 +447,13 @@ Classic engine only (with --engine classic; with the exact engine they are an er
                           and a line on standard error says so. Not with the four
                           options above, which it sets itself.
 
-Without --json the text of each image is written as UTF-8, one line per text line; with
-several images each text follows a line "==> IMAGE <==".
+As text the text of each image is written as UTF-8, one line per text line; as text or
+codes with several images each text follows a line "==> IMAGE <==". On a terminal,
+standard error shows a progress bar for more than five images.
 
 Exit status: 0 when every image was read and recognised (also when --auto found
-nothing), 1 when the font or an image could not be read (the other images are still
-processed), 2 for a usage error.
+nothing), 1 when the font, an image, a folder or an output file could not be read or
+written (the other images are still processed), 2 for a usage error.
 )";
 }
 
