@@ -15,16 +15,31 @@ namespace fs = std::filesystem;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::vector<batch::CodeLine> ExactCodeLines(const ImageOutcome& outcome) {
-  std::vector<batch::CodeLine> lines;
-  for (const auto& character : outcome.characters) {
+// Characters by their line number, `lineCount` lines at least: a line that held nothing
+// the reader kept still has its place in the text.
+std::vector<batch::CodeLine> LinesOfCharacters(const std::vector<ExactCharacterOutcome>& characters,
+                                               std::size_t lineCount) {
+  std::vector<batch::CodeLine> lines(lineCount);
+  for (const ExactCharacterOutcome& character : characters) {
     if (character.line < 0) continue;
     const auto line = static_cast<std::size_t>(character.line);
     if (lines.size() <= line) lines.resize(line + 1);
     lines[line].push_back(character.placeholder ? std::nullopt : character.code);
   }
-  // A line that held nothing the reader kept still has its place in the text.
-  lines.resize(std::max(lines.size(), batch::TextLines(outcome.text).size()));
+  return lines;
+}
+
+// A whole screen is read in blocks, with an empty line between blocks in the text.
+std::vector<batch::CodeLine> ExactCodeLines(const ImageOutcome& outcome) {
+  if (!outcome.blocks) return LinesOfCharacters(outcome.characters, batch::TextLines(outcome.text).size());
+  std::vector<batch::CodeLine> lines;
+  for (std::size_t i = 0; i < outcome.blocks->size(); ++i) {
+    const ExactBlockOutcome& block = (*outcome.blocks)[i];
+    if (i > 0) lines.emplace_back();
+    for (batch::CodeLine& line : LinesOfCharacters(block.characters, block.lines.size())) {
+      lines.push_back(std::move(line));
+    }
+  }
   return lines;
 }
 
