@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "batch/progress_bar.h"
+#include "tools/ocr_batch.h"
 #include "platform/memory_surface.h"
 #include "reading/reading_font.h"
 #include "reading/reading_service.h"
@@ -81,53 +83,125 @@ ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& optio
   return outcome;
 }
 
-void WriteOutcome(const OcrOptions& options, const ImageOutcome& outcome, std::ostream& out) {
-  if (options.format == OutputFormat::JsonLines) {
-    out << JsonLine(outcome);
-    return;
+// Messages on standard error share its terminal with the progress bar: the bar steps
+// aside for each message and comes back with the next picture.
+class Messages {
+ public:
+  Messages(std::ostream& err, batch::ProgressBar& progress) : err_(err), progress_(progress) {}
+  void Report(const std::string& message) {
+    progress_.Clear();
+    err_ << kProgram << message << '\n';
   }
-  if (options.imagePaths.size() > 1) out << "==> " << outcome.file << " <==\n";
-  out << PlainText(outcome.text);
+
+ private:
+  std::ostream& err_;
+  batch::ProgressBar& progress_;
+};
+
+// What the batch needs beyond reading: the pictures the arguments name, and the
+// format-true font for the character codes and the table.
+struct BatchPlan {
+  batch::ExpandedInputs inputs;
+  std::optional<DecodedFont> decodedFont;
+};
+
+// Names in the plan that would write one file twice: a usage error, found once folders
+// are expanded.
+std::optional<std::string> CheckPlan(const OcrOptions& options, const BatchPlan& plan) {
+  std::vector<std::string> paths;
+  for (const batch::PictureInput& picture : plan.inputs.pictures) paths.push_back(picture.path);
+  if (auto problem = CheckMarksPaths(options.marksPattern, paths)) return problem;
+  return CheckTextFiles(options.outputDir, plan.inputs.pictures);
+}
+
+bool NeedsDecodedFont(const OcrOptions& options) {
+  return options.format == OutputFormat::Codes || !options.tablePath.empty();
+}
+
+// Reads one picture and writes its reading. Returns false when something failed.
+bool ReadOne(reading::ReadingService& service, const OcrOptions& options, const batch::PictureInput& input,
+             TranscriptWriter& writer, Messages& messages) {
+  Result<Picture> picture = LoadPicture(input.path);
+  if (!picture) {
+    messages.Report(picture.error());
+    return false;
+  }
+  MemorySurface surface(picture.value().width, picture.value().height, PackColor(255, 255, 255));
+  const ImageOutcome outcome = Recognise(service, options, input.path, std::move(picture).value(), surface);
+  if (outcome.search && !outcome.search->found) {
+    messages.Report("nothing found in \"" + input.path + "\": --auto tried every setting from " +
+                    std::string(AccuracyName(outcome.search->accuracy)) + " accuracy down to level " +
+                    std::to_string(outcome.search->level));
+  }
+  bool ok = true;
+  if (const auto problem = writer.Write(input, outcome)) {
+    messages.Report(*problem);
+    ok = false;
+  }
+  if (!options.marksPattern.empty()) {
+    if (const auto problem = SavePicture(surface.Image(), MarksPathFor(options.marksPattern, input.path))) {
+      messages.Report(*problem);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+int ReadAll(reading::ReadingService& service, const OcrOptions& options, const BatchPlan& plan, std::ostream& out,
+            std::ostream& err, batch::Terminal errorTerminal) {
+  const std::vector<batch::PictureInput>& pictures = plan.inputs.pictures;
+  const FontEncoding encoding = plan.decodedFont ? plan.decodedFont->encoding : FontEncoding::Utf16;
+  batch::ProgressBar progress(err, errorTerminal, pictures.size(), batch::ProgressClock::now());
+  Messages messages(err, progress);
+  int status = kExitSuccess;
+  for (const std::string& problem : plan.inputs.problems) {
+    messages.Report(problem);
+    status = kExitInputFailed;
+  }
+  if (!options.tablePath.empty()) {
+    if (const auto problem = ExportTable(*plan.decodedFont, options.tablePath, options.format)) {
+      messages.Report(*problem);
+      status = kExitInputFailed;
+    }
+  }
+  TranscriptWriter writer(options, out, encoding, pictures.size());
+  writer.Begin();
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    if (!ReadOne(service, options, pictures[i], writer, messages)) status = kExitInputFailed;
+    progress.Update(i + 1, batch::ProgressClock::now());
+  }
+  progress.Finish();
+  return status;
 }
 
 }  // namespace
 
-int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err) {
+int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err, batch::Terminal errorTerminal) {
+  BatchPlan plan{batch::ExpandInputs(options.imagePaths), std::nullopt};
+  if (const auto problem = CheckPlan(options, plan)) {
+    err << kProgram << *problem << "\n\n" << UsageText();
+    return kExitUsage;
+  }
   reading::ReadingFont font = reading::OpenReadingFont(options.fontPath);
   if (const auto problem = reading::ProblemFor(font, options.engine)) {
     err << kProgram << *problem << '\n';
     return kExitInputFailed;
   }
-  reading::ReadingService service;
-  service.UseFont(std::move(font));
-
-  int status = kExitSuccess;
-  for (const std::string& path : options.imagePaths) {
-    Result<Picture> picture = LoadPicture(path);
-    if (!picture) {
-      err << kProgram << picture.error() << '\n';
-      status = kExitInputFailed;
-      continue;
-    }
-    MemorySurface surface(picture.value().width, picture.value().height, PackColor(255, 255, 255));
-    const ImageOutcome outcome = Recognise(service, options, path, std::move(picture).value(), surface);
-    if (outcome.search && !outcome.search->found) {
-      err << kProgram << "nothing found in \"" << path << "\": --auto tried every setting from "
-          << AccuracyName(outcome.search->accuracy) << " accuracy down to level " << outcome.search->level << '\n';
-    }
-    WriteOutcome(options, outcome, out);
-    out.flush();
-    if (!options.marksPattern.empty()) {
-      if (const auto problem = SavePicture(surface.Image(), MarksPathFor(options.marksPattern, path))) {
-        err << kProgram << *problem << '\n';
-        status = kExitInputFailed;
-      }
+  if (NeedsDecodedFont(options)) {
+    if (font.exact) {
+      plan.decodedFont.emplace(font.exact->Font());
+    } else {
+      err << kProgram << font.exactProblem << '\n';
+      return kExitInputFailed;
     }
   }
-  return status;
+  reading::ReadingService service;
+  service.UseFont(std::move(font));
+  return ReadAll(service, options, plan, out, err, errorTerminal);
 }
 
-int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
+                   batch::Terminal errorTerminal) {
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   switch (parsed.request) {
     case CommandRequest::ShowHelp:
@@ -139,7 +213,7 @@ int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, st
     case CommandRequest::Run:
       break;
   }
-  return RunOcr(parsed.options, out, err);
+  return RunOcr(parsed.options, out, err, errorTerminal);
 }
 
 }  // namespace vireon::ocr
