@@ -45,7 +45,7 @@ void frmMain::PrepareExactFont(const QString& path) {
   exactFontProblem_.clear();
 }
 
-void frmMain::RunExactRecognition(float x, float y) {
+bool frmMain::RunExactRecognition(float x, float y) {
   // Marks of earlier runs would be read as picture.
   main_->Clear();
   const ClassicRect rect =
@@ -60,11 +60,12 @@ void frmMain::RunExactRecognition(float x, float y) {
       exactFontProblemShown_ = true;
       ShowError(QStringLiteral("Exact Match cannot read with this font.\n%1").arg(exactFontProblem_));
     }
-    return;
+    return false;
   }
   text_->SetText(ReadAndMarkExact(*exactFont_, *main_, rect).text);
   state_.lastCornerX = x;
   state_.lastCornerY = y;
+  return true;
 }
 
 }  // namespace vireon

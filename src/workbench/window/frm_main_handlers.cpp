@@ -12,6 +12,7 @@
 #include "workbench/window/mod_common_dialog.h"
 #include "workbench/window/optimize_dialogs.h"
 #include "workbench/window/picture_conversion.h"
+#include "workbench/window/reading_settings.h"
 #include "recognition/classic/recognition_run.h"
 
 namespace vireon {
@@ -29,19 +30,22 @@ void frmMain::main_MouseUp(int /*button*/, int /*shift*/, float x, float y) {
   // The lines turn dotted as soon as a run starts, even one that stops for want of a font.
   selection_.SetStyle(LineStyle::Dotted);
   main_->update();
+  bool read = false;
   if (mnuexact_->isChecked()) {
-    RunExactRecognition(x, y);
-    return;
+    read = RunExactRecognition(x, y);
+  } else {
+    const ColorOrder order = mnurev_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal;
+    read = vireon::RunRecognition(state_, *main_, *text_, selection_.AnchorX(), selection_.AnchorY(), order, x, y);
   }
-  const ColorOrder order = mnurev_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal;
-  vireon::RunRecognition(state_, *main_, *text_, selection_.AnchorX(), selection_.AnchorY(), order, x, y);
+  if (read && !optimizing_) FinishReading();
 }
 
 void frmMain::mnuload_Click() {
-  const QString path = dialogs_.AskOpenFileName(this, QStringLiteral("Bitmap Files|*.bmp"),
-                                                QStringLiteral("Open Screenshot"), QString(),
+  const QString path = dialogs_.AskOpenFileName(this, QString::fromLatin1(kScreenshotFilter),
+                                                QStringLiteral("Open Screenshot"), StartFolder(kScreenshotFolderKey),
                                                 modCommonDialog::kOpenExistingFile);
   if (path.isEmpty()) return;
+  RememberFolder(kScreenshotFolderKey, path);
   Result<Picture> picture = LoadPictureFile(path);
   if (!picture) {
     ShowError(QString::fromStdString(picture.error()));
@@ -60,12 +64,19 @@ void frmMain::mnucapture_Click() {
   if (captureCommand_) captureCommand_(*this);
 }
 
+void frmMain::mnuagain_Click() {
+  if (captureAgainCommand_ && mnuagain_->isEnabled()) captureAgainCommand_(*this);
+}
+
 void frmMain::mnuopt_Click(int index) {
   if (index < static_cast<int>(Accuracy::High) || index > static_cast<int>(Accuracy::Low)) return;
   // Every trial would read the same exact text whatever the settings.
   if (mnuexact_->isChecked()) return;
   WindowOptimizeDialogs progress(*this, dialogs_);
+  optimizing_ = true;
   RunAutoOptimize(menus_, *text_, progress, static_cast<Accuracy>(index), selection_.AnchorX(), selection_.AnchorY());
+  optimizing_ = false;
+  if (state_.font.IsLoaded()) FinishReading();
 }
 
 void frmMain::mnuthc_Click(int index) { menus_.mnuthc_Click(index); }
