@@ -59,7 +59,7 @@ class ScreenshotLoadingTest : public QObject {
         << "NFTR Files|*.nftr|" << QByteArray("NFTR Files\0*.nftr\0", 18) << QStringList{"NFTR Files (*.nftr)"};
     QTest::newRow("two pairs") << "Bitmaps|*.bmp|All|*.*" << QByteArray("Bitmaps\0*.bmp\0All\0*.*\0", 22)
                                << QStringList{"Bitmaps (*.bmp)", "All (*.*)"};
-    QTest::newRow("several patterns") << "Pictures|*.bmp;*.png" << QByteArray("Pictures\0*.bmp;*.png\0", 22)
+    QTest::newRow("several patterns") << "Pictures|*.bmp;*.png" << QByteArray("Pictures\0*.bmp;*.png\0", 21)
                                       << QStringList{"Pictures (*.bmp *.png)"};
   }
   void filterConversion() {
