@@ -1,6 +1,8 @@
 // Speed of the exact engine on full DS screens (256 x 192) with fonts made from GNU
 // Unifont (package "unifont"): a font of 3,500 glyphs (Latin, kana and kanji) against
 // one of 100, so the figures show whether the cost grows with the number of glyphs.
+// peak_MB is the process's peak resident memory: run one benchmark alone
+// (--benchmark_filter) for its own figure.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "recognition/exact/exact_reader.h"
 #include "tests/support/nftr_builder.h"
 #include "tests/support/render_text.h"
+#include "bench/peak_memory.h"
 
 namespace vireon {
 namespace {
@@ -112,28 +115,42 @@ void ReadScreen(benchmark::State& state, std::size_t glyphs, bool wide, int scal
   state.counters["glyphs"] = static_cast<double>(index->Font().glyphs.size());
   state.counters["characters"] = static_cast<double>(characters);
   state.counters["chars/s"] = benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["peak_MB"] = bench::PeakResidentMegabytes();
 }
 
 void BM_ReadLatinScreen(benchmark::State& state) { ReadScreen(state, static_cast<std::size_t>(state.range(0)), false, 1); }
 void BM_ReadKanjiScreen(benchmark::State& state) { ReadScreen(state, static_cast<std::size_t>(state.range(0)), true, 1); }
 void BM_ReadKanjiScreenEnlarged(benchmark::State& state) { ReadScreen(state, 3500, true, static_cast<int>(state.range(0))); }
 
+// The copy of the decoded font that Build takes is made outside the timing, as a program
+// moves the font it decoded into the index; so is the release of the index.
 void BM_BuildIndex(benchmark::State& state) {
   if (!std::filesystem::exists(testing::kUnifontHex)) {
     state.SkipWithError("needs /usr/share/unifont/unifont.hex");
     return;
   }
   const auto index = MakeFont(static_cast<std::size_t>(state.range(0)));
+  std::size_t bytes = 0;
   for (auto _ : state) {
-    auto rebuilt = exact::ExactFontIndex::Build(index->Font());
+    state.PauseTiming();
+    DecodedFont font = index->Font();
+    state.ResumeTiming();
+    auto rebuilt = exact::ExactFontIndex::Build(std::move(font));
     benchmark::DoNotOptimize(rebuilt);
+    state.PauseTiming();
+    bytes = rebuilt.ok() ? rebuilt.value().MemoryBytes() : 0;
+    rebuilt = Result<exact::ExactFontIndex>::Failure("released outside the timing");
+    state.ResumeTiming();
   }
+  state.counters["glyphs"] = static_cast<double>(index->Font().glyphs.size());
+  state.counters["index_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["peak_MB"] = bench::PeakResidentMegabytes();
 }
 
 BENCHMARK(BM_ReadLatinScreen)->Arg(100)->Arg(3500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadKanjiScreen)->Arg(200)->Arg(3500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadKanjiScreenEnlarged)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildIndex)->Arg(3500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildIndex)->Arg(3500)->Arg(32736)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vireon

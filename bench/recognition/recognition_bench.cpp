@@ -3,6 +3,8 @@
 // run in the same process:
 //   reference_ratio  how many times faster than the plain run (or 144 plain runs for a pass)
 //   floor_ratio      how many times one plain pass over the selection's pixels
+//   peak_MB          the process's peak resident memory; run one benchmark alone
+//                    (--benchmark_filter) for its own figure
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -16,6 +18,7 @@
 #include "tests/support/reference_run.h"
 #include "tests/support/render_text.h"
 #include "recognition/classic/run_memo.h"
+#include "bench/peak_memory.h"
 
 namespace vireon {
 namespace {
@@ -165,6 +168,7 @@ void BM_Run(benchmark::State& bench) {
   for (auto _ : bench) setup.Run();
   SetRatio(bench, "reference_ratio", reference);
   bench.counters["characters"] = static_cast<double>(setup.text.Text().size());
+  bench.counters["peak_MB"] = vireon::bench::PeakResidentMegabytes();
 }
 BENCHMARK(BM_Run)->ArgsProduct({{95, 3000, 30000}, {1, 2}})->ArgNames({"glyphs", "screens"})->Unit(benchmark::kMillisecond);
 
@@ -217,6 +221,7 @@ void BM_SearchPass(benchmark::State& bench) {
     setup.SearchPass([&] { setup.Run(); }, &memo);
   }
   SetRatio(bench, "reference_ratio", reference);
+  bench.counters["peak_MB"] = vireon::bench::PeakResidentMegabytes();
 }
 BENCHMARK(BM_SearchPass)->Arg(95)->ArgName("glyphs")->Unit(benchmark::kMillisecond);
 
@@ -231,8 +236,9 @@ void BM_BuildIndex(benchmark::State& bench) {
   }
   bench.counters["index_MB"] = static_cast<double>(bytes) / 1e6;
   bench.counters["glyphs"] = static_cast<double>(fixture->font.LastGlyphPosition());
+  bench.counters["peak_MB"] = vireon::bench::PeakResidentMegabytes();
 }
-BENCHMARK(BM_BuildIndex)->Arg(95)->Arg(3000)->Arg(30000)->ArgName("glyphs")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildIndex)->Arg(95)->Arg(3000)->Arg(30000)->Arg(32736)->ArgName("glyphs")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vireon

@@ -17,14 +17,19 @@ namespace vireon {
 // Matching rules, as the straightforward search applies them: the empty text occurs in
 // every non-empty text, and two empty texts do not match.
 //
-// Patterns are grouped by length (a font read from a file has one length for all). For
-// each group:
+// Patterns are grouped by length (a font read from a file has one length for all) and
+// held as bits, in font order. For each group:
 //  - a pattern as long as the box matches only when equal to it: one hash lookup;
 //  - a shorter pattern occurs in the box when it equals one of the box's windows of its
-//    length: a rolling hash over the box finds the candidates;
-//  - a longer pattern contains the box when the box is a prefix of one of its suffixes:
-//    a suffix array over the group's patterns finds the range of such suffixes, and a
-//    range-minimum structure gives the lowest glyph position among them.
+//    length: one hash lookup per window;
+//  - a longer pattern contains the box at some offset: every pattern's 16-bit windows
+//    at multiples of 8 bits are listed by value, in font order, and a box of 23 bits or
+//    more covers one of them whatever the offset. The box's rarest window of each offset
+//    class gives the candidates, each confirmed bit for bit. Byte windows, listed the
+//    first time such a box comes, serve boxes of 15 to 22 bits; shorter boxes are
+//    compared with each pattern in font order.
+// Building costs one pass over the patterns and a counting sort: about 6 ms and 6 MB
+// for 32,736 glyphs of 16 x 16 pixels.
 class GlyphIndex {
  public:
   explicit GlyphIndex(const NftrFont& font);

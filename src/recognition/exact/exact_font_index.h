@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "font/nftr_decoder.h"
@@ -48,53 +48,59 @@ class ExactFontIndex {
   // relative to its topmost ink.
   const std::vector<int>& TopRows() const { return topRows_; }
   // The different ways the members of a class sit in their cells, for layout checks.
-  const std::vector<GlyphShape>& Layouts(int classId) const { return layouts_[static_cast<std::size_t>(classId)]; }
+  std::span<const GlyphShape> Layouts(int classId) const {
+    const auto at = static_cast<std::size_t>(classId);
+    return {layouts_.data() + layoutStarts_[at], layoutStarts_[at + 1] - layoutStarts_[at]};
+  }
   // The glyph of the space character, if the font maps one.
   std::optional<std::uint32_t> SpaceGlyph() const { return spaceGlyph_; }
 
   // Trie walk: the root is node 0.
   static constexpr int kRoot = 0;
   // The node reached from `node` by a column, or -1.
-  int Child(int node, ColumnMask column) const {
-    const auto found = edges_.find(EdgeKey{node, column});
-    return found == edges_.end() ? -1 : found->second;
+  int Child(int node, ColumnMask column) const;
+  // Classes whose ink box ends at `node`: none or one, as no two classes share their
+  // columns.
+  std::span<const int> Terminals(int node) const {
+    const auto at = static_cast<std::size_t>(node);
+    return {terminals_.data() + at, terminals_[at] < 0 ? 0u : 1u};
   }
-  // Classes whose ink box ends at `node`.
-  const std::vector<int>& Terminals(int node) const { return nodes_[static_cast<std::size_t>(node)].terminals; }
-  // Children of `node` at which some class ends, with their column: used to find glyphs
-  // whose last column shares the picture's column with the next glyph.
-  const std::vector<std::pair<ColumnMask, int>>& EndingChildren(int node) const {
-    return nodes_[static_cast<std::size_t>(node)].endingChildren;
+  // Children of `node` at which some class ends, with their column, in class order: used
+  // to find glyphs whose last column shares the picture's column with the next glyph.
+  std::span<const std::pair<ColumnMask, int>> EndingChildren(int node) const {
+    const auto at = static_cast<std::size_t>(node);
+    return {endingChildren_.data() + endingStarts_[at], endingStarts_[at + 1] - endingStarts_[at]};
   }
+
+  // Bytes held besides the font, for the benchmarks' report.
+  std::size_t MemoryBytes() const;
 
  private:
-  struct EdgeKey {
-    int node;
-    ColumnMask column;
-    bool operator==(const EdgeKey&) const = default;
-  };
-  struct EdgeHash {
-    std::size_t operator()(const EdgeKey& key) const {
-      std::uint64_t h = key.column * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(key.node) + 0x632BE59BD9B4E019ull);
-      h ^= h >> 29;
-      return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull);
-    }
-  };
-  struct Node {
-    std::vector<int> terminals;
-    std::vector<std::pair<ColumnMask, int>> endingChildren;
-  };
-
+  void GroupGlyphs();
   void Insert(int classId);
+  int AddChild(int node, ColumnMask column);
+  void CollectLayouts();
+  void CollectEndingChildren();
 
   DecodedFont font_;
   std::vector<GlyphClass> classes_;
   std::vector<GlyphShape> shapes_;
   std::vector<int> topRows_;
-  std::vector<std::vector<GlyphShape>> layouts_;
+  std::vector<GlyphShape> layouts_;           // each class's layouts, one class after another
+  std::vector<std::uint32_t> layoutStarts_;  // per class, where its layouts start
   std::optional<std::uint32_t> spaceGlyph_;
-  std::vector<Node> nodes_;
-  std::unordered_map<EdgeKey, int, EdgeHash> edges_;
+  // The trie's nodes, numbered in the order they were made: the edge into each (its
+  // parent and column), the class that ends at it and its first child, or -1.
+  std::vector<int> parents_;
+  std::vector<ColumnMask> columns_;
+  std::vector<int> terminals_;
+  std::vector<int> firstChildren_;
+  // The other children: an open-addressing table hashed by parent and column; 0 marks a
+  // free slot, as the root is no one's child. Most nodes have one child, so the table
+  // stays small.
+  std::vector<std::uint64_t> edgeSlots_;
+  std::vector<std::uint32_t> endingStarts_;  // per node, where its ending children start
+  std::vector<std::pair<ColumnMask, int>> endingChildren_;
 };
 
 }  // namespace vireon::exact

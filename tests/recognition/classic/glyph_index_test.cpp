@@ -49,19 +49,35 @@ TEST(GlyphIndex, AgreesWithTheScanOnHandPickedCases) {
   }
 }
 
-// Random fonts over a small alphabet of shapes give many nested and repeated patterns.
-TEST(GlyphIndex, AgreesWithTheScanOnRandomFonts) {
+// Random fonts give many nested and repeated patterns. Short patterns exercise the scan
+// of boxes too short for the window index; cell-sized ones (a 16 x 16 cell holds 256
+// bits) exercise the window index, sparse ones its crowded all-blank windows.
+struct RandomFonts {
+  const char* name;
+  std::size_t shortestPattern;
+  std::size_t longestPattern;
+  std::size_t mostGlyphs;
+  int densestPercent;
+};
+
+void PrintTo(const RandomFonts& fonts, std::ostream* out) { *out << fonts.name; }
+
+class GlyphIndexRandom : public ::testing::TestWithParam<RandomFonts> {};
+
+TEST_P(GlyphIndexRandom, AgreesWithTheScan) {
+  const RandomFonts& shape = GetParam();
   std::mt19937 random(20261213);
   const auto randomBits = [&](std::size_t length, int onesPercent) {
     std::string bits(length, '0');
     for (auto& c : bits) c = static_cast<int>(random() % 100) < onesPercent ? '1' : '0';
     return bits;
   };
+  const auto between = [&](std::size_t low, std::size_t high) { return low + random() % (high - low + 1); };
   for (int round = 0; round < 300; ++round) {
-    const std::size_t length = 1 + random() % 40;
-    const int density = static_cast<int>(random() % 60);
+    const std::size_t length = between(shape.shortestPattern, shape.longestPattern);
+    const int density = static_cast<int>(random() % static_cast<unsigned>(shape.densestPercent + 1));
     std::vector<std::string> patterns;
-    const std::size_t glyphs = 1 + random() % 60;
+    const std::size_t glyphs = between(1, shape.mostGlyphs);
     for (std::size_t i = 0; i < glyphs; ++i) {
       const auto kind = random() % 10;
       if (kind == 0) {
@@ -70,7 +86,7 @@ TEST(GlyphIndex, AgreesWithTheScanOnRandomFonts) {
         patterns.push_back(patterns[random() % patterns.size()]);
       } else {
         // Mostly one length, as in a font read from a file, sometimes another.
-        patterns.push_back(randomBits(kind == 2 ? 1 + random() % 50 : length, density));
+        patterns.push_back(randomBits(kind == 2 ? between(1, shape.longestPattern + 10) : length, density));
       }
     }
     const NftrFont font = FontOf(patterns);
@@ -85,13 +101,19 @@ TEST(GlyphIndex, AgreesWithTheScanOnRandomFonts) {
       } else if (source == 1 && !patterns.empty()) {
         box = randomBits(random() % 6, density) + patterns[random() % patterns.size()] + randomBits(random() % 6, density);
       } else {
-        box = randomBits(random() % 60, density);
+        box = randomBits(random() % (shape.longestPattern + 20), density);
       }
       ASSERT_EQ(index.FirstMatch(box), FirstMatchByScan(font, box)) << "round " << round << " box " << box << " pattern "
                                                                      << font.glyphs[static_cast<std::size_t>(FirstMatchByScan(font, box))].bits;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, GlyphIndexRandom,
+                         ::testing::Values(RandomFonts{"ShortPatterns", 1, 40, 60, 60},
+                                           RandomFonts{"CellSizedPatterns", 100, 300, 150, 60},
+                                           RandomFonts{"SparseCellSizedPatterns", 200, 300, 150, 8}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace vireon
