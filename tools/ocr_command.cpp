@@ -14,6 +14,8 @@
 #include "tools/ocr_output.h"
 #include "recognition/classic/recognition_run.h"
 #include "platform/text_holder.h"
+#include "tools/watch_loop.h"
+#include "workbench/core/reading_text.h"
 
 namespace vireon::ocr {
 namespace {
@@ -103,6 +105,17 @@ void WriteOutcome(const OcrOptions& options, const ImageOutcome& outcome, std::o
   }
   if (options.imagePaths.size() > 1) out << "==> " << outcome.file << " <==\n";
   out << PlainText(outcome.text);
+  // A joined text has no break of its own to end its line.
+  if (options.joining == LineJoining::Joined && !outcome.text.empty()) out << '\n';
+}
+
+// --watch: every reading of the screen area goes through the same recognition as an image.
+int Watch(LoadedFont& font, const OcrOptions& options, std::ostream& out, std::ostream& err) {
+  const ReadPicture read = [&font, &options](const Picture& picture) {
+    MemorySurface surface(picture.width, picture.height, PackColor(255, 255, 255));
+    return Recognise(font, options, std::string(), picture, surface).text;
+  };
+  return RunWatch(options, read, out, err);
 }
 
 }  // namespace
@@ -113,6 +126,7 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err) {
     err << kProgram << *problem << '\n';
     return kExitInputFailed;
   }
+  if (options.watch.area) return Watch(font, options, out, err);
 
   int status = kExitSuccess;
   for (const std::string& path : options.imagePaths) {
@@ -123,7 +137,8 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err) {
       continue;
     }
     MemorySurface surface(picture.value().width, picture.value().height, PackColor(255, 255, 255));
-    const ImageOutcome outcome = Recognise(font, options, path, std::move(picture).value(), surface);
+    ImageOutcome outcome = Recognise(font, options, path, std::move(picture).value(), surface);
+    if (options.joining == LineJoining::Joined) outcome.text = JoinLines(outcome.text);
     if (outcome.search && !outcome.search->found) {
       err << kProgram << "nothing found in \"" << path << "\": --auto tried every setting from "
           << AccuracyName(outcome.search->accuracy) << " accuracy down to level " << outcome.search->level << '\n';

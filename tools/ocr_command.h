@@ -21,7 +21,8 @@ int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, st
 
 // Reads the font once and then each image once, in order, writing each result to `out`
 // and each failure, naming the file and the reason, to `err`. An image that cannot be read
-// does not stop the others. A font that cannot be read stops everything.
+// does not stop the others. A font that cannot be read stops everything. With --watch the
+// screen area is read instead, until interrupted (RunWatch).
 int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace vireon::ocr

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "tools/watch_loop.h"
 #include "workbench/core/settings_menus.h"
 
 namespace vireon::ocr {
@@ -121,11 +122,76 @@ std::optional<std::string> ApplyMarks(OcrOptions& options, std::string_view valu
   return std::nullopt;
 }
 
+std::optional<std::string> ApplyFormat(OcrOptions& options, std::string_view value) {
+  if (value == "text") {
+    options.format = OutputFormat::PlainText;
+  } else if (value == "json") {
+    options.format = OutputFormat::JsonLines;
+  } else {
+    return "expects text or json, got " + Quoted(value);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyJoinLines(OcrOptions& options, std::string_view) {
+  options.joining = LineJoining::Joined;
+  return std::nullopt;
+}
+
+// Times of the watch in milliseconds, up to an hour.
+constexpr int kLongestWatchTime = 3'600'000;
+
+std::optional<std::chrono::milliseconds> Milliseconds(std::string_view value, int least) {
+  const auto number = ParseInteger(value);
+  if (!number || *number < least || *number > kLongestWatchTime) return std::nullopt;
+  return std::chrono::milliseconds(*number);
+}
+
+std::optional<std::string> ApplyWatch(OcrOptions& options, std::string_view value) {
+  Result<WatchArea> area = WatchAreaFromText(value);
+  if (!area) return area.error();
+  options.watch.area = area.value();
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyInterval(OcrOptions& options, std::string_view value) {
+  const auto interval = Milliseconds(value, 1);
+  if (!interval) return "expects milliseconds from 1 to " + std::to_string(kLongestWatchTime) + ", got " + Quoted(value);
+  options.watch.interval = *interval;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplySettle(OcrOptions& options, std::string_view value) {
+  const auto settle = Milliseconds(value, 0);
+  if (!settle) return "expects milliseconds from 0 to " + std::to_string(kLongestWatchTime) + ", got " + Quoted(value);
+  options.watch.settle = *settle;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyClipboard(OcrOptions& options, std::string_view) {
+  options.watch.clipboard = ClipboardUse::CopyEachText;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyWebSocket(OcrOptions& options, std::string_view value) {
+  const auto port = ParseInteger(value);
+  if (!port || *port < 1 || *port > 65535) return "expects a port from 1 to 65535, got " + Quoted(value);
+  options.watch.websocketPort = static_cast<std::uint16_t>(*port);
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyListen(OcrOptions& options, std::string_view value) {
+  if (value.empty()) return "expects an address such as 127.0.0.1 or 0.0.0.0";
+  options.watch.listenAddress = value;
+  return std::nullopt;
+}
+
 enum class Takes { Nothing, Value };
 
 // Which engine an option steers. The exact engine takes no settings, and the search
-// chooses all four settings itself, so a setting given beside it would be lost.
-enum class Scope { AnyEngine, ClassicSetting, ClassicSearch };
+// chooses all four settings itself, so a setting given beside it would be lost. Some
+// options only mean something while the screen is watched.
+enum class Scope { AnyEngine, ClassicSetting, ClassicSearch, WatchOnly };
 
 struct OptionSpec {
   std::string_view name;
@@ -136,7 +202,7 @@ struct OptionSpec {
 
 // One row per option; a new option is one more row here, one more member of OcrOptions
 // and one more paragraph of the usage text.
-constexpr std::array<OptionSpec, 10> kOptions = {{
+constexpr std::array<OptionSpec, 19> kOptions = {{
     {"--font", Takes::Value, Scope::AnyEngine, ApplyFont},
     {"--engine", Takes::Value, Scope::AnyEngine, ApplyEngine},
     {"--rect", Takes::Value, Scope::AnyEngine, ApplyRect},
@@ -147,6 +213,14 @@ constexpr std::array<OptionSpec, 10> kOptions = {{
     {"--auto", Takes::Value, Scope::ClassicSearch, ApplyAuto},
     {"--json", Takes::Nothing, Scope::AnyEngine, ApplyJson},
     {"--marks", Takes::Value, Scope::AnyEngine, ApplyMarks},
+    {"--format", Takes::Value, Scope::AnyEngine, ApplyFormat},
+    {"--join-lines", Takes::Nothing, Scope::AnyEngine, ApplyJoinLines},
+    {"--watch", Takes::Value, Scope::AnyEngine, ApplyWatch},
+    {"--interval", Takes::Value, Scope::WatchOnly, ApplyInterval},
+    {"--settle", Takes::Value, Scope::WatchOnly, ApplySettle},
+    {"--clipboard", Takes::Nothing, Scope::WatchOnly, ApplyClipboard},
+    {"--websocket", Takes::Value, Scope::WatchOnly, ApplyWebSocket},
+    {"--listen", Takes::Value, Scope::WatchOnly, ApplyListen},
 }};
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -198,12 +272,29 @@ std::optional<std::string> CheckEngineScope(const OcrOptions& options, const Cla
   return std::nullopt;
 }
 
+// The screen is read instead of images, so what belongs to images or to the screen alone
+// must come with the right one.
+std::optional<std::string> CheckWatchScope(const OcrOptions& options, std::optional<std::string_view> firstWatchOnly,
+                                           bool listenGiven) {
+  if (!options.watch.area) {
+    if (firstWatchOnly) return std::string(*firstWatchOnly) + ": applies to --watch only";
+    return std::nullopt;
+  }
+  if (!options.imagePaths.empty()) return "--watch reads the screen: give no image files with it";
+  if (!options.marksPattern.empty()) return "--marks cannot be combined with --watch";
+  if (options.autoAccuracy) return "--auto cannot be combined with --watch: it would search at every reading";
+  if (listenGiven && !options.watch.websocketPort) return "--listen: needs --websocket PORT";
+  return std::nullopt;
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
   ParsedCommandLine parsed;
   OcrOptions& options = parsed.options;
   ClassicOnlyOptions classicOnly;
+  std::optional<std::string_view> firstWatchOnly;
+  bool listenGiven = false;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -239,10 +330,13 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
     if (const auto problem = spec->apply(options, value)) return UsageError(std::string(name) + ": " + *problem);
     if (spec->scope == Scope::ClassicSetting) classicOnly.settings.push_back(spec->name);
     if (spec->scope == Scope::ClassicSearch) classicOnly.search = spec->name;
+    if (spec->scope == Scope::WatchOnly && !firstWatchOnly) firstWatchOnly = spec->name;
+    if (spec->name == "--listen") listenGiven = true;
   }
 
   if (options.fontPath.empty()) return UsageError("no font given: --font FONT.nftr is required");
-  if (options.imagePaths.empty()) return UsageError("no image given");
+  if (options.imagePaths.empty() && !options.watch.area) return UsageError("no image given");
+  if (const auto problem = CheckWatchScope(options, firstWatchOnly, listenGiven)) return UsageError(*problem);
   if (const auto problem = CheckEngineScope(options, classicOnly)) return UsageError(*problem);
   if (const auto problem = CheckMarksPaths(options)) return UsageError(*problem);
   parsed.request = CommandRequest::Run;
@@ -269,6 +363,7 @@ std::string MarksPathFor(std::string_view pattern, std::string_view imagePath) {
 
 std::string UsageText() {
   return R"(Usage: vireon-ocr --font FONT.nftr [options] IMAGE...
+       vireon-ocr --font FONT.nftr --watch X,Y,WIDTH,HEIGHT [options]
 
 Reads the text in screenshots (BMP or PNG) with the game's NFTR bitmap font.
 
@@ -282,6 +377,9 @@ Options:
                           it is released, in image pixels, edges included; default the
                           whole image. Pixels beyond the image read as -1 (classic) or
                           as background (exact).
+  --format FORMAT         text (default) or json; --format json is --json
+  --join-lines            join each text's lines into one: a space between Latin words,
+                          nothing between Japanese or Chinese characters
   --json                  one JSON object per image and line: file, engine, text, rect,
                           the number of marked pixels, and per engine: classic the
                           settings and the boxes; exact the scale and the characters
@@ -306,12 +404,30 @@ Classic engine only (with --engine classic; with the exact engine they are an er
                           and a line on standard error says so. Not with the four
                           options above, which it sets itself.
 
+Reading the screen as a game runs (X11; a Wayland session does not allow it):
+  --watch X,Y,W,H         read this area of the screen, in screen pixels, again and
+                          again until interrupted (Ctrl+C), and write each new text once
+                          it has settled: as text, or with --format json one line
+                          {"time", "text"} with the time in UTC. Dialogue that adds a
+                          line below the last gives only the added line. --rect is then
+                          a selection within the area. No image files, --marks or --auto.
+  --interval MS           how often the area is read, in milliseconds (default 200)
+  --settle MS             how long a text must stay unchanged to count as complete, in
+                          milliseconds (default 400), so dialogue typed out letter by
+                          letter is written once, whole
+  --clipboard             also put each new text on the clipboard
+  --websocket PORT        also send each new text to every WebSocket client on PORT, as
+                          one text message (for reading-aid pages in a browser)
+  --listen ADDRESS        the address --websocket listens on (default 127.0.0.1, this
+                          computer only; 0.0.0.0 for every network)
+
 Without --json the text of each image is written as UTF-8, one line per text line; with
 several images each text follows a line "==> IMAGE <==".
 
 Exit status: 0 when every image was read and recognised (also when --auto found
-nothing), 1 when the font or an image could not be read (the other images are still
-processed), 2 for a usage error.
+nothing) or the watch was interrupted, 1 when the font or an image could not be read
+(the other images are still processed) or the screen or the port cannot be used, 2 for
+a usage error.
 )";
 }
 

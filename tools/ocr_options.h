@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +29,31 @@ struct SelectionPoints {
   int releaseY = 0;
 };
 
+// A reading's lines as read, or joined into one as reading aids want them.
+enum class LineJoining { AsRead, Joined };
+
+enum class ClipboardUse { Untouched, CopyEachText };
+
+// The screen area --watch reads, in pixels of the screen from its top-left corner.
+struct WatchArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+
+  friend bool operator==(const WatchArea&, const WatchArea&) = default;
+};
+
+// --watch and the options that go with it.
+struct WatchOptions {
+  std::optional<WatchArea> area;  // nothing: images are read, not the screen
+  std::chrono::milliseconds interval{200};
+  std::chrono::milliseconds settle{400};
+  ClipboardUse clipboard = ClipboardUse::Untouched;
+  std::optional<std::uint16_t> websocketPort;  // --websocket
+  std::string listenAddress = "127.0.0.1";     // --listen
+};
+
 // Everything the command line can ask for. The recognition settings hold the same
 // encoded values the settings menus store (thickness -N, gap index x 500000, count
 // index N - 1), so a run here and a run in the window see identical input. The settings,
@@ -41,6 +68,8 @@ struct OcrOptions {
   std::optional<Accuracy> autoAccuracy;   // --auto: search the settings from this accuracy
   OutputFormat format = OutputFormat::PlainText;
   std::string marksPattern;  // empty: no marks file
+  LineJoining joining = LineJoining::AsRead;
+  WatchOptions watch;
 };
 
 enum class CommandRequest { Run, ShowHelp, UsageError };
