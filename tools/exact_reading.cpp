@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "recognition/exact/exact_blocks.h"
 #include "recognition/exact/exact_reader.h"
 
 namespace vireon::ocr {
@@ -39,7 +40,49 @@ ExactCharacterOutcome Describe(const DecodedFont& font, const exact::ExactCharac
   return outcome;
 }
 
+void Mark(const exact::ExactCharacter& character, MemorySurface& surface) {
+  const Color mark = character.placeholder ? kPlaceholderInkMark : kReadInkMark;
+  for (const exact::InkPoint& point : character.ink) surface.SetPixel(point.x, point.y, mark);
+}
+
+std::vector<std::u16string> LinesOf(const exact::ExactReading& reading, std::u16string_view lineBreak) {
+  std::vector<std::u16string> lines;
+  std::u16string_view rest = reading.text;
+  for (std::size_t at; !rest.empty() && (at = rest.find(lineBreak)) != std::u16string_view::npos; rest.remove_prefix(at + lineBreak.size())) {
+    lines.emplace_back(rest.substr(0, at));
+  }
+  return lines;
+}
+
 }  // namespace
+
+ImageOutcome ReadScreenWithExactEngine(const exact::ExactFontIndex& font, const Picture& picture, MemorySurface& surface) {
+  ImageOutcome outcome;
+  outcome.engine = Engine::Exact;
+  outcome.rectangle = PixelRect{0, 0, picture.width - 1, picture.height - 1};
+  surface.Clear();
+  const exact::ExactOptions options;
+  const exact::ExactScreen screen = exact::ReadScreen(font, picture, options);
+  outcome.text = screen.text;
+  outcome.scale = screen.scale;
+  outcome.blocks.emplace();
+  int linesBefore = 0;
+  for (const exact::ExactBlock& block : screen.blocks) {
+    ExactBlockOutcome described;
+    described.box = PixelRect{block.box.left, block.box.top, block.box.right, block.box.bottom};
+    described.lines = LinesOf(block.reading, options.lineBreak);
+    for (const exact::ExactCharacter& character : block.reading.characters) {
+      described.characters.push_back(Describe(font.Font(), character));
+      outcome.characters.push_back(described.characters.back());
+      outcome.characters.back().line += linesBefore;
+      Mark(character, surface);
+    }
+    linesBefore += block.reading.lines;
+    outcome.blocks->push_back(std::move(described));
+  }
+  outcome.markedCount = surface.MarkedCount();
+  return outcome;
+}
 
 ImageOutcome ReadWithExactEngine(const exact::ExactFontIndex& font, const Picture& picture,
                                  const SelectionPoints& points, MemorySurface& surface) {
@@ -58,8 +101,7 @@ ImageOutcome ReadWithExactEngine(const exact::ExactFontIndex& font, const Pictur
   outcome.characters.reserve(reading.characters.size());
   for (const exact::ExactCharacter& character : reading.characters) {
     outcome.characters.push_back(Describe(font.Font(), character));
-    const Color mark = character.placeholder ? kPlaceholderInkMark : kReadInkMark;
-    for (const exact::InkPoint& point : character.ink) surface.SetPixel(point.x, point.y, mark);
+    Mark(character, surface);
   }
   outcome.markedCount = surface.MarkedCount();
   return outcome;

@@ -20,4 +20,8 @@ inline constexpr Color kPlaceholderInkMark = PackColor(255, 0, 0);
 ImageOutcome ReadWithExactEngine(const exact::ExactFontIndex& font, const Picture& picture,
                                  const SelectionPoints& points, MemorySurface& surface);
 
+// Reads the whole of `picture` with the exact engine as blocks of text in reading order,
+// with no selection, and marks the ink it used on `surface`, which shows `picture`.
+ImageOutcome ReadScreenWithExactEngine(const exact::ExactFontIndex& font, const Picture& picture, MemorySurface& surface);
+
 }  // namespace vireon::ocr

@@ -91,9 +91,15 @@ ImageOutcome Recognise(LoadedFont& font, const OcrOptions& options, const std::s
                        MemorySurface& surface) {
   const SelectionPoints points = SelectionFor(options, picture);
   surface.SetPicture(std::move(picture));
-  ImageOutcome outcome = font.exactIndex
-                             ? ReadWithExactEngine(*font.exactIndex, *surface.CurrentPicture(), points, surface)
-                             : RecogniseClassic(font.session, options, points, surface);
+  ImageOutcome outcome;
+  if (!font.exactIndex) {
+    outcome = RecogniseClassic(font.session, options, points, surface);
+  } else if (options.selection) {
+    outcome = ReadWithExactEngine(*font.exactIndex, *surface.CurrentPicture(), points, surface);
+  } else {
+    // With no selection the exact engine finds the text itself, block by block.
+    outcome = ReadScreenWithExactEngine(*font.exactIndex, *surface.CurrentPicture(), surface);
+  }
   outcome.file = path;
   return outcome;
 }

@@ -376,13 +376,17 @@ Options:
   --rect X1,Y1,X2,Y2      the selection: (X1,Y1) is where the drag starts, (X2,Y2) where
                           it is released, in image pixels, edges included; default the
                           whole image. Pixels beyond the image read as -1 (classic) or
-                          as background (exact).
+                          as background (exact). Without it the exact engine finds
+                          every block of text itself and prints the blocks top to
+                          bottom, then left to right, an empty line between them.
   --format FORMAT         text (default) or json; --format json is --json
   --join-lines            join each text's lines into one: a space between Latin words,
                           nothing between Japanese or Chinese characters
   --json                  one JSON object per image and line: file, engine, text, rect,
                           the number of marked pixels, and per engine: classic the
-                          settings and the boxes; exact the scale and the characters
+                          settings and the boxes; exact the scale and the characters,
+                          and without --rect the blocks, each with its box, lines and
+                          characters
   --marks OUT.png         write the screenshot with the ink pixels marked; with several
                           images OUT must hold %n, which becomes each image's name.
                           Classic marks each box's ink as the window does; exact marks

@@ -66,14 +66,36 @@ std::string ClassicJson(const ImageOutcome& outcome) {
   return json;
 }
 
-std::string ExactJson(const ImageOutcome& outcome) {
-  std::string json = ",\"rect\":" + RectJson(outcome.rectangle) + ",\"scale\":" + std::to_string(outcome.scale) +
-                     ",\"characters\":[";
-  for (std::size_t i = 0; i < outcome.characters.size(); ++i) {
+std::string CharactersJson(const std::vector<ExactCharacterOutcome>& characters) {
+  std::string json = "[";
+  for (std::size_t i = 0; i < characters.size(); ++i) {
     if (i != 0) json += ',';
-    json += CharacterJson(outcome.characters[i]);
+    json += CharacterJson(characters[i]);
   }
   return json + "]";
+}
+
+std::string BlockJson(const ExactBlockOutcome& block) {
+  std::string json = "{\"box\":" + RectJson(block.box) + ",\"lines\":[";
+  for (std::size_t i = 0; i < block.lines.size(); ++i) {
+    if (i != 0) json += ',';
+    json += JsonString(block.lines[i]);
+  }
+  return json + "],\"characters\":" + CharactersJson(block.characters) + "}";
+}
+
+std::string ExactJson(const ImageOutcome& outcome) {
+  std::string json = ",\"rect\":" + RectJson(outcome.rectangle) + ",\"scale\":" + std::to_string(outcome.scale) +
+                     ",\"characters\":" + CharactersJson(outcome.characters);
+  if (outcome.blocks) {
+    json += ",\"blocks\":[";
+    for (std::size_t i = 0; i < outcome.blocks->size(); ++i) {
+      if (i != 0) json += ',';
+      json += BlockJson((*outcome.blocks)[i]);
+    }
+    json += "]";
+  }
+  return json;
 }
 
 }  // namespace

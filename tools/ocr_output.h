@@ -37,6 +37,13 @@ struct ExactCharacterOutcome {
   std::vector<std::uint32_t> alternatives;  // glyphs with the very same ink
 };
 
+// One block of text of a whole-picture reading by the exact engine.
+struct ExactBlockOutcome {
+  PixelRect box;  // its ink, edges included, in image pixels
+  std::vector<std::u16string> lines;
+  std::vector<ExactCharacterOutcome> characters;  // lines numbered within the block
+};
+
 // The result of recognising one image, as the output formats need it.
 struct ImageOutcome {
   std::string file;  // the path as given on the command line
@@ -53,7 +60,9 @@ struct ImageOutcome {
 
   // Exact engine.
   int scale = 1;
-  std::vector<ExactCharacterOutcome> characters;
+  std::vector<ExactCharacterOutcome> characters;  // lines numbered across all blocks
+  // With no selection, the blocks of text in reading order; nothing for a selection.
+  std::optional<std::vector<ExactBlockOutcome>> blocks;
 };
 
 // One JSON object on one line, ending with a line feed. Classic:
@@ -65,7 +74,9 @@ struct ImageOutcome {
 // Exact:
 // {"file", "engine": "exact", "text", "rect", "scale", "characters": [{"kind", "text",
 //  "glyph", "code", "x", "y", "line", "placeholder", "alternatives"}...], "marked"},
-// with kind "glyph", "space" or "placeholder" and null for a missing glyph or code.
+// with kind "glyph", "space" or "placeholder" and null for a missing glyph or code. Read
+// with no selection, also "blocks": [{"box": [left, top, right, bottom], "lines": [text...],
+//  "characters": [...]}...] in reading order, lines numbered within each block.
 std::string JsonLine(const ImageOutcome& outcome);
 
 // A JSON string literal holding exactly these UTF-16 code units: pairs as UTF-8, a lone

@@ -1,6 +1,7 @@
 #include "tests/support/render_text.h"
 
 #include <fstream>
+#include <vector>
 
 namespace vireon::testing {
 namespace {
@@ -21,13 +22,16 @@ void Put(Picture& picture, int x, int y, Color c) {
 
 std::map<char16_t, std::vector<std::string>> ReadHexGlyphs(const std::string& path, std::u16string_view codes) {
   std::map<char16_t, std::vector<std::string>> glyphs;
+  // Looked up once per line of the file, which holds some 57,000 glyphs.
+  std::vector<bool> wanted(0x10000, false);
+  for (char16_t c : codes) wanted[c] = true;
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
     const auto colon = line.find(':');
     if (colon == std::string::npos) continue;
     const unsigned long code = std::stoul(line.substr(0, colon), nullptr, 16);
-    if (code > 0xFFFF || codes.find(static_cast<char16_t>(code)) == std::u16string_view::npos) continue;
+    if (code > 0xFFFF || !wanted[code]) continue;
     const std::string digits = line.substr(colon + 1);
     const int width = digits.size() == 64 ? 16 : 8;
     if (digits.size() != 32 && digits.size() != 64) continue;

@@ -178,6 +178,34 @@ TEST_F(ExactEngine, AMissingGlyphIsAPlaceholderMarkedApart) {
   EXPECT_EQ(object["marked"].toInt(), marked);
 }
 
+// With no --rect the whole image is read as blocks of text: lines far apart, or far apart
+// on one line, are separate blocks, printed top to bottom and then left to right.
+TEST_F(ExactEngine, WithoutASelectionReadsEveryBlockInReadingOrder) {
+  const std::string font = Font(testing::TestFont());
+  const std::string image = Image("screen.bmp", {"VIRE ON", "", "", "", "CHE             NO"});
+  EXPECT_EQ(Ocr({"--font", font, image}).out, "VIRE ON\n\nCHE\n\nNO\n");
+
+  const QJsonObject object = Json({"--font", font, image});
+  EXPECT_EQ(object["text"].toString(), QString::fromStdU16String(u"VIRE ON\r\n\r\nCHE\r\n\r\nNO\r\n"));
+  const QJsonArray blocks = object["blocks"].toArray();
+  ASSERT_EQ(blocks.size(), 3);
+  EXPECT_EQ(blocks[0].toObject()["box"].toArray(), QJsonArray({4, 3, 4 + 7 * 6 + 4, 3 + 6}));
+  EXPECT_EQ(blocks[0].toObject()["lines"].toArray(), QJsonArray({"VIRE ON"}));
+  EXPECT_EQ(blocks[1].toObject()["lines"].toArray(), QJsonArray({"CHE"}));
+  EXPECT_EQ(blocks[2].toObject()["lines"].toArray(), QJsonArray({"NO"}));
+  // Within a block lines count from 0; in the characters of the whole image they go on.
+  const QJsonArray last = blocks[2].toObject()["characters"].toArray();
+  ASSERT_EQ(last.size(), 2);
+  EXPECT_EQ(last[0].toObject()["text"].toString(), QString("N"));
+  EXPECT_EQ(last[0].toObject()["line"].toInt(), 0);
+  EXPECT_EQ(last[0].toObject()["x"].toInt(), CellX(16));
+  const QJsonArray all = object["characters"].toArray();
+  ASSERT_EQ(all.size(), 7 + 3 + 2);
+  EXPECT_EQ(all.last().toObject()["line"].toInt(), 2);
+  // A selection gives no blocks.
+  EXPECT_FALSE(Json({"--font", font, "--rect", "0,0,60,15", image}).contains("blocks"));
+}
+
 TEST_F(ExactEngine, RefusesCellsTallerThanItReads) {
   testing::NftrBuilder builder;
   builder.Cell(8, 65).Glyph({"", "..##....", "..##...."}).MapScan({{u'A', 0}});

@@ -2,24 +2,13 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "recognition/exact/exact_code_text.h"
+#include "recognition/exact/exact_script.h"
 
 namespace vireon::exact {
 namespace {
-
-enum class Script { Common, Latin, Greek, Cyrillic, Kana, Han, Hangul, FullWidth };
-
-Script ScriptOf(char16_t c) {
-  if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7)) return Script::Latin;
-  if (c >= 0x370 && c <= 0x3FF) return Script::Greek;
-  if (c >= 0x400 && c <= 0x52F) return Script::Cyrillic;
-  if (c >= 0x3040 && c <= 0x30FF) return Script::Kana;
-  if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF)) return Script::Han;
-  if (c >= 0xAC00 && c <= 0xD7AF) return Script::Hangul;
-  if (c >= 0xFF01 && c <= 0xFF60) return Script::FullWidth;
-  return Script::Common;
-}
 
 // Maps grid cells back to the picture, also for cells just beyond the grid.
 class PictureMap {
@@ -62,6 +51,11 @@ class Assembler {
   }
 
  private:
+  struct ScriptContext {
+    Script before = Script::Common;
+    Script after = Script::Common;
+  };
+
   struct Piece {
     bool glyph = false;
     int x = 0, end = 0;  // grid columns
@@ -118,7 +112,7 @@ class Assembler {
     members = std::move(kept);
   }
 
-  std::uint32_t Choose(const LineReading& line, std::size_t i, const Piece* before, Script neighbours) const {
+  std::uint32_t Choose(const LineReading& line, std::size_t i, const Piece* before, const ScriptContext& context) const {
     const LineItem& item = line.items[i];
     std::vector<std::uint32_t> members = index_.Classes()[static_cast<std::size_t>(item.classId)].members;
     const LineItem* after = i + 1 < line.items.size() && line.items[i + 1].kind == LineItem::Kind::Glyph ? &line.items[i + 1] : nullptr;
@@ -148,26 +142,50 @@ class Assembler {
         return agree;
       });
     }
-    if (neighbours != Script::Common) {
-      KeepBest(members, [&](std::uint32_t m) {
-        const auto& codes = font_.glyphs[m].codes;
-        const auto text = codes.empty() ? std::u16string() : CodeText(font_.encoding, codes.front());
-        return !text.empty() && ScriptOf(text.front()) == neighbours ? 1 : 0;
-      });
-    }
+    // Marks common to all scripts (digits, punctuation) fit any neighbours, so '!' stays
+    // '!' beside Latin letters although a Latin letter draws the same.
+    KeepBest(members, [&](std::uint32_t m) {
+      const Script script = ScriptOf(MemberText(m));
+      auto fits = [&](Script side) { return side == Script::Common || script == Script::Common || script == side ? 1 : 0; };
+      return fits(context.before) + fits(context.after);
+    });
     KeepBest(members, [&](std::uint32_t m) { return font_.glyphs[m].codes.empty() ? 0 : 1; });
     return members.front();
   }
 
-  // The commonest script among the line's glyphs that have no look-alike.
-  Script NeighbourScript(const LineReading& line) const {
+  std::u16string MemberText(std::uint32_t member) const {
+    const auto& codes = font_.glyphs[member].codes;
+    return codes.empty() ? std::u16string() : CodeText(font_.encoding, codes.front());
+  }
+
+  // The script of a glyph item when every glyph with its ink shares one.
+  Script ItemScript(const LineItem& item) const {
+    if (item.kind != LineItem::Kind::Glyph) return Script::Common;
+    std::optional<Script> shared;
+    for (std::uint32_t member : index_.Classes()[static_cast<std::size_t>(item.classId)].members) {
+      const Script script = ScriptOf(MemberText(member));
+      if (shared && *shared != script) return Script::Common;
+      shared = script;
+    }
+    return shared.value_or(Script::Common);
+  }
+
+  // The scripts of the nearest characters on either side that have one for certain; where
+  // one side has none, the commonest certain script of the line stands in for it.
+  ScriptContext ContextOf(const LineReading& line, std::size_t i, Script lineScript) const {
+    ScriptContext context;
+    for (std::size_t j = i; j-- > 0 && context.before == Script::Common;) context.before = ItemScript(line.items[j]);
+    for (std::size_t j = i + 1; j < line.items.size() && context.after == Script::Common; ++j) context.after = ItemScript(line.items[j]);
+    if (context.before == Script::Common) context.before = lineScript;
+    if (context.after == Script::Common) context.after = lineScript;
+    return context;
+  }
+
+  Script LineScript(const LineReading& line) const {
     std::map<Script, int> count;
     for (const auto& item : line.items) {
-      if (item.kind != LineItem::Kind::Glyph) continue;
-      const auto& members = index_.Classes()[static_cast<std::size_t>(item.classId)].members;
-      if (members.size() != 1 || font_.glyphs[members.front()].codes.empty()) continue;
-      const auto text = CodeText(font_.encoding, font_.glyphs[members.front()].codes.front());
-      if (!text.empty() && ScriptOf(text.front()) != Script::Common) ++count[ScriptOf(text.front())];
+      const Script script = ItemScript(item);
+      if (script != Script::Common) ++count[script];
     }
     if (count.empty()) return Script::Common;
     return std::max_element(count.begin(), count.end(), [](const auto& l, const auto& r) { return l.second < r.second; })->first;
@@ -226,13 +244,13 @@ class Assembler {
   }
 
   void Line(const LineReading& line, int lineNumber) {
-    const Script neighbours = NeighbourScript(line);
+    const Script lineScript = LineScript(line);
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < line.items.size(); ++i) {
       const LineItem& item = line.items[i];
       if (item.kind == LineItem::Kind::Glyph) {
         const Piece* before = pieces.empty() ? nullptr : &pieces.back();
-        pieces.push_back(GlyphPiece(line, item, Choose(line, i, before, neighbours), lineNumber));
+        pieces.push_back(GlyphPiece(line, item, Choose(line, i, before, ContextOf(line, i, lineScript)), lineNumber));
         continue;
       }
       // Unexplained runs closer together than a space are one unknown character.

@@ -8,21 +8,55 @@
 namespace vireon::exact {
 namespace {
 
-// Subsets are formed among this many of the commonest candidate colours; more would
+// Subsets are formed among this many candidate colours with most corners; more would
 // multiply the readings without finding text in colours that rare.
 constexpr std::size_t kSingleColors = 8;
 constexpr std::size_t kGroupColors = 5;
 
 bool Contains(const std::vector<Color>& colors, Color c) { return std::find(colors.begin(), colors.end(), c) != colors.end(); }
 
-// Candidate ink colours, commonest first.
+// A census made by hand may leave the corners out.
+int CornersOf(const ColorCensus& census, std::size_t id) { return id < census.corners.size() ? census.corners[id] : 0; }
+
+// Text draws many corners for its ink; ties go to the commoner colour.
+void SortByCorners(const ColorCensus& census, std::vector<int>& ids) {
+  std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) {
+    const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+    if (CornersOf(census, ia) != CornersOf(census, ib)) return CornersOf(census, ia) > CornersOf(census, ib);
+    return census.counts[ia] > census.counts[ib];
+  });
+}
+
+// Candidate ink colours, most corners first.
 std::vector<int> Candidates(const ColorCensus& census) {
   std::vector<int> ids;
   for (int id = 0; id < static_cast<int>(census.colors.size()); ++id) {
     if (!census.background[static_cast<std::size_t>(id)]) ids.push_back(id);
   }
-  std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) { return census.counts[static_cast<std::size_t>(a)] > census.counts[static_cast<std::size_t>(b)]; });
+  SortByCorners(census, ids);
   return ids;
+}
+
+std::vector<int> CountCorners(const SelectionGrid& grid, const std::vector<int>& ids, std::size_t colors) {
+  std::vector<int> corners(colors, 0);
+  const auto width = static_cast<std::size_t>(grid.width);
+  for (int y = 0; y + 1 < grid.height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    for (std::size_t x = 0; x + 1 < width; ++x) {
+      const int window[4] = {ids[row + x], ids[row + x + 1], ids[row + width + x], ids[row + width + x + 1]};
+      if (window[0] == window[1] && window[0] == window[2] && window[0] == window[3]) continue;
+      for (int i = 0; i < 4; ++i) {
+        bool seen = false;
+        int count = 0;
+        for (int j = 0; j < 4; ++j) {
+          seen = seen || (j < i && window[j] == window[i]);
+          count += window[j] == window[i] ? 1 : 0;
+        }
+        if (!seen && count % 2 == 1) ++corners[static_cast<std::size_t>(window[i])];
+      }
+    }
+  }
+  return corners;
 }
 
 class SetList {
@@ -55,6 +89,7 @@ ColorCensus TakeCensus(const SelectionGrid& grid) {
   }
   bool confirmed = false;
   for (Color c : grid.borderColors) confirmed = confirmed || Contains(grid.ringColors, c);
+  census.corners = CountCorners(grid, census.ids, census.colors.size());
   census.background.resize(census.colors.size());
   for (std::size_t id = 0; id < census.colors.size(); ++id) {
     const Color c = census.colors[id];
@@ -94,6 +129,7 @@ std::vector<std::vector<int>> FallbackInkSets(const ColorCensus& census) {
   for (int id = 0; id < static_cast<int>(census.colors.size()); ++id) {
     if (census.background[static_cast<std::size_t>(id)] && census.colors[static_cast<std::size_t>(id)] != kOutside) border.push_back(id);
   }
+  // The commonest border colour is the one the text stands on.
   std::stable_sort(border.begin(), border.end(), [&](int a, int b) { return census.counts[static_cast<std::size_t>(a)] > census.counts[static_cast<std::size_t>(b)]; });
   SetList sets;
   for (std::size_t i = 1; i < border.size(); ++i) {
@@ -101,6 +137,15 @@ std::vector<std::vector<int>> FallbackInkSets(const ColorCensus& census) {
     std::vector<int> with = others;
     with.push_back(border[i]);
     sets.Add(std::move(with));
+  }
+  // Shaded text whose full ink colour also lies on the border: that colour with one or
+  // two of the likeliest others as its shades.
+  const std::size_t group = std::min(others.size(), kGroupColors);
+  for (std::size_t i = 1; i < border.size(); ++i) {
+    for (std::size_t j = 0; j < group; ++j) {
+      sets.Add({border[i], others[j]});
+      for (std::size_t k = j + 1; k < group; ++k) sets.Add({border[i], others[j], others[k]});
+    }
   }
   return sets.Take();
 }
@@ -112,6 +157,35 @@ InkMask MakeInkMask(const SelectionGrid& grid, const ColorCensus& census, const 
   mask.ink.reserve(census.ids.size());
   for (int id : census.ids) mask.ink.push_back(isInk[static_cast<std::size_t>(id)]);
   return mask;
+}
+
+void RemoveTallRuns(InkMask& mask, int cellHeight) {
+  const auto width = static_cast<std::size_t>(mask.width);
+  for (std::size_t x = 0; x < width; ++x) {
+    for (int y = 0; y < mask.height;) {
+      if (!mask.ink[static_cast<std::size_t>(y) * width + x]) {
+        ++y;
+        continue;
+      }
+      int end = y;
+      while (end < mask.height && mask.ink[static_cast<std::size_t>(end) * width + x]) ++end;
+      if (end - y > cellHeight) {
+        for (int r = y; r < end; ++r) mask.ink[static_cast<std::size_t>(r) * width + x] = 0;
+      }
+      y = end;
+    }
+  }
+}
+
+std::vector<int> TextColors(const ColorCensus& census, int minimumCorners) {
+  const std::size_t cells = census.ids.size();
+  std::vector<int> ids;
+  for (int id = 0; id < static_cast<int>(census.colors.size()); ++id) {
+    const auto i = static_cast<std::size_t>(id);
+    if (census.colors[i] != kOutside && CornersOf(census, i) >= minimumCorners && static_cast<std::size_t>(census.counts[i]) * 2 <= cells) ids.push_back(id);
+  }
+  SortByCorners(census, ids);
+  return ids;
 }
 
 }  // namespace vireon::exact

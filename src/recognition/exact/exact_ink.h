@@ -15,17 +15,21 @@ struct ColorCensus {
   // Colours on the selection's border that the ring just outside confirms (all border
   // colours when the ring lies outside the picture), and the outside value.
   std::vector<bool> background;
+  // Per colour, the 2 x 2 windows of the grid that hold it one or three times: the
+  // corners of its shapes. Glyphs have many; lines, bands of a gradient and filled boxes
+  // have four or none.
+  std::vector<int> corners;
 };
 
 ColorCensus TakeCensus(const SelectionGrid& grid);
 
 // Sets of colour ids to try as ink, most likely first: all colours that are not
-// background, then all but one, each alone, and small groups of the commonest.
+// background, then all but one, each alone, and small groups of those with most corners.
 std::vector<std::vector<int>> CandidateInkSets(const ColorCensus& census);
 
 // For a selection whose background sets left nothing readable: the text colour may also
-// appear on the border. Tries each border colour but the commonest, alone and with all
-// other colours.
+// appear on the border. Tries each border colour but the commonest, alone, with all
+// other colours, and with one or two of those with most corners.
 std::vector<std::vector<int>> FallbackInkSets(const ColorCensus& census);
 
 // Which grid cells are ink.
@@ -37,5 +41,13 @@ struct InkMask {
 };
 
 InkMask MakeInkMask(const SelectionGrid& grid, const ColorCensus& census, const std::vector<int>& inkSet);
+
+// Clears every vertical run of ink longer than `cellHeight`: no glyph draws one, and the
+// sides of frames and boxes would otherwise join all the lines beside them into one.
+void RemoveTallRuns(InkMask& mask, int cellHeight);
+
+// The colours that may be text anywhere in a picture, most corners first: those with at
+// least `minimumCorners` corners that cover at most half of it.
+std::vector<int> TextColors(const ColorCensus& census, int minimumCorners);
 
 }  // namespace vireon::exact

@@ -20,6 +20,7 @@ struct LineItem {
 
 struct LineReading {
   int top = 0;  // grid row of the cells' top
+  int lastRow = 0;  // the last grid row whose ink was read
   std::vector<ColumnMask> columns;  // the ink that was read, one mask per grid column
   std::vector<LineItem> items;
   int explainedInk = 0;

@@ -4,96 +4,80 @@
 
 #include "recognition/exact/exact_assembly.h"
 #include "recognition/exact/exact_ink.h"
-#include "recognition/exact/exact_region.h"
+#include "recognition/exact/exact_trial.h"
 
 namespace vireon::exact {
 namespace {
 
-struct Trial {
-  std::vector<int> inkSet;
-  InkMask mask;
-  RegionReading region;
-};
-
-// The reading that explains the most ink net of what it leaves unexplained; then the one
-// that leaves less unexplained; then the one with fewer glyphs.
-bool Better(const RegionReading& a, const RegionReading& b) {
-  const int scoreA = a.explainedInk - a.unexplainedInk;
-  const int scoreB = b.explainedInk - b.unexplainedInk;
-  if (scoreA != scoreB) return scoreA > scoreB;
-  if (a.unexplainedInk != b.unexplainedInk) return a.unexplainedInk < b.unexplainedInk;
-  return a.glyphs < b.glyphs;
+// Every colour that is not background read as text and left nothing over: no other choice
+// of ink colours can do better.
+bool Clean(const InkTrial& trial) {
+  return trial.all.unexplainedInk == 0 && trial.text.explainedInk > 0 && trial.text.explainedInk == trial.all.explainedInk;
 }
 
 void TryAll(const ExactFontIndex& index, const SelectionGrid& grid, const ColorCensus& census, const std::vector<std::vector<int>>& sets,
-            std::optional<Trial>& best, std::optional<Trial>& first) {
+            std::optional<InkTrial>& best) {
   for (const auto& inkSet : sets) {
-    Trial trial{inkSet, MakeInkMask(grid, census, inkSet), {}};
-    trial.region = ReadRegion(index, trial.mask, nullptr);
-    const bool clean = trial.region.unexplainedInk == 0 && trial.region.explainedInk > 0;
-    if (!first) first = trial;
-    if (!best || Better(trial.region, best->region)) best = std::move(trial);
-    // Every colour that is not background read as text and nothing was left over:
-    // no other choice of ink colours can do better.
-    if (clean && &inkSet == &sets.front()) return;
+    InkTrial trial = ReadInkSet(index, grid, census, inkSet, LayoutRule{});
+    const bool clean = Clean(trial) && &inkSet == &sets.front();
+    if (!best || BetterText(trial.text, best->text)) best = std::move(trial);
+    if (clean) return;
   }
 }
 
-// Neighbouring glyphs of the first reading, for estimating the layout rule. Glyphs whose
-// look-alikes sit differently in their cells would lend false evidence, so they are left
-// out while enough other pairs remain.
-std::vector<std::pair<PlacedGlyph, PlacedGlyph>> Neighbours(const ExactFontIndex& index, const RegionReading& region) {
-  std::vector<std::pair<PlacedGlyph, PlacedGlyph>> certain, all;
-  auto placed = [&](const LineItem& item) {
-    const GlyphShape& shape = index.Layouts(item.classId).front();
-    return PlacedGlyph{item.x, item.width, shape.firstInkColumn, shape.metrics};
-  };
-  auto unambiguous = [&](const LineItem& item) { return index.Layouts(item.classId).size() == 1; };
-  for (const auto& line : region.lines) {
-    for (std::size_t i = 1; i < line.items.size(); ++i) {
-      const LineItem& a = line.items[i - 1];
-      const LineItem& b = line.items[i];
-      if (a.kind != LineItem::Kind::Glyph || b.kind != LineItem::Kind::Glyph) continue;
-      all.emplace_back(placed(a), placed(b));
-      if (unambiguous(a) && unambiguous(b)) certain.emplace_back(placed(a), placed(b));
-    }
-  }
-  return certain.size() >= 2 ? certain : all;
-}
-
-}  // namespace
-
-ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options) {
+struct GridReading {
   ExactReading reading;
-  const SelectionGrid grid = MakeGrid(selection, options.scale);
+  bool clean = false;
+  // Picture pixels that text explains, net of those it leaves unexplained.
+  long long score = 0;
+};
+
+GridReading ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, const ExactOptions& options) {
+  GridReading result;
+  ExactReading& reading = result.reading;
   reading.scale = grid.scale;
-  if (grid.width == 0 || grid.height == 0) return reading;
+  if (grid.width == 0 || grid.height == 0) return result;
   const ColorCensus census = TakeCensus(grid);
   for (std::size_t id = 0; id < census.colors.size(); ++id) {
     if (census.background[id] && census.colors[id] != kOutside) reading.backgroundColors.push_back(census.colors[id]);
   }
 
-  std::optional<Trial> best, first;
-  TryAll(index, grid, census, CandidateInkSets(census), best, first);
-  if (!best || best->region.glyphs == 0) {
-    std::optional<Trial> fallback, unused;
-    TryAll(index, grid, census, FallbackInkSets(census), fallback, unused);
-    if (fallback && fallback->region.glyphs > 0 && (!best || Better(fallback->region, best->region))) best = std::move(fallback);
+  std::optional<InkTrial> best;
+  TryAll(index, grid, census, CandidateInkSets(census), best);
+  if (!best || best->text.glyphs == 0) {
+    std::optional<InkTrial> fallback;
+    TryAll(index, grid, census, FallbackInkSets(census), fallback);
+    if (fallback && fallback->text.glyphs > 0 && (!best || BetterText(fallback->text, best->text))) best = std::move(fallback);
   }
-  if (!best) return reading;
-  // With nothing explained, no colour choice is better than another: report all the ink.
-  if (best->region.explainedInk == 0 && first) best = std::move(first);
+  // Ink that no text explains is scenery, frames or a script the font lacks: none of it
+  // is read as text.
+  if (!best || best->text.glyphs == 0) return result;
 
-  const GlyphMetrics space = index.SpaceGlyph() ? index.Shape(*index.SpaceGlyph()).metrics : index.Font().defaultMetrics;
-  const LayoutRule rule = EstimateRule(Neighbours(index, best->region), space);
-  RegionReading region = rule.kind == LayoutKind::None ? std::move(best->region) : ReadRegion(index, best->mask, &rule);
+  const LayoutRule rule = LearnRule(index, best->text);
+  if (rule.kind != LayoutKind::None) best = ReadInkSet(index, grid, census, std::move(best->inkSet), rule);
 
   for (int id : best->inkSet) reading.inkColors.push_back(census.colors[static_cast<std::size_t>(id)]);
   reading.layout = rule;
-  reading.explainedInk = region.explainedInk;
-  reading.unexplainedInk = region.unexplainedInk;
-  AssembleReading(index, grid, region, rule, options, reading);
-  return reading;
+  reading.explainedInk = best->text.explainedInk;
+  reading.unexplainedInk = best->text.unexplainedInk;
+  result.clean = Clean(*best) || (best->text.unexplainedInk == 0 && best->text.glyphs > 1);
+  const long long area = static_cast<long long>(grid.scale) * grid.scale;
+  result.score = (static_cast<long long>(best->text.explainedInk) - best->text.unexplainedInk) * area;
+  AssembleReading(index, grid, best->text, rule, options, reading);
+  return result;
+}
+
+}  // namespace
+
+ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options) {
+  GridReading found = ReadGrid(index, MakeGrid(selection, options.scale), options);
+  // A few glyphs can put every colour change on a grid of 2 or more pixels by chance; when
+  // the enlarged reading is not clean, the picture is also read pixel by pixel.
+  if (options.scale == 0 && found.reading.scale > 1 && !found.clean) {
+    GridReading plain = ReadGrid(index, MakeGrid(selection, 1), options);
+    if (plain.score > found.score) found = std::move(plain);
+  }
+  return std::move(found.reading);
 }
 
 ExactReading ReadExact(const ExactFontIndex& index, const Picture& picture, PixelRect rect, const ExactOptions& options) {

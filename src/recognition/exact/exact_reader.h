@@ -62,7 +62,9 @@ struct ExactReading {
 };
 
 // Reads the text in `rect` (inclusive; pixels outside the picture count as background).
-// Text lines are found from top to bottom and read left to right.
+// Text lines are found from top to bottom and read left to right. The ink colours are
+// those whose text explains the most ink; frames, scenery and ink beside the text that no
+// glyph explains are left out, while unexplained ink between glyphs is a placeholder.
 ExactReading ReadExact(const ExactFontIndex& font, const Picture& picture, PixelRect rect, const ExactOptions& options = {});
 ExactReading ReadExact(const ExactFontIndex& font, const PictureSurface& surface, PixelRect rect, const ExactOptions& options = {});
 ExactReading ReadExact(const ExactFontIndex& font, const SelectionPixels& selection, const ExactOptions& options = {});

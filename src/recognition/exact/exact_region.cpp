@@ -36,6 +36,32 @@ int LinePitch(const std::vector<int>& certainTops, int lineFeed) {
   return std::max_element(count.begin(), count.end(), [](const auto& l, const auto& r) { return l.second < r.second; })->first;
 }
 
+// The line whose cells start at row `top`, from the ink of rows `first` to `last`.
+LineReading ReadRows(const ExactFontIndex& index, const InkMask& mask, const std::vector<std::uint8_t>& remaining, int top, int first,
+                     int last, const LayoutRule* rule) {
+  std::vector<ColumnMask> columns(static_cast<std::size_t>(mask.width), 0);
+  for (int y = first; y <= last; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.width);
+    for (int x = 0; x < mask.width; ++x) {
+      if (remaining[row + static_cast<std::size_t>(x)]) columns[static_cast<std::size_t>(x)] |= ColumnMask{1} << (y - top);
+    }
+  }
+  LineReading reading = ReadLine(index, columns, rule);
+  reading.top = top;
+  reading.lastRow = last;
+  reading.columns = std::move(columns);
+  return reading;
+}
+
+// Whether reading `a` of a line beats `b`: more ink explained net of what is left
+// unexplained, then the lower cost. Readings of the same rows differ only in cost; a
+// reading that takes in more rows wins only where those rows complete its glyphs.
+bool Before(const LineReading& a, const LineReading& b) {
+  const int netA = a.explainedInk - a.unexplainedInk, netB = b.explainedInk - b.unexplainedInk;
+  if (netA != netB) return netA > netB;
+  return a.Cost() < b.Cost();
+}
+
 }  // namespace
 
 RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const LayoutRule* rule) {
@@ -50,24 +76,25 @@ RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const
     while (bandBottom + 1 < mask.height && RowHasInk(mask, remaining, bandBottom + 1)) ++bandBottom;
 
     LineChoice choice;
-    for (int top : CandidateTops(index, bandTop, bandBottom)) {
-      const int first = std::max(top, bandTop);
-      const int last = std::min(top + cellHeight - 1, bandBottom);
-      std::vector<ColumnMask> columns(static_cast<std::size_t>(mask.width), 0);
-      for (int y = first; y <= last; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.width);
-        for (int x = 0; x < mask.width; ++x) {
-          if (remaining[row + static_cast<std::size_t>(x)]) columns[static_cast<std::size_t>(x)] |= ColumnMask{1} << (y - top);
-        }
+    auto consider = [&](int top, int last) {
+      LineReading reading = ReadRows(index, mask, remaining, top, std::max(top, bandTop), last, rule);
+      if (!choice.tied.empty() && Before(reading, choice.tied.front())) choice.tied.clear();
+      if (choice.tied.empty() || !Before(choice.tied.front(), reading)) choice.tied.push_back(std::move(reading));
+    };
+    const std::vector<int> tops = CandidateTops(index, bandTop, bandBottom);
+    for (int top : tops) consider(top, std::min(top + cellHeight - 1, bandBottom));
+    // A glyph whose ink falls apart into rows with a blank row between them (i, ?, many
+    // kanji) stands alone as more than one band; where a band shorter than two thirds of
+    // a cell leaves ink unexplained, its cells may reach into the next band.
+    const bool shortBand = 3 * (bandBottom - bandTop + 1) <= 2 * cellHeight;
+    if (shortBand && choice.tied.front().unexplainedInk > 0) {
+      for (int top : tops) {
+        const int cellBottom = top + cellHeight - 1;
+        if (cellBottom > bandBottom && bandBottom + 1 < mask.height) consider(top, std::min(cellBottom, mask.height - 1));
       }
-      LineReading reading = ReadLine(index, columns, rule);
-      reading.top = top;
-      reading.columns = std::move(columns);
-      if (!choice.tied.empty() && reading.Cost() < choice.tied.front().Cost()) choice.tied.clear();
-      if (choice.tied.empty() || reading.Cost() == choice.tied.front().Cost()) choice.tied.push_back(std::move(reading));
     }
-    // The line takes every row of its cells inside the band.
-    const int claimEnd = std::min(bandBottom, choice.tied.front().top + cellHeight - 1);
+    // The line takes every row of its cells that it read.
+    const int claimEnd = std::max(std::min(bandBottom, choice.tied.front().top + cellHeight - 1), choice.tied.front().lastRow);
     std::fill(remaining.begin() + static_cast<std::ptrdiff_t>(bandTop) * mask.width,
               remaining.begin() + static_cast<std::ptrdiff_t>(claimEnd + 1) * mask.width, std::uint8_t{0});
     choices.push_back(std::move(choice));

@@ -48,11 +48,14 @@ NftrBuilder UnifontBuilder(FontKind kind, std::u16string_view codes) {
   NftrBuilder builder;
   builder.Cell(8, 16);
   if (kind == FontKind::Shaded) builder.BitsPerPixel(2).Cell(8, 16, 8 * 16 * 2 / 8);
+  if (kind == FontKind::Wide) builder.Cell(16, 16);
   std::vector<std::array<std::uint8_t, 3>> widths;
   std::vector<std::pair<std::uint16_t, std::uint16_t>> map;
   for (char16_t code : codes) {
     const auto found = glyphs.find(code);
-    if (found == glyphs.end() || found->second.front().size() != 8) continue;
+    if (found == glyphs.end()) continue;
+    const auto width = static_cast<std::uint8_t>(found->second.front().size());
+    if (width != 8 && kind != FontKind::Wide) continue;
     map.emplace_back(code, static_cast<std::uint16_t>(map.size()));
     switch (kind) {
       case FontKind::Monospaced:
@@ -69,6 +72,10 @@ NftrBuilder UnifontBuilder(FontKind kind, std::u16string_view codes) {
       case FontKind::Shaded:
         builder.ShadedGlyph(Shaded(found->second));
         widths.push_back({0, 8, 8});
+        break;
+      case FontKind::Wide:
+        builder.Glyph(found->second);
+        widths.push_back({0, width, width});
         break;
     }
   }

@@ -13,7 +13,9 @@ namespace vireon::testing {
 //   Monospaced  every glyph as Unifont draws it, advance 8
 //   Proportional  ink moved to column 0, glyph width = advance = ink width, space advance 4
 //   Shaded  2 bits per pixel: ink 3, the blank pixel right of ink 1, the one below ink 2
-enum class FontKind { Monospaced, Proportional, Shaded };
+//   Wide  16 x 16 cells holding Unifont's 8- and 16-pixel glyphs (kana, kanji), advance
+//         their width
+enum class FontKind { Monospaced, Proportional, Shaded, Wide };
 
 inline constexpr std::u16string_view kPrintableAscii =
     u" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";

@@ -1,0 +1,277 @@
+#include "recognition/exact/exact_blocks.h"
+
+#include <algorithm>
+
+#include "recognition/exact/exact_assembly.h"
+#include "recognition/exact/exact_ink.h"
+#include "recognition/exact/exact_trial.h"
+
+namespace vireon::exact {
+namespace {
+
+// A colour needs this many corners to hold even a short word.
+constexpr int kMinimumCorners = 12;
+// Glyphs leave most of their box blank; a colour that fills more of its bounding box is
+// a band of a gradient or a filled shape with holes cut by what stands in front of it.
+constexpr int kMostFillPercent = 60;
+// Strokes of glyphs join their neighbours; a colour of which more pixels than this stand
+// alone is the noise of a texture.
+constexpr int kMostIsolatedPercent = 20;
+// A colour counts as a shade of another when at least this share of its pixels near that
+// one's ink touch it.
+constexpr int kShadeTouchPercent = 90;
+// Cells read over all colours, in pictures: a large capture of a million colours stops
+// after this many readings of its whole area.
+constexpr long long kMostPicturesRead = 4;
+// Colours read, most corners first. Text over a gradient cuts corners into every band of
+// it, so the text colour may come after dozens of those.
+constexpr std::size_t kMostColors = 64;
+
+struct Candidate {
+  ExactBlock block;
+  int score = 0;  // ink explained net of ink left unexplained
+};
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+PixelRect InkBox(const ExactReading& reading) {
+  PixelRect box{0, 0, -1, -1};
+  for (const ExactCharacter& character : reading.characters) {
+    for (const InkPoint& point : character.ink) {
+      if (box.Empty()) {
+        box = {point.x, point.y, point.x, point.y};
+        continue;
+      }
+      box = {std::min(box.left, point.x), std::min(box.top, point.y), std::max(box.right, point.x), std::max(box.bottom, point.y)};
+    }
+  }
+  return box;
+}
+
+// Groups the spans of one reading into blocks: a span joins the block whose last line lies
+// at most a line feed and half a cell above it and shares columns with it.
+std::vector<std::vector<TextSpan>> GroupSpans(const ExactFontIndex& index, const InkTrial& trial) {
+  const DecodedFont& font = index.Font();
+  const int reach = std::max<int>(font.lineFeed, font.cellHeight) + font.cellHeight / 2;
+  struct Group {
+    std::vector<TextSpan> spans;
+    int left, right, lastTop, lastLine;
+  };
+  std::vector<Group> groups;
+  for (const TextSpan& span : trial.spans) {
+    const int top = trial.all.lines[static_cast<std::size_t>(span.line)].top;
+    Group* joined = nullptr;
+    for (Group& group : groups) {
+      const bool below = group.lastLine < span.line && top - group.lastTop <= reach;
+      if (below && span.left <= group.right && group.left <= span.right) {
+        joined = &group;
+        break;
+      }
+    }
+    if (!joined) {
+      groups.push_back({{}, span.left, span.right, top, span.line});
+      joined = &groups.back();
+    }
+    joined->spans.push_back(span);
+    joined->left = std::min(joined->left, span.left);
+    joined->right = std::max(joined->right, span.right);
+    joined->lastTop = top;
+    joined->lastLine = span.line;
+  }
+  std::vector<std::vector<TextSpan>> blocks;
+  for (Group& group : groups) blocks.push_back(std::move(group.spans));
+  return blocks;
+}
+
+// The grid cells of each colour's bounding box.
+std::vector<PixelRect> ColorBoxes(const SelectionGrid& grid, const ColorCensus& census) {
+  std::vector<PixelRect> boxes(census.colors.size(), PixelRect{grid.width, grid.height, -1, -1});
+  for (int y = 0; y < grid.height; ++y) {
+    for (int x = 0; x < grid.width; ++x) {
+      PixelRect& box = boxes[static_cast<std::size_t>(census.ids[static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width) + static_cast<std::size_t>(x)])];
+      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    }
+  }
+  return boxes;
+}
+
+// The part of a grid and of its census inside `area` (grid cells). A colour read alone
+// finds nothing beyond its own bounding box, so that is all it needs to read.
+struct Crop {
+  SelectionGrid grid;
+  ColorCensus census;
+};
+
+Crop CropTo(const SelectionGrid& grid, const ColorCensus& census, const PixelRect& area) {
+  Crop crop;
+  crop.grid.width = area.Width();
+  crop.grid.height = area.Height();
+  crop.grid.scale = grid.scale;
+  auto slice = [](const std::vector<int>& all, int from, int count) {
+    return std::vector<int>(all.begin() + from, all.begin() + from + count);
+  };
+  crop.grid.columnStart = slice(grid.columnStart, area.left, area.Width());
+  crop.grid.columnWidth = slice(grid.columnWidth, area.left, area.Width());
+  crop.grid.rowStart = slice(grid.rowStart, area.top, area.Height());
+  crop.grid.rowHeight = slice(grid.rowHeight, area.top, area.Height());
+  crop.census.colors = census.colors;
+  crop.census.counts = census.counts;
+  crop.grid.colors.reserve(static_cast<std::size_t>(area.Width()) * static_cast<std::size_t>(area.Height()));
+  crop.census.ids.reserve(crop.grid.colors.capacity());
+  for (int y = area.top; y <= area.bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width);
+    for (int x = area.left; x <= area.right; ++x) {
+      crop.grid.colors.push_back(grid.colors[row + static_cast<std::size_t>(x)]);
+      crop.census.ids.push_back(census.ids[row + static_cast<std::size_t>(x)]);
+    }
+  }
+  return crop;
+}
+
+// Per colour, the cells none of whose four neighbours share it.
+std::vector<int> IsolatedCounts(const SelectionGrid& grid, const ColorCensus& census) {
+  std::vector<int> isolated(census.colors.size(), 0);
+  const auto width = static_cast<std::size_t>(grid.width);
+  for (int y = 0; y < grid.height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < grid.width; ++x) {
+      const std::size_t at = row + static_cast<std::size_t>(x);
+      const int id = census.ids[at];
+      const bool joined = (x > 0 && census.ids[at - 1] == id) || (x + 1 < grid.width && census.ids[at + 1] == id) ||
+                          (y > 0 && census.ids[at - width] == id) || (y + 1 < grid.height && census.ids[at + width] == id);
+      if (!joined) ++isolated[static_cast<std::size_t>(id)];
+    }
+  }
+  return isolated;
+}
+
+bool Noise(const ColorCensus& census, const std::vector<int>& isolated, int color) {
+  const auto id = static_cast<std::size_t>(color);
+  return isolated[id] * 100 > census.counts[id] * kMostIsolatedPercent;
+}
+
+// For fonts with shades: each colour with the colours whose pixels mostly touch it, as
+// the lighter shades of antialiased glyphs touch their full ink. A drop shadow joins too;
+// its group then reads worse than the ink alone, which is also tried.
+std::vector<int> ShadeGroup(const SelectionGrid& grid, const ColorCensus& census, int color) {
+  std::vector<int> touching(census.colors.size(), 0), counts(census.colors.size(), 0);
+  const auto width = static_cast<std::size_t>(grid.width);
+  for (int y = 0; y < grid.height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < grid.width; ++x) {
+      const std::size_t at = row + static_cast<std::size_t>(x);
+      const int id = census.ids[at];
+      ++counts[static_cast<std::size_t>(id)];
+      if (id == color) continue;
+      const bool touches = (x > 0 && census.ids[at - 1] == color) || (x + 1 < grid.width && census.ids[at + 1] == color) ||
+                           (y > 0 && census.ids[at - width] == color) || (y + 1 < grid.height && census.ids[at + width] == color);
+      if (touches) ++touching[static_cast<std::size_t>(id)];
+    }
+  }
+  std::vector<int> group{color};
+  for (int id = 0; id < static_cast<int>(touching.size()); ++id) {
+    const auto i = static_cast<std::size_t>(id);
+    if (id != color && counts[i] > 0 && touching[i] * 100 >= counts[i] * kShadeTouchPercent) group.push_back(id);
+  }
+  return group;
+}
+
+bool Solid(const ColorCensus& census, const PixelRect& box, int color) {
+  const long long area = static_cast<long long>(box.Width()) * box.Height();
+  return static_cast<long long>(census.counts[static_cast<std::size_t>(color)]) * 100 > area * kMostFillPercent;
+}
+
+void AddBlocks(const ExactFontIndex& index, const SelectionGrid& grid, const ColorCensus& census, const std::vector<int>& inkSet,
+               const ExactOptions& options, std::vector<Candidate>& candidates) {
+  InkTrial trial = ReadInkSet(index, grid, census, inkSet, LayoutRule{});
+  if (trial.text.glyphs == 0) return;
+  const LayoutRule rule = LearnRule(index, trial.text);
+  if (rule.kind != LayoutKind::None) trial = ReadInkSet(index, grid, census, inkSet, rule);
+  for (const auto& spans : GroupSpans(index, trial)) {
+    const RegionReading region = KeepSpans(index, trial.all, spans);
+    Candidate candidate;
+    ExactReading& reading = candidate.block.reading;
+    reading.scale = grid.scale;
+    for (int id : inkSet) reading.inkColors.push_back(census.colors[static_cast<std::size_t>(id)]);
+    reading.layout = rule;
+    reading.explainedInk = region.explainedInk;
+    reading.unexplainedInk = region.unexplainedInk;
+    AssembleReading(index, grid, region, rule, options, reading);
+    candidate.block.box = InkBox(reading);
+    candidate.score = region.explainedInk - region.unexplainedInk;
+    if (candidate.score > 0 && !candidate.block.box.Empty()) candidates.push_back(std::move(candidate));
+  }
+}
+
+// Blocks whose rows overlap stand side by side and are read left to right.
+void SortForReading(std::vector<ExactBlock>& blocks) {
+  std::sort(blocks.begin(), blocks.end(), [](const ExactBlock& a, const ExactBlock& b) { return a.box.top < b.box.top; });
+  for (std::size_t start = 0; start < blocks.size();) {
+    std::size_t end = start + 1;
+    int bottom = blocks[start].box.bottom;
+    while (end < blocks.size() && blocks[end].box.top <= bottom) bottom = std::max(bottom, blocks[end++].box.bottom);
+    std::sort(blocks.begin() + static_cast<std::ptrdiff_t>(start), blocks.begin() + static_cast<std::ptrdiff_t>(end),
+              [](const ExactBlock& a, const ExactBlock& b) { return a.box.left < b.box.left; });
+    start = end;
+  }
+}
+
+ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, const ExactOptions& options) {
+  ExactScreen screen;
+  screen.scale = grid.scale;
+  if (grid.width == 0 || grid.height == 0) return screen;
+  const ColorCensus census = TakeCensus(grid);
+  std::vector<int> colors = TextColors(census, kMinimumCorners);
+  if (colors.size() > kMostColors) colors.resize(kMostColors);
+  const std::vector<PixelRect> boxes = ColorBoxes(grid, census);
+  const std::vector<int> isolated = IsolatedCounts(grid, census);
+  std::vector<Candidate> candidates;
+  const long long budget = kMostPicturesRead * grid.width * grid.height;
+  long long read = 0;
+  for (int color : colors) {
+    const PixelRect& area = boxes[static_cast<std::size_t>(color)];
+    if (Solid(census, area, color) || Noise(census, isolated, color)) continue;
+    read += static_cast<long long>(area.Width()) * area.Height();
+    if (read > budget) break;
+    const Crop crop = CropTo(grid, census, boxes[static_cast<std::size_t>(color)]);
+    AddBlocks(index, crop.grid, crop.census, {color}, options, candidates);
+    if (index.Font().bitsPerPixel > 1) {
+      // The shades lie around the full ink, so its box, one cell wider, holds them.
+      const PixelRect& box = boxes[static_cast<std::size_t>(color)];
+      const PixelRect wider{std::max(0, box.left - 1), std::max(0, box.top - 1), std::min(grid.width - 1, box.right + 1),
+                            std::min(grid.height - 1, box.bottom + 1)};
+      const Crop widerCrop = CropTo(grid, census, wider);
+      const std::vector<int> group = ShadeGroup(widerCrop.grid, widerCrop.census, color);
+      if (group.size() > 1) AddBlocks(index, widerCrop.grid, widerCrop.census, group, options, candidates);
+    }
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+  for (Candidate& candidate : candidates) {
+    const bool free = std::none_of(screen.blocks.begin(), screen.blocks.end(),
+                                   [&](const ExactBlock& kept) { return Overlap(kept.box, candidate.block.box); });
+    if (free) screen.blocks.push_back(std::move(candidate.block));
+  }
+  SortForReading(screen.blocks);
+  for (std::size_t i = 0; i < screen.blocks.size(); ++i) {
+    if (i > 0) screen.text += options.lineBreak;
+    screen.text += screen.blocks[i].reading.text;
+  }
+  return screen;
+}
+
+}  // namespace
+
+ExactScreen ReadScreen(const ExactFontIndex& index, const Picture& picture, const ExactOptions& options) {
+  const SelectionPixels pixels = ReadSelection(picture, PixelRect{0, 0, picture.width - 1, picture.height - 1});
+  ExactScreen screen = ReadGrid(index, MakeGrid(pixels, options.scale), options);
+  // A whole picture puts its colour changes on a coarser grid by chance only when it
+  // holds little; when nothing reads at that scale, it is read pixel by pixel.
+  if (options.scale == 0 && screen.scale > 1 && screen.blocks.empty()) {
+    screen = ReadGrid(index, MakeGrid(pixels, 1), options);
+  }
+  return screen;
+}
+
+}  // namespace vireon::exact
