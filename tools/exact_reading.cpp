@@ -59,7 +59,7 @@ std::vector<std::u16string> LinesOf(const exact::ExactReading& reading, std::u16
 ImageOutcome ReadScreenWithExactEngine(const exact::ExactFontIndex& font, const Picture& picture, MemorySurface& surface) {
   ImageOutcome outcome;
   outcome.engine = Engine::Exact;
-  outcome.rectangle = PixelRect{0, 0, picture.width - 1, picture.height - 1};
+  outcome.rectangle = ClassicRect{0, 0, picture.width - 1, picture.height - 1};
   surface.Clear();
   const exact::ExactOptions options;
   const exact::ExactScreen screen = exact::ReadScreen(font, picture, options);
@@ -69,7 +69,7 @@ ImageOutcome ReadScreenWithExactEngine(const exact::ExactFontIndex& font, const 
   int linesBefore = 0;
   for (const exact::ExactBlock& block : screen.blocks) {
     ExactBlockOutcome described;
-    described.box = PixelRect{block.box.left, block.box.top, block.box.right, block.box.bottom};
+    described.box = ClassicRect{block.box.left, block.box.top, block.box.right, block.box.bottom};
     described.lines = LinesOf(block.reading, options.lineBreak);
     for (const exact::ExactCharacter& character : block.reading.characters) {
       described.characters.push_back(Describe(font.Font(), character));

@@ -39,7 +39,7 @@ struct ExactCharacterOutcome {
 
 // One block of text of a whole-picture reading by the exact engine.
 struct ExactBlockOutcome {
-  PixelRect box;  // its ink, edges included, in image pixels
+  ClassicRect box;  // its ink, edges included, in image pixels
   std::vector<std::u16string> lines;
   std::vector<ExactCharacterOutcome> characters;  // lines numbered within the block
 };

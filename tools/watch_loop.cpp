@@ -140,18 +140,18 @@ Result<WatchArea> WatchAreaFromText(std::string_view text) {
   const std::string quoted = "\"" + std::string(text) + "\": ";
   std::array<int, kAreaParts> parts{};
   std::size_t found = 0;
-  std::string_view rest = text;
-  while (found < kAreaParts) {
-    const std::size_t comma = rest.find(',');
-    const std::optional<int> number = WholeNumber(rest.substr(0, comma));
-    if (!number) return Result<WatchArea>::Failure(quoted + "give the area as X,Y,WIDTH,HEIGHT in whole pixels");
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    const std::optional<int> number = WholeNumber(text.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    if (!number || found == kAreaParts) {
+      return Result<WatchArea>::Failure(quoted + "give the area as X,Y,WIDTH,HEIGHT in whole pixels");
+    }
     parts[found++] = *number;
     if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
+    start = comma + 1;
   }
-  if (found != kAreaParts || rest.find(',') != std::string_view::npos) {
-    return Result<WatchArea>::Failure(quoted + "give the area as X,Y,WIDTH,HEIGHT in whole pixels");
-  }
+  if (found != kAreaParts) return Result<WatchArea>::Failure(quoted + "give the area as X,Y,WIDTH,HEIGHT in whole pixels");
   const WatchArea area{parts[0], parts[1], parts[2], parts[3]};
   if (area.width < 1 || area.height < 1) {
     return Result<WatchArea>::Failure(quoted + "the width and the height must be at least 1");

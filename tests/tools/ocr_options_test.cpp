@@ -179,7 +179,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--engine", "classic", "--auto", "low", "--color-count", "3", "--font", "f", "a.bmp"},
                   "--color-count: cannot be combined with --auto"},
         UsageCase{"AutoAfterReversed", {"--engine", "classic", "--reversed", "--auto", "high", "--font", "f", "a.bmp"},
-                  "--reversed: cannot be combined with --auto"}),
+                  "--reversed: cannot be combined with --auto"},
+        UsageCase{"FormatUnknown", {"--font", "f", "--format", "xml", "a.bmp"}, "--format: expects text or json"},
+        // Watching the screen: options that belong to it, and those that do not go with it.
+        UsageCase{"WatchAreaOfThree", {"--font", "f", "--watch", "0,0,10"}, "--watch: \"0,0,10\""},
+        UsageCase{"WatchEmptyArea", {"--font", "f", "--watch", "0,0,0,10"}, "at least 1"},
+        UsageCase{"WatchWithImage", {"--font", "f", "--watch", "0,0,10,10", "a.bmp"}, "give no image files"},
+        UsageCase{"WatchWithMarks", {"--font", "f", "--watch", "0,0,10,10", "--marks", "m.png"}, "--marks cannot"},
+        UsageCase{"WatchWithAuto", {"--font", "f", "--engine", "classic", "--auto", "low", "--watch", "0,0,10,10"},
+                  "--auto cannot be combined with --watch"},
+        UsageCase{"IntervalWithoutWatch", {"--font", "f", "--interval", "100", "a.bmp"},
+                  "--interval: applies to --watch only"},
+        UsageCase{"ClipboardWithoutWatch", {"--font", "f", "a.bmp", "--clipboard"}, "--clipboard: applies to --watch"},
+        UsageCase{"IntervalZero", {"--font", "f", "--watch", "0,0,9,9", "--interval", "0"}, "--interval: expects"},
+        UsageCase{"SettleNegative", {"--font", "f", "--watch", "0,0,9,9", "--settle", "-1"}, "--settle: expects"},
+        UsageCase{"SettleBeyondAnHour", {"--font", "f", "--watch", "0,0,9,9", "--settle", "3600001"},
+                  "--settle: expects"},
+        UsageCase{"PortZero", {"--font", "f", "--watch", "0,0,9,9", "--websocket", "0"}, "a port from 1 to 65535"},
+        UsageCase{"PortBeyond", {"--font", "f", "--watch", "0,0,9,9", "--websocket", "65536"}, "got \"65536\""},
+        UsageCase{"ListenWithoutPort", {"--font", "f", "--watch", "0,0,9,9", "--listen", "0.0.0.0"},
+                  "--listen: needs --websocket"}),
     CaseName<UsageCase>);
 
 TEST(Options, HelpWinsOverEverythingElse) {
@@ -187,10 +206,40 @@ TEST(Options, HelpWinsOverEverythingElse) {
   EXPECT_EQ(Parse({"--font", "f", "-h", "--bogus"}).request, CommandRequest::ShowHelp);
 }
 
+TEST(Options, WatchFillsItsOptions) {
+  const ParsedCommandLine parsed =
+      Parse({"--font", "f.nftr", "--watch", "10,20,256,192", "--settle=600", "--interval", "50", "--clipboard",
+             "--websocket", "6677", "--listen", "0.0.0.0", "--format", "json", "--join-lines"});
+  ASSERT_EQ(parsed.request, CommandRequest::Run) << parsed.error;
+  const OcrOptions& options = parsed.options;
+  EXPECT_EQ(options.watch.area, (WatchArea{10, 20, 256, 192}));
+  EXPECT_EQ(options.watch.interval, std::chrono::milliseconds(50));
+  EXPECT_EQ(options.watch.settle, std::chrono::milliseconds(600));
+  EXPECT_EQ(options.watch.clipboard, ClipboardUse::CopyEachText);
+  EXPECT_EQ(options.watch.websocketPort, std::optional<std::uint16_t>(6677));
+  EXPECT_EQ(options.watch.listenAddress, "0.0.0.0");
+  EXPECT_EQ(options.format, OutputFormat::JsonLines);
+  EXPECT_EQ(options.joining, LineJoining::Joined);
+  EXPECT_TRUE(options.imagePaths.empty());
+}
+
+TEST(Options, WatchDefaults) {
+  const ParsedCommandLine parsed = Parse({"--font", "f.nftr", "--watch", "0,0,1,1"});
+  ASSERT_EQ(parsed.request, CommandRequest::Run) << parsed.error;
+  EXPECT_EQ(parsed.options.watch.interval, std::chrono::milliseconds(200));
+  EXPECT_EQ(parsed.options.watch.settle, std::chrono::milliseconds(400));
+  EXPECT_EQ(parsed.options.watch.clipboard, ClipboardUse::Untouched);
+  EXPECT_FALSE(parsed.options.watch.websocketPort.has_value());
+  EXPECT_EQ(parsed.options.watch.listenAddress, "127.0.0.1");
+  EXPECT_EQ(parsed.options.joining, LineJoining::AsRead);
+  EXPECT_FALSE(Parse({"--font", "f.nftr", "a.bmp"}).options.watch.area.has_value());
+}
+
 TEST(Options, UsageTextNamesEveryOption) {
   const std::string usage = UsageText();
   for (const char* option : {"--font", "--engine", "--rect", "--thickness", "--color-gap", "--color-count",
-                             "--reversed", "--auto", "--json", "--marks", "--help"}) {
+                             "--reversed", "--auto", "--json", "--marks", "--help", "--format", "--join-lines",
+                             "--watch", "--interval", "--settle", "--clipboard", "--websocket", "--listen"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
