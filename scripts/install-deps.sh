@@ -7,6 +7,7 @@ packages="
   clang libclang-rt-14-dev
   qt6-base-dev libgl-dev libxkbcommon-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-websockets-dev
   libsimpleini-dev libjpeg62-turbo-dev libcli11-dev nlohmann-json3-dev
   unifont
   xvfb xauth xdotool fonts-dejavu-core

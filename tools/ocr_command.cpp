@@ -6,6 +6,7 @@
 
 #include "batch/progress_bar.h"
 #include "tools/ocr_batch.h"
+#include "workbench/core/reading_text.h"
 #include "platform/memory_surface.h"
 #include "reading/reading_font.h"
 #include "reading/reading_service.h"
@@ -78,6 +79,7 @@ ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& optio
     // With no selection the exact engine finds the text itself, block by block.
     TakeReading(outcome, service.ReadWhole(surface, Engine::Exact, options.order));
   }
+  if (options.joining == LineJoining::Joined && !outcome.text.empty()) outcome.text = JoinLines(outcome.text) + u"\r\n";
   outcome.markedCount = surface.MarkedCount();
   outcome.file = path;
   return outcome;

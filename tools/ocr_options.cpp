@@ -142,6 +142,11 @@ std::optional<std::string> ApplyUnique(OcrOptions& options, std::string_view) {
   return std::nullopt;
 }
 
+std::optional<std::string> ApplyJoinLines(OcrOptions& options, std::string_view) {
+  options.joining = LineJoining::Joined;
+  return std::nullopt;
+}
+
 std::optional<std::string> ApplyOutputDir(OcrOptions& options, std::string_view value) {
   if (value.empty()) return "expects a folder";
   options.outputDir = value;
@@ -175,7 +180,7 @@ struct OptionSpec {
 
 // One row per option; a new option is one more row here, one more member of OcrOptions
 // and one more paragraph of the usage text.
-constexpr std::array<OptionSpec, 14> kOptions = {{
+constexpr std::array<OptionSpec, 15> kOptions = {{
     {"--font", Takes::Value, Scope::AnyEngine, ApplyFont},
     {"--engine", Takes::Value, Scope::AnyEngine, ApplyEngine},
     {"--rect", Takes::Value, Scope::AnyEngine, ApplyRect},
@@ -187,6 +192,7 @@ constexpr std::array<OptionSpec, 14> kOptions = {{
     {"--format", Takes::Value, Scope::AnyEngine, ApplyFormat},
     {"--json", Takes::Nothing, Scope::AnyEngine, ApplyJson},
     {"--unique", Takes::Nothing, Scope::AnyEngine, ApplyUnique},
+    {"--join-lines", Takes::Nothing, Scope::AnyEngine, ApplyJoinLines},
     {"--output-dir", Takes::Value, Scope::AnyEngine, ApplyOutputDir},
     {"--export-table", Takes::Value, Scope::AnyEngine, ApplyExportTable},
     {"--marks", Takes::Value, Scope::AnyEngine, ApplyMarks},
@@ -423,6 +429,8 @@ Options:
   --json                  the same as --format json
   --unique                leave out an image's text when it equals the last one
                           printed, and leave out empty texts
+  --join-lines            join each text's lines into one: a space between Latin
+                          words, nothing between Japanese characters
   --output-dir DIR        write each image's text to DIR/NAME.txt instead, with the
                           image's path below the folder given (text format only)
   --export-table FILE     write the font's character map as "HEX=character" lines

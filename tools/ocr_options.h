@@ -20,6 +20,10 @@ enum class OutputFormat { PlainText, JsonLines, Tsv, Codes };
 // Whether a reading equal to the last one printed, or an empty one, is printed (--unique).
 enum class Repeats { Kept, LeftOut };
 
+// Whether a reading's lines are joined into one (--join-lines): a space between Latin
+// words, nothing between Japanese characters.
+enum class LineJoining { AsRead, Joined };
+
 // Exact matches whole glyphs at their true places and needs no settings; Classic is the
 // window's own recognition, steered by the four settings or searched by --auto.
 using Engine = reading::Engine;
@@ -48,6 +52,7 @@ struct OcrOptions {
   OutputFormat format = OutputFormat::PlainText;
   std::string marksPattern;  // empty: no marks file
   Repeats repeats = Repeats::Kept;
+  LineJoining joining = LineJoining::AsRead;
   std::string outputDir;  // empty: the readings go to standard output
   std::string tablePath;  // empty: no character table is written
 };

@@ -59,6 +59,16 @@ TEST_F(OcrProcess, ReadsTheTextAndExitsWithZero) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST_F(OcrProcess, JoinLinesWritesEachTextAsOneLine) {
+  const Process plain = Execute({"--font", dir_.File("font.nftr"), "--join-lines", dir_.File("shot.bmp")});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out, "VIRE ON\n");
+  const Process json =
+      Execute({"--font", dir_.File("font.nftr"), "--join-lines", "--format", "json", dir_.File("shot.bmp")});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find(R"("text":"VIRE ON\r\n")"), std::string::npos) << json.out;
+}
+
 TEST_F(OcrProcess, ExitsWithOneWhenAnImageCannotBeRead) {
   const Process run = Execute({"--font", dir_.File("font.nftr"), dir_.File("gone.bmp"), dir_.File("shot.bmp")});
   EXPECT_EQ(run.status, 1);

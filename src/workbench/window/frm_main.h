@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "workbench/window/picture_box.h"
 #include "capture/selection_rectangle.h"
@@ -22,6 +23,7 @@ class QMenu;
 namespace vireon {
 
 class Dialogs;
+class ReadingServer;
 
 // The main window: the screenshot area `main` with its selection lines, the font preview
 // `dArea`, the output text box `text`, the two hint labels and the menu tree. It owns the
@@ -56,6 +58,10 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   QAction& mnuexit() { return *mnuexit_; }
   QAction& mnucapture() { return *mnucapture_; }
   QAction& mnuexact() { return *mnuexact_; }
+  QAction& mnuagain() { return *mnuagain_; }
+  QAction& mnucopy() { return *mnucopy_; }
+  QAction& mnujoin() { return *mnujoin_; }
+  QAction& mnusend() { return *mnusend_; }
   QAction& mnuthc(int index);     // 1..5
   QAction& mnucolgap(int index);  // 0..3
   QAction& mnuclrs(int index);    // 0..9
@@ -89,6 +95,21 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   // this library does not depend on it. Without a command the item does nothing.
   void mnucapture_Click();
   void SetCaptureCommand(std::function<void(frmMain&)> command) { captureCommand_ = std::move(command); }
+  // "Capture &Again" (Ctrl+R), plugged in the same way. The item stays unavailable until
+  // the command's owner enables it, after the first capture.
+  void mnuagain_Click();
+  void SetCaptureAgainCommand(std::function<void(frmMain&)> command) { captureAgainCommand_ = std::move(command); }
+
+  // "Copy &Readings" and "&Join Lines": toggle the check mark and write it to the
+  // settings file. The next reading follows the new state; the text shown stays.
+  void mnucopy_Click();
+  void mnujoin_Click();
+  // "&Send Readings": toggles serving every reading to reading-aid pages over WebSocket
+  // on the loopback address and the port of the settings file. A port that cannot be
+  // used is reported and leaves the item unchecked.
+  void mnusend_Click();
+  // The server while "&Send Readings" is checked, else null.
+  const ReadingServer* Server() const { return server_.get(); }
   // "&Exact Match": toggles the check mark, repeats the last run with the engine it now
   // selects, then writes "Enabled" of section "Exact". While it is checked every run reads
   // with the exact engine and "Auto Optimize...", a search over the classic settings, is
@@ -142,6 +163,16 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   void RestoreExactMatch();
   // Says once per loaded font why the exact engine cannot read with it.
   void ShowExactFontProblemOnce();
+  // What follows every reading that was made: the lines joined, the text copied.
+  // Auto Optimize's trials are not readings of their own; its final text is one.
+  void FinishReading();
+  void CreateReadingItems(QMenu* tools);
+  void RestoreReadingItems();
+  // Starts the server on the stored port; on failure says why and returns false.
+  bool StartSending();
+  // The folder each file dialog starts in, and the one a chosen file lies in.
+  QString StartFolder(std::string_view key) const;
+  void RememberFolder(std::string_view key, const QString& chosenPath);
 
   Dialogs& dialogs_;
   SettingsStore& settings_;
@@ -161,6 +192,10 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   QAction* mnuexit_ = nullptr;
   QAction* mnucapture_ = nullptr;
   QAction* mnuexact_ = nullptr;
+  QAction* mnuagain_ = nullptr;
+  QAction* mnucopy_ = nullptr;
+  QAction* mnujoin_ = nullptr;
+  QAction* mnusend_ = nullptr;
   std::array<QAction*, 6> mnuthc_{};     // position 0 unused
   std::array<QAction*, 4> mnucolgap_{};
   std::array<QAction*, 10> mnuclrs_{};
@@ -170,6 +205,9 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   QAction* mnuabout_ = nullptr;
 
   std::function<void(frmMain&)> captureCommand_;
+  std::function<void(frmMain&)> captureAgainCommand_;
+  bool optimizing_ = false;
+  std::unique_ptr<ReadingServer> server_;
 
   // The problem is shown once per loaded font, at the first exact run that lacks the font.
   bool exactFontProblemShown_ = false;

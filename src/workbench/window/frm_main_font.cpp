@@ -8,6 +8,7 @@
 #include "workbench/window/dialogs.h"
 #include "workbench/window/frm_main.h"
 #include "workbench/window/mod_common_dialog.h"
+#include "workbench/window/reading_settings.h"
 #include "font/font_preview.h"
 #include "font/nftr_font.h"
 #include "workbench/core/stored_settings.h"
@@ -26,13 +27,15 @@ void frmMain::Form_Load() {
   ApplyStoredSettings(menus_);
   setWindowTitle(QString::fromStdString(VersionText(kApplication)));
   RestoreExactMatch();
+  RestoreReadingItems();
 }
 
 void frmMain::mnunftr_Click() {
   const QString path = dialogs_.AskOpenFileName(this, QStringLiteral("NFTR Files|*.nftr"),
-                                                QStringLiteral("Load Nintendo Font Resource"), QString(),
+                                                QStringLiteral("Load Nintendo Font Resource"), StartFolder(kFontFolderKey),
                                                 modCommonDialog::kOpenExistingFile);
   if (path.isEmpty()) return;
+  RememberFolder(kFontFolderKey, path);
   if (!LoadNftr(path)) return;
   dialogs_.ShowMessage(this, QStringLiteral("Nintendo Font Resource file loaded successfully!"),
                        MessageIcon::Information, MessageButtons::Ok);

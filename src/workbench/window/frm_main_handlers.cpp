@@ -12,6 +12,7 @@
 #include "workbench/window/mod_common_dialog.h"
 #include "workbench/window/optimize_dialogs.h"
 #include "workbench/window/picture_conversion.h"
+#include "workbench/window/reading_settings.h"
 
 namespace vireon {
 
@@ -42,13 +43,15 @@ void frmMain::main_MouseUp(int /*button*/, int /*shift*/, float x, float y) {
     if (reading_.ClassicSession().font.IsLoaded()) text_->SetText(std::u16string());
     ShowExactFontProblemOnce();
   }
+  if (lastReading_.status == reading::ReadStatus::Read && !optimizing_) FinishReading();
 }
 
 void frmMain::mnuload_Click() {
-  const QString path = dialogs_.AskOpenFileName(this, QStringLiteral("Bitmap Files|*.bmp"),
-                                                QStringLiteral("Open Screenshot"), QString(),
+  const QString path = dialogs_.AskOpenFileName(this, QString::fromLatin1(kScreenshotFilter),
+                                                QStringLiteral("Open Screenshot"), StartFolder(kScreenshotFolderKey),
                                                 modCommonDialog::kOpenExistingFile);
   if (path.isEmpty()) return;
+  RememberFolder(kScreenshotFolderKey, path);
   Result<Picture> picture = LoadPictureFile(path);
   if (!picture) {
     ShowError(QString::fromStdString(picture.error()));
@@ -67,12 +70,19 @@ void frmMain::mnucapture_Click() {
   if (captureCommand_) captureCommand_(*this);
 }
 
+void frmMain::mnuagain_Click() {
+  if (captureAgainCommand_ && mnuagain_->isEnabled()) captureAgainCommand_(*this);
+}
+
 void frmMain::mnuopt_Click(int index) {
   if (index < static_cast<int>(Accuracy::High) || index > static_cast<int>(Accuracy::Low)) return;
   // Every trial would read the same exact text whatever the settings.
   if (mnuexact_->isChecked()) return;
   WindowOptimizeDialogs progress(*this, dialogs_);
+  optimizing_ = true;
   RunAutoOptimize(menus_, *text_, progress, static_cast<Accuracy>(index), selection_.AnchorX(), selection_.AnchorY());
+  optimizing_ = false;
+  if (State().font.IsLoaded()) FinishReading();
 }
 
 void frmMain::mnuthc_Click(int index) { menus_.mnuthc_Click(index); }

@@ -99,11 +99,12 @@ class ExactMatchTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void itemEndsTheToolsMenuUnchecked() {
+  // The capture commands come before it, the reading aids after it.
+  void itemFollowsTheCaptureCommandsUnchecked() {
     WindowFixture f;
     const QMenu* tools = f.window.findChild<QMenu*>(QStringLiteral("mnutools"));
     QVERIFY(tools != nullptr);
-    QCOMPARE(tools->actions().last(), &f.window.mnuexact());
+    QCOMPARE(tools->actions().indexOf(&f.window.mnuexact()), tools->actions().indexOf(&f.window.mnuagain()) + 1);
     QCOMPARE(f.window.mnuexact().text(), QStringLiteral("&Exact Match"));
     QCOMPARE(f.window.mnuexact().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
     QVERIFY(f.window.mnuexact().isCheckable());
