@@ -40,7 +40,10 @@ std::string CharacterJson(const reading::ReadCharacter& character) {
     if (i != 0) json += ',';
     json += std::to_string(character.lookAlikes[i]);
   }
-  return json + "]}";
+  // Three significant digits say how sure a reading is; more would only be noise.
+  char confidence[16];
+  std::snprintf(confidence, sizeof confidence, "%.3g", static_cast<double>(character.confidence));
+  return json + "],\"confidence\":" + confidence + "}";
 }
 
 std::string RectJson(const ClassicRect& rect) {

@@ -53,7 +53,7 @@ struct ImageOutcome {
 // and so on); line breaks of the box list appear as boxes of -1 with null glyph and code.
 // Exact:
 // {"file", "engine": "exact", "text", "rect", "scale", "characters": [{"kind", "text",
-//  "glyph", "code", "x", "y", "line", "placeholder", "alternatives"}...], "marked"},
+//  "glyph", "code", "x", "y", "line", "placeholder", "alternatives", "confidence"}...], "marked"},
 // with kind "glyph", "space" or "placeholder" and null for a missing glyph or code. Read
 // with no selection, also "blocks": [{"box": [left, top, right, bottom], "lines": [text...],
 //  "characters": [...]}...] in reading order, lines numbered within each block.

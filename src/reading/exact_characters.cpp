@@ -29,6 +29,7 @@ ReadCharacter Describe(const DecodedFont& font, const exact::ExactCharacter& cha
   described.line = character.line;
   described.placeholder = character.placeholder;
   described.lookAlikes = character.alternatives;
+  described.confidence = static_cast<float>(character.confidence);
   return described;
 }
 

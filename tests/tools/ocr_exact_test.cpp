@@ -100,7 +100,8 @@ void ExpectCharacters(const QJsonArray& actual, const std::vector<Character>& ex
                            {"y", c.y},
                            {"line", c.line},
                            {"placeholder", c.placeholder},
-                           {"alternatives", c.alternatives}}))
+                           {"alternatives", c.alternatives},
+                           {"confidence", 1}}))
         << "character " << i;
   }
 }
