@@ -148,6 +148,8 @@ void frmMain::CreateMenus() {
   mnuexact_->setChecked(false);
   // The menu has already moved the check mark when this fires.
   connect(mnuexact_, &QAction::triggered, this, &frmMain::AfterExactToggled);
+  mnuwhole_ = item(mnutools, QStringLiteral("mnuwhole"), QStringLiteral("Read &Whole Screen"), QKeySequence(Qt::CTRL | Qt::Key_W));
+  connect(mnuwhole_, &QAction::triggered, this, &frmMain::mnuwhole_Click);
   CreateReadingItems(mnutools);
 
   QMenu* mnusettings = menuBar()->addMenu(QStringLiteral("&Settings"));

@@ -115,6 +115,11 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   // with the exact engine and "Auto Optimize...", a search over the classic settings, is
   // unavailable.
   void mnuexact_Click();
+  // "Read &Whole Screen" (Ctrl+W): reads the whole loaded picture with the exact engine,
+  // which finds the blocks of text itself, and marks what it read; no drag is needed and
+  // the selection stays as it was.
+  void mnuwhole_Click();
+  QAction& mnuwhole() { return *mnuwhole_; }
 
   // "Auto Optimize...", index 1 High, 2 Normal, 3 Low Accuracy: searches the settings on
   // the current selection with its progress window and questions; returns when it ends.
@@ -193,6 +198,7 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   QAction* mnucapture_ = nullptr;
   QAction* mnuexact_ = nullptr;
   QAction* mnuagain_ = nullptr;
+  QAction* mnuwhole_ = nullptr;
   QAction* mnucopy_ = nullptr;
   QAction* mnujoin_ = nullptr;
   QAction* mnusend_ = nullptr;

@@ -39,4 +39,18 @@ void frmMain::ShowExactFontProblemOnce() {
   ShowError(QStringLiteral("Exact Match cannot read with this font.\n%1").arg(ExactFontProblem()));
 }
 
+void frmMain::mnuwhole_Click() {
+  if (!main_->HasPicture()) return;
+  const ColorOrder order = mnurev_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal;
+  lastReading_ = reading_.ReadWhole(*main_, reading::Engine::Exact, order);
+  main_->update();
+  if (lastReading_.status == reading::ReadStatus::Read) {
+    text_->SetText(lastReading_.text);
+    FinishReading();
+    return;
+  }
+  if (reading_.ClassicSession().font.IsLoaded()) text_->SetText(std::u16string());
+  ShowExactFontProblemOnce();
+}
+
 }  // namespace vireon

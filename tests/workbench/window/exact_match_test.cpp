@@ -112,6 +112,38 @@ class ExactMatchTest : public QObject {
     QVERIFY(f.window.mnuop().isEnabled());
   }
 
+  // No drag: the exact engine finds the text on the whole picture, whichever engine the
+  // drags use, and leaves the selection as it was.
+  void readWholeScreenReadsWithoutADrag() {
+    WindowFixture f;
+    const TestFont font = BlockLetters();
+    LoadScene(f, font, font);
+    QCOMPARE(f.window.mnuwhole().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    QVERIFY(!f.window.mnuexact().isChecked());
+
+    f.window.mnuwhole().trigger();
+
+    QCOMPARE(Text(f), QStringLiteral("HELLO WORLD\r\n"));
+    QVERIFY(f.window.main().Surface().MarkedCount() > 0);
+    QVERIFY(f.dialogs.messages.empty());
+    QCOMPARE(f.window.State().lastCornerX, 0.0f);
+  }
+
+  void readWholeScreenWithARefusedFontSaysWhyOnce() {
+    WindowFixture f;
+    const TestFont font = BlockLetters();
+    f.window.main().SetPicture(RenderedLine(font, u"HELLO"));
+    QVERIFY(f.window.LoadNftr(WriteFont(f, MakeNftrBuilder(font).Version(0x0200))));
+    f.window.text().SetText(u"earlier");
+
+    f.window.mnuwhole().trigger();
+    f.window.mnuwhole().trigger();
+
+    QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(Text(f), QString());
+    QCOMPARE(f.window.main().Surface().MarkedCount(), std::size_t{0});
+  }
+
   void dragReadsWhatTheClassicEngineCannot() {
     WindowFixture f;
     const TestFont font = BlockLetters();

@@ -121,6 +121,7 @@ class MainWindowTest : public QObject {
         "  &Capture Screen  Ctrl+D",
         "  Capture &Again  Ctrl+R",
         "  &Exact Match  Ctrl+E  [ ]",
+        "  Read &Whole Screen  Ctrl+W",
         "  -",
         "  Copy &Readings  [ ]",
         "  &Join Lines  [ ]",
@@ -171,6 +172,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("mnucapture") << "mnucapture" << "&Capture Screen";
     QTest::newRow("mnuexact") << "mnuexact" << "&Exact Match";
     QTest::newRow("mnuagain") << "mnuagain" << "Capture &Again";
+    QTest::newRow("mnuwhole") << "mnuwhole" << "Read &Whole Screen";
     QTest::newRow("mnucopy") << "mnucopy" << "Copy &Readings";
     QTest::newRow("mnujoin") << "mnujoin" << "&Join Lines";
     QTest::newRow("mnusend") << "mnusend" << "&Send Readings";
