@@ -45,7 +45,9 @@ std::vector<ReadCharacter> CharactersOf(const DecodedFont& font, const exact::Ex
 std::vector<Mark> MarksOf(const exact::ExactReading& reading, const PictureSurface& surface) {
   std::vector<Mark> marks;
   for (const exact::ExactCharacter& character : reading.characters) {
-    const MarkMeaning meaning = character.placeholder ? MarkMeaning::PlaceholderInk : MarkMeaning::ReadInk;
+    const MarkMeaning meaning = character.placeholder                         ? MarkMeaning::PlaceholderInk
+                                : character.confidence < kUncertainBelow ? MarkMeaning::UncertainInk
+                                                                             : MarkMeaning::ReadInk;
     for (const exact::InkPoint& point : character.ink) {
       marks.push_back({point.x, point.y, meaning, MarkColorFor(meaning, surface.ReadPixel(point.x, point.y))});
     }

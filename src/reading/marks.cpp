@@ -11,6 +11,7 @@ Color MarkColorFor(MarkMeaning meaning, Color shown) {
     case MarkMeaning::ReadInk:
     case MarkMeaning::ClassicInk: return MarkColor(shown);
     case MarkMeaning::PlaceholderInk: return kPlaceholderMarkColor;
+    case MarkMeaning::UncertainInk: return kUncertainMarkColor;
   }
   return kPlaceholderMarkColor;
 }

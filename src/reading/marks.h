@@ -11,9 +11,15 @@ namespace vireon::reading {
 // colour and are never pure red for the black or white ink of game text.
 inline constexpr Color kPlaceholderMarkColor = PackColor(255, 0, 0);
 
+// Characters read from a degraded picture with less confidence than this are marked in
+// a colour of their own, so that the user sees which ones to check.
+inline constexpr float kUncertainBelow = 0.9F;
+inline constexpr Color kUncertainMarkColor = PackColor(255, 160, 0);
+
 // The one rule for the colour of a mark, given the colour the surface showed there before
 // anything was marked: read ink and classic ink take the classic engine's mark colour of
-// that colour (black ink is marked 0x7FFFFF, white ink 0x800000), placeholder ink red.
+// that colour (black ink is marked 0x7FFFFF, white ink 0x800000), placeholder ink red,
+// uncertain ink orange.
 Color MarkColorFor(MarkMeaning meaning, Color shown);
 
 // Paints the marks on `surface`, in order.

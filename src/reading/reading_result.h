@@ -44,6 +44,7 @@ struct ReadLine {
 enum class MarkMeaning {
   ReadInk,         // ink of a character the exact engine read
   PlaceholderInk,  // ink that no glyph explains, or of a glyph without a character
+  UncertainInk,    // ink of a character read with a confidence below kUncertainBelow
   ClassicInk,      // ink of a box the classic engine read
 };
 
