@@ -15,17 +15,6 @@ bool RowHasInk(const InkMask& mask, const std::vector<std::uint8_t>& remaining, 
   return std::find(row, row + mask.width, std::uint8_t{1}) != row + mask.width;
 }
 
-std::vector<int> CandidateTops(const ExactFontIndex& index, int bandTop, int bandBottom) {
-  const int cellHeight = index.Font().cellHeight;
-  const bool fitsOneCell = bandBottom - bandTop + 1 <= cellHeight;
-  std::vector<int> tops;
-  for (int row : index.TopRows()) {
-    const int top = bandTop - row;
-    if (!fitsOneCell || top + cellHeight - 1 >= bandBottom) tops.push_back(top);
-  }
-  if (tops.empty()) tops.push_back(fitsOneCell ? bandBottom - cellHeight + 1 : bandTop);
-  return tops;
-}
 
 // The pitch between lines whose top was not in doubt: the commonest distance between
 // neighbours among them, or the font's line feed when fewer than two.
@@ -63,6 +52,18 @@ bool Before(const LineReading& a, const LineReading& b) {
 }
 
 }  // namespace
+
+std::vector<int> CandidateTops(const ExactFontIndex& index, int bandTop, int bandBottom) {
+  const int cellHeight = index.Font().cellHeight;
+  const bool fitsOneCell = bandBottom - bandTop + 1 <= cellHeight;
+  std::vector<int> tops;
+  for (int row : index.TopRows()) {
+    const int top = bandTop - row;
+    if (!fitsOneCell || top + cellHeight - 1 >= bandBottom) tops.push_back(top);
+  }
+  if (tops.empty()) tops.push_back(fitsOneCell ? bandBottom - cellHeight + 1 : bandTop);
+  return tops;
+}
 
 RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const LayoutRule* rule) {
   const int cellHeight = index.Font().cellHeight;

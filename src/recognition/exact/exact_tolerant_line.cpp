@@ -224,17 +224,6 @@ int FirstInkColumn(const LikelihoodMap& grid, int top, int bottom) {
   return first == grid.width ? 0 : first;
 }
 
-std::vector<int> CandidateTops(const ExactFontIndex& index, int bandTop, int bandBottom) {
-  const int cellHeight = index.Font().cellHeight;
-  const bool fitsOneCell = bandBottom - bandTop + 1 <= cellHeight;
-  std::vector<int> tops;
-  for (int row : index.TopRows()) {
-    const int top = bandTop - row;
-    if (!fitsOneCell || top + cellHeight - 1 >= bandBottom) tops.push_back(top);
-  }
-  if (tops.empty()) tops.push_back(fitsOneCell ? bandBottom - cellHeight + 1 : bandTop);
-  return tops;
-}
 
 }  // namespace
 
