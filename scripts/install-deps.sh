@@ -7,7 +7,8 @@ packages="
   clang libclang-rt-14-dev
   qt6-base-dev libgl-dev libxkbcommon-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsimpleini-dev
+  qt6-websockets-dev
+  libsimpleini-dev libjpeg62-turbo-dev libcli11-dev nlohmann-json3-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   unifont
   xvfb xauth xdotool fonts-dejavu-core

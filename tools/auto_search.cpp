@@ -34,13 +34,14 @@ class BatchAnswers final : public OptimizeDialogs {
 
 }  // namespace
 
-BatchSettingsHost::BatchSettingsHost(SessionState& session, PictureSurface& surface, TextHolder& text, float anchorX,
-                                     float anchorY, ColorOrder order)
-    : session_(session), surface_(surface), text_(text), anchorX_(anchorX), anchorY_(anchorY),
+BatchSettingsHost::BatchSettingsHost(reading::ReadingService& service, PictureSurface& surface, TextHolder& text,
+                                     float anchorX, float anchorY, ColorOrder order)
+    : service_(service), surface_(surface), text_(text), anchorX_(anchorX), anchorY_(anchorY),
       reversedChecked_(order == ColorOrder::Reversed) {
-  SetMenuChecked(MenuGroup::Thickness, -session.settings.thickness, true);
-  SetMenuChecked(MenuGroup::ColorGap, session.settings.colorGap / kColorGapStep, true);
-  SetMenuChecked(MenuGroup::ColorCount, session.settings.colorCount, true);
+  const RecognitionSettings& settings = service.ClassicSession().settings;
+  SetMenuChecked(MenuGroup::Thickness, -settings.thickness, true);
+  SetMenuChecked(MenuGroup::ColorGap, settings.colorGap / kColorGapStep, true);
+  SetMenuChecked(MenuGroup::ColorCount, settings.colorCount, true);
 }
 
 void BatchSettingsHost::SetMenuChecked(MenuGroup group, int index, bool checked) {
@@ -54,22 +55,25 @@ bool BatchSettingsHost::IsMenuChecked(MenuGroup group, int index) const {
 }
 
 void BatchSettingsHost::RunRecognition(float cornerX, float cornerY) {
-  report_ = RunReport{};
-  vireon::RunRecognition(session_, surface_, text_, anchorX_, anchorY_,
-                         reversedChecked_ ? ColorOrder::Reversed : ColorOrder::Normal, cornerX, cornerY, &report_);
+  const reading::ReadRequest request{reading::Engine::Classic,
+                                     reading::SelectionDrag{anchorX_, anchorY_, cornerX, cornerY},
+                                     reversedChecked_ ? ColorOrder::Reversed : ColorOrder::Normal};
+  reading_ = service_.Read(surface_, request);
+  if (reading_.status == reading::ReadStatus::Read) text_.SetText(reading_.text);
 }
 
-AutoSearchResult RunAutoSearch(SessionState& session, PictureSurface& surface, TextHolder& text,
+AutoSearchResult RunAutoSearch(reading::ReadingService& service, PictureSurface& surface,
                                const SelectionPoints& points, ColorOrder order, Accuracy accuracy) {
   const auto anchorX = static_cast<float>(points.anchorX);
   const auto anchorY = static_cast<float>(points.anchorY);
-  BatchSettingsHost host(session, surface, text, anchorX, anchorY, order);
+  MemoryText text;
+  BatchSettingsHost host(service, surface, text, anchorX, anchorY, order);
   // The release that made the selection: it leaves the last corner the search reads its
   // rectangle from.
   host.RunRecognition(static_cast<float>(points.releaseX), static_cast<float>(points.releaseY));
 
   NoSettingsFile store;
-  SettingsMenus menus(session, host, store);
+  SettingsMenus menus(service.ClassicSession(), host, store);
   BatchAnswers answers;
   const OptimizeOutcome outcome = RunAutoOptimize(menus, text, answers, accuracy, anchorX, anchorY);
 
@@ -78,7 +82,7 @@ AutoSearchResult RunAutoSearch(SessionState& session, PictureSurface& surface, T
   result.report.level = static_cast<int>(accuracy) + answers.LowerAccuracies();
   result.report.found = outcome == OptimizeOutcome::StoppedAtResult;
   result.reversedChecked = host.IsReversedChecked();
-  result.lastRun = host.LastReport();
+  result.lastRun = host.LastReading();
   return result;
 }
 

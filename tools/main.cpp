@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,5 +8,6 @@
 
 int main(int argc, char* argv[]) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return vireon::ocr::RunCommandLine(arguments, std::cout, std::cerr);
+  const auto errorTerminal = isatty(STDERR_FILENO) == 1 ? vireon::batch::Terminal::Yes : vireon::batch::Terminal::No;
+  return vireon::ocr::RunCommandLine(arguments, std::cout, std::cerr, errorTerminal);
 }

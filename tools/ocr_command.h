@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "batch/progress_bar.h"
 #include "tools/ocr_options.h"
 
 namespace vireon::ocr {
@@ -17,11 +18,15 @@ enum ExitStatus : int {
 
 // The whole command: parses the arguments after the program name, shows the usage text
 // for --help (on `out`) or a usage error (on `err`), and otherwise runs RunOcr.
-int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
+                   batch::Terminal errorTerminal = batch::Terminal::No);
 
-// Reads the font once and then each image once, in order, writing each result to `out`
-// and each failure, naming the file and the reason, to `err`. An image that cannot be read
-// does not stop the others. A font that cannot be read stops everything.
-int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err);
+// Expands the folders among the inputs, reads the font once and then each picture once, in
+// order, writing each result to `out` (or to its text file) and each failure, naming the
+// file and the reason, to `err`, with a progress bar there when `errorTerminal` says it is
+// a terminal. A picture or folder that cannot be read does not stop the others. A font
+// that cannot be read stops everything.
+int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err,
+           batch::Terminal errorTerminal = batch::Terminal::No);
 
 }  // namespace vireon::ocr

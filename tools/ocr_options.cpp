@@ -1,9 +1,13 @@
 #include "tools/ocr_options.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <filesystem>
 #include <set>
+#include <utility>
+
+#include <CLI/CLI.hpp>
 
 #include "workbench/core/settings_menus.h"
 
@@ -110,8 +114,49 @@ std::optional<std::string> ApplyEngine(OcrOptions& options, std::string_view val
   return std::nullopt;
 }
 
+// Output formats by the names --format takes, in the order the usage text lists them.
+constexpr std::array<std::pair<std::string_view, OutputFormat>, 5> kFormatNames = {{
+    {"text", OutputFormat::PlainText},
+    {"json", OutputFormat::JsonLines},
+    {"tsv", OutputFormat::Tsv},
+    {"codes", OutputFormat::Codes},
+    {"srt", OutputFormat::SubRip},
+}};
+
+std::optional<std::string> ApplyFormat(OcrOptions& options, std::string_view value) {
+  for (const auto& [name, format] : kFormatNames) {
+    if (value == name) {
+      options.format = format;
+      return std::nullopt;
+    }
+  }
+  return "expects text, json, tsv, codes or srt, got " + Quoted(value);
+}
+
 std::optional<std::string> ApplyJson(OcrOptions& options, std::string_view) {
   options.format = OutputFormat::JsonLines;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyUnique(OcrOptions& options, std::string_view) {
+  options.repeats = Repeats::LeftOut;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyJoinLines(OcrOptions& options, std::string_view) {
+  options.joining = LineJoining::Joined;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyOutputDir(OcrOptions& options, std::string_view value) {
+  if (value.empty()) return "expects a folder";
+  options.outputDir = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyExportTable(OcrOptions& options, std::string_view value) {
+  if (value.empty()) return "expects an output file";
+  options.tablePath = value;
   return std::nullopt;
 }
 
@@ -136,7 +181,7 @@ struct OptionSpec {
 
 // One row per option; a new option is one more row here, one more member of OcrOptions
 // and one more paragraph of the usage text.
-constexpr std::array<OptionSpec, 14> kOptions = {{
+constexpr std::array<OptionSpec, 18> kOptions = {{
     {"--font", Takes::Value, Scope::AnyEngine, ApplyFont},
     {"--engine", Takes::Value, Scope::AnyEngine, ApplyEngine},
     {"--rect", Takes::Value, Scope::AnyEngine, ApplyRect},
@@ -145,20 +190,17 @@ constexpr std::array<OptionSpec, 14> kOptions = {{
     {"--color-count", Takes::Value, Scope::ClassicSetting, ApplyColorCount},
     {"--reversed", Takes::Nothing, Scope::ClassicSetting, ApplyReversed},
     {"--auto", Takes::Value, Scope::ClassicSearch, ApplyAuto},
+    {"--format", Takes::Value, Scope::AnyEngine, ApplyFormat},
     {"--json", Takes::Nothing, Scope::AnyEngine, ApplyJson},
+    {"--unique", Takes::Nothing, Scope::AnyEngine, ApplyUnique},
+    {"--join-lines", Takes::Nothing, Scope::AnyEngine, ApplyJoinLines},
+    {"--output-dir", Takes::Value, Scope::AnyEngine, ApplyOutputDir},
+    {"--export-table", Takes::Value, Scope::AnyEngine, ApplyExportTable},
     {"--marks", Takes::Value, Scope::AnyEngine, ApplyMarks},
-    {"--format", Takes::Value, Scope::AnyEngine, ApplyVideoFormat},
     {"--every", Takes::Value, Scope::AnyEngine, ApplyEvery},
     {"--from", Takes::Value, Scope::AnyEngine, ApplyFrom},
     {"--to", Takes::Value, Scope::AnyEngine, ApplyTo},
 }};
-
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return &spec;
-  }
-  return nullptr;
-}
 
 ParsedCommandLine UsageError(std::string message) {
   ParsedCommandLine parsed;
@@ -169,21 +211,6 @@ ParsedCommandLine UsageError(std::string message) {
 
 // With several images one marks pattern must name a different file for each of them,
 // or later images would silently overwrite earlier marks.
-std::optional<std::string> CheckMarksPaths(const OcrOptions& options) {
-  if (options.marksPattern.empty() || options.imagePaths.size() < 2) return std::nullopt;
-  std::set<std::string> seen;
-  for (const std::string& image : options.imagePaths) {
-    const std::string path = MarksPathFor(options.marksPattern, image);
-    if (!seen.insert(path).second) {
-      if (options.marksPattern.find("%n") == std::string::npos) {
-        return "--marks: with several images the file name needs %n (the image's name)";
-      }
-      return "--marks: two images would both write their marks to " + Quoted(path);
-    }
-  }
-  return std::nullopt;
-}
-
 // The options given that only the classic engine takes, in command-line order.
 struct ClassicOnlyOptions {
   std::vector<std::string_view> settings;
@@ -202,55 +229,159 @@ std::optional<std::string> CheckEngineScope(const OcrOptions& options, const Cla
   return std::nullopt;
 }
 
+
+// The option named by an argument that CLI11 could not place, without a value after "=".
+std::string OptionName(const std::string& argument) { return argument.substr(0, argument.find('=')); }
+
+// CLI11 reads the command line: option names, values after a space or "=", a missing
+// value, "--" and the images between the options. Each row of kOptions then applies the
+// last value given, so the options struct is filled the same way whatever the spelling.
+class CommandLineReader {
+ public:
+  CommandLineReader() {
+    app_.set_help_flag("-h,--help");
+    app_.allow_extras();
+    app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    for (std::size_t row = 0; row < kOptions.size(); ++row) {
+      const std::string name(kOptions[row].name);
+      options_[row] = kOptions[row].takes == Takes::Value
+                          ? app_.add_option(name, values_[row])
+                          : app_.add_flag(name)->disable_flag_override();
+    }
+    app_.add_option("images", images_);
+  }
+
+  ParsedCommandLine Parse(std::span<const std::string> arguments) {
+    // CLI11 takes the arguments last first, as argv without the program name reversed.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    if (const auto problem = EmptyValueProblem(arguments)) return UsageError(*problem);
+    try {
+      app_.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+      ParsedCommandLine parsed;
+      parsed.request = CommandRequest::ShowHelp;
+      return parsed;
+    } catch (const CLI::ArgumentMismatch& error) {
+      return UsageError(MismatchMessage(error));
+    } catch (const CLI::ParseError& error) {
+      return UsageError(error.what());
+    }
+    for (const std::string& extra : app_.remaining()) {
+      // Everything after "--" is an image, even when it looks like an option.
+      if (extra == "--") break;
+      return UsageError("unknown option " + Quoted(OptionName(extra)));
+    }
+    return Apply();
+  }
+
+ private:
+  // CLI11 reports a missing value ("--font: 1 required TEXT missing") and a value given to
+  // a flag ("json was given a disallowed flag override") as the same error; the message
+  // names the option either way.
+  static std::string MismatchMessage(const CLI::ArgumentMismatch& error) {
+    const std::string text = error.what();
+    for (const OptionSpec& spec : kOptions) {
+      const std::string bare(spec.name.substr(2));
+      if (text.rfind(bare, 0) != 0 && text.rfind(std::string(spec.name), 0) != 0) continue;
+      return std::string(spec.name) + (spec.takes == Takes::Value ? ": a value is missing" : ": takes no value");
+    }
+    return text;
+  }
+
+  // CLI11 would take the next argument as the value of "--font=", so an empty value after
+  // "=" is given to the option's own check, which refuses it.
+  static std::optional<std::string> EmptyValueProblem(std::span<const std::string> arguments) {
+    for (const std::string& argument : arguments) {
+      if (argument == "--") break;
+      if (argument.size() < 3 || argument.back() != '=') continue;
+      const std::string name = argument.substr(0, argument.size() - 1);
+      for (const OptionSpec& spec : kOptions) {
+        if (spec.name != name || spec.takes != Takes::Value) continue;
+        OcrOptions ignored;
+        if (const auto problem = spec.apply(ignored, "")) return name + ": " + *problem;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::size_t RowOf(const CLI::Option* option) const {
+    return static_cast<std::size_t>(std::find(options_.begin(), options_.end(), option) - options_.begin());
+  }
+
+  ParsedCommandLine Apply() {
+    ParsedCommandLine parsed;
+    OcrOptions& options = parsed.options;
+    options.imagePaths = images_;
+    ClassicOnlyOptions classicOnly;
+    std::set<std::size_t> applied;
+    for (const CLI::Option* option : app_.parse_order()) {
+      const std::size_t row = RowOf(option);
+      if (row == kOptions.size()) continue;  // an image
+      const OptionSpec& spec = kOptions[row];
+      if (applied.insert(row).second) {
+        if (const auto problem = spec.apply(options, values_[row])) {
+          return UsageError(std::string(spec.name) + ": " + *problem);
+        }
+      }
+      if (spec.scope == Scope::ClassicSetting) classicOnly.settings.push_back(spec.name);
+      if (spec.scope == Scope::ClassicSearch) classicOnly.search = spec.name;
+    }
+    if (const auto problem = CheckFormat(options)) return UsageError(*problem);
+    if (options.fontPath.empty()) return UsageError("no font given: --font FONT.nftr is required");
+    if (options.imagePaths.empty() && options.tablePath.empty()) return UsageError("no image given");
+    if (const auto problem = CheckEngineScope(options, classicOnly)) return UsageError(*problem);
+    if (const auto problem = CheckMarksPaths(options.marksPattern, options.imagePaths)) return UsageError(*problem);
+    parsed.request = CommandRequest::Run;
+    return parsed;
+  }
+
+  // --json is --format json; given beside another --format it would be unclear which is meant.
+  std::optional<std::string> CheckFormat(const OcrOptions& options) const {
+    const bool jsonGiven = options_[RowOfName("--json")]->count() > 0;
+    if (jsonGiven && options.format != OutputFormat::JsonLines) {
+      return "--json: cannot be combined with --format " + values_[RowOfName("--format")];
+    }
+    if (options.video.toSeconds && *options.video.toSeconds < options.video.fromSeconds) {
+      return "--to: comes before --from";
+    }
+    if (!options.outputDir.empty() && options.format != OutputFormat::PlainText) {
+      return "--output-dir: writes text files; --format applies to standard output only";
+    }
+    return std::nullopt;
+  }
+
+  static std::size_t RowOfName(std::string_view name) {
+    for (std::size_t row = 0; row < kOptions.size(); ++row) {
+      if (kOptions[row].name == name) return row;
+    }
+    return kOptions.size();
+  }
+
+  CLI::App app_{"", "vireon-ocr"};
+  std::array<CLI::Option*, kOptions.size()> options_{};
+  std::array<std::string, kOptions.size()> values_{};
+  std::vector<std::string> images_;
+};
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
-  ParsedCommandLine parsed;
-  OcrOptions& options = parsed.options;
-  ClassicOnlyOptions classicOnly;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      options.imagePaths.emplace_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "--help" || argument == "-h") {
-      parsed.request = CommandRequest::ShowHelp;
-      return parsed;
-    }
-    const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
-    const OptionSpec* spec = FindOption(name);
-    if (spec == nullptr) return UsageError("unknown option " + Quoted(name));
+  return CommandLineReader().Parse(arguments);
+}
 
-    std::string_view value;
-    if (spec->takes == Takes::Value) {
-      if (equals != std::string_view::npos) {
-        value = argument.substr(equals + 1);
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-      } else {
-        return UsageError(std::string(name) + ": a value is missing");
+std::optional<std::string> CheckMarksPaths(std::string_view pattern, std::span<const std::string> imagePaths) {
+  if (pattern.empty() || imagePaths.size() < 2) return std::nullopt;
+  std::set<std::string> seen;
+  for (const std::string& image : imagePaths) {
+    const std::string path = MarksPathFor(pattern, image);
+    if (!seen.insert(path).second) {
+      if (pattern.find("%n") == std::string_view::npos) {
+        return "--marks: with several images the file name needs %n (the image's name)";
       }
-    } else if (equals != std::string_view::npos) {
-      return UsageError(std::string(name) + ": takes no value");
+      return "--marks: two images would both write their marks to " + Quoted(path);
     }
-    if (const auto problem = spec->apply(options, value)) return UsageError(std::string(name) + ": " + *problem);
-    if (spec->scope == Scope::ClassicSetting) classicOnly.settings.push_back(spec->name);
-    if (spec->scope == Scope::ClassicSearch) classicOnly.search = spec->name;
   }
-
-  if (options.fontPath.empty()) return UsageError("no font given: --font FONT.nftr is required");
-  if (options.imagePaths.empty()) return UsageError("no image given");
-  if (const auto problem = CheckEngineScope(options, classicOnly)) return UsageError(*problem);
-  if (const auto problem = CheckMarksPaths(options)) return UsageError(*problem);
-  parsed.request = CommandRequest::Run;
-  return parsed;
+  return std::nullopt;
 }
 
 std::string_view AccuracyName(Accuracy accuracy) {
@@ -272,9 +403,13 @@ std::string MarksPathFor(std::string_view pattern, std::string_view imagePath) {
 }
 
 std::string UsageText() {
-  return R"(Usage: vireon-ocr --font FONT.nftr [options] IMAGE...
+  return R"(Usage: vireon-ocr --font FONT.nftr [options] IMAGE|FOLDER...
 
-Reads the text in screenshots (BMP or PNG) and recordings with the game's NFTR bitmap font.
+Reads the text in screenshots (BMP, PNG or JPEG) and recordings (any video FFmpeg
+decodes: MKV, MP4, AVI, WebM...) with the game's NFTR bitmap font. A folder stands for
+every .bmp, .png, .jpg and .jpeg file below it, subfolders included, in natural order
+(shot2 before shot10); files and folders may be mixed. Recordings are told from
+pictures by their content and read by the exact engine.
 
 Options:
   --font FONT.nftr        the NFTR font to match against (required)
@@ -288,28 +423,45 @@ Options:
                           as background (exact). Without it the exact engine finds
                           every block of text itself and prints the blocks top to
                           bottom, then left to right, an empty line between them.
-  --json                  one JSON object per image and line: file, engine, text, rect,
-                          the number of marked pixels, and per engine: classic the
+  --format FORMAT         text (default): each image's text;
+                          json: one JSON object per image and line: file, engine, text,
+                          rect, the number of marked pixels, and per engine: classic the
                           settings and the boxes; exact the scale and the characters,
                           and without --rect the blocks, each with its box, lines and
-                          characters
+                          characters;
+                          tsv: a header row, then one row per text line with the
+                          columns file, line and text (tab, line break and backslash
+                          written as \t, \n and \\);
+                          codes: each text line as the font's character codes in the
+                          font's own encoding (UTF-8, UTF-16, Shift-JIS or
+                          Windows-1252), as hex bytes; ?? where a placeholder stands;
+                          srt: for recordings only, SubRip subtitles.
+                          A recording's transcript has one entry per text shown, from
+                          its first to its last frame: srt (also for text), json (one
+                          object per entry: start, end in seconds, frames, box, text)
+                          or tsv (a header row, then start, end and text)
+  --json                  the same as --format json
+  --unique                leave out an image's text when it equals the last one
+                          printed, and leave out empty texts
+  --join-lines            join each text's lines into one: a space between Latin
+                          words, nothing between Japanese characters
+  --output-dir DIR        write each image's text to DIR/NAME.txt instead, with the
+                          image's path below the folder given (text format only)
+  --export-table FILE     write the font's character map as "HEX=character" lines
+                          sorted by code, HEX being the bytes the game stores; with
+                          --json one JSON object per line that adds the glyph index,
+                          left, width and advance. Codes without a character show
+                          U+FFFD. No image is needed.
   --marks OUT.png         write the screenshot with the ink pixels marked; with several
                           images OUT must hold %n, which becomes each image's name.
                           Classic marks each box's ink as the window does; exact marks
                           the ink of each character read in 0x7FFFFF (R 255, G 255,
                           B 127) and that of each placeholder (ink no glyph explains, or
                           a glyph without a character) in red.
+  --every N               recordings: read every Nth frame (default 1, every frame)
+  --from SECONDS          recordings: start reading at this time (default 0)
+  --to SECONDS            recordings: stop reading at this time (default the end)
   -h, --help              show this text
-
-Recordings (any input whose content is a video FFmpeg's libraries decode: MKV, MP4, AVI,
-WebM...) are read with the exact engine frame by frame, in --rect or whole; each text is
-written once, from when it appeared (or began to be typed) until it went:
-  --format FORMAT         srt (default; json with --json): SubRip subtitles; json: one
-                          line per text {start, end (seconds), frames: [first, last],
-                          box: [left, top, right, bottom], text}; tsv: start, end, text
-  --every N               read every Nth frame (default 1)
-  --from SECONDS          start reading at this time (default the start)
-  --to SECONDS            stop reading at this time (default the end)
 
 Classic engine only (with --engine classic; with the exact engine they are an error):
   --thickness N           blank columns between characters, 1 to 5 (default 2)
@@ -324,12 +476,13 @@ Classic engine only (with --engine classic; with the exact engine they are an er
                           and a line on standard error says so. Not with the four
                           options above, which it sets itself.
 
-Without --json the text of each image is written as UTF-8, one line per text line; with
-several images each text follows a line "==> IMAGE <==".
+As text the text of each image is written as UTF-8, one line per text line; as text or
+codes with several images each text follows a line "==> IMAGE <==". On a terminal,
+standard error shows a progress bar for more than five images.
 
 Exit status: 0 when every image was read and recognised (also when --auto found
-nothing), 1 when the font or an image could not be read (the other images are still
-processed), 2 for a usage error.
+nothing), 1 when the font, an image, a folder or an output file could not be read or
+written (the other images are still processed), 2 for a usage error.
 )";
 }
 

@@ -7,17 +7,28 @@
 #include <vector>
 
 #include "workbench/core/auto_optimize.h"
+#include "reading/reading_result.h"
 #include "recognition/classic/segmentation.h"
 #include "recognition/classic/session_state.h"
 #include "tools/video_input.h"
 
 namespace vireon::ocr {
 
-enum class OutputFormat { PlainText, JsonLines };
+// What standard output gets for each picture: its text, one JSON object, TSV rows of file,
+// line and text, or its text as the hex bytes of the font's character codes. A recording
+// gets its transcript: SubRip (for text and srt), JSON lines or TSV rows of start, end and text.
+enum class OutputFormat { PlainText, JsonLines, Tsv, Codes, SubRip };
+
+// Whether a reading equal to the last one printed, or an empty one, is printed (--unique).
+enum class Repeats { Kept, LeftOut };
+
+// Whether a reading's lines are joined into one (--join-lines): a space between Latin
+// words, nothing between Japanese characters.
+enum class LineJoining { AsRead, Joined };
 
 // Exact matches whole glyphs at their true places and needs no settings; Classic is the
 // window's own recognition, steered by the four settings or searched by --auto.
-enum class Engine { Exact, Classic };
+using Engine = reading::Engine;
 
 // The selection as a drag gives it: the anchor, where the button went down, and the
 // release point, in image pixels. The run orders them into an inclusive rectangle.
@@ -34,7 +45,7 @@ struct SelectionPoints {
 // the order and the search apply to the classic engine only.
 struct OcrOptions {
   std::string fontPath;
-  std::vector<std::string> imagePaths;
+  std::vector<std::string> imagePaths;  // picture files and folders, as given
   Engine engine = Engine::Exact;
   std::optional<SelectionPoints> selection;  // nothing: the whole image
   RecognitionSettings settings;
@@ -42,7 +53,11 @@ struct OcrOptions {
   std::optional<Accuracy> autoAccuracy;   // --auto: search the settings from this accuracy
   OutputFormat format = OutputFormat::PlainText;
   std::string marksPattern;  // empty: no marks file
-  VideoInputOptions video;   // for inputs that are recordings
+  Repeats repeats = Repeats::Kept;
+  LineJoining joining = LineJoining::AsRead;
+  std::string outputDir;  // empty: the readings go to standard output
+  std::string tablePath;  // empty: no character table is written
+  VideoInputOptions video;  // for inputs that are recordings
 };
 
 enum class CommandRequest { Run, ShowHelp, UsageError };
@@ -56,6 +71,10 @@ struct ParsedCommandLine {
 // Parses the arguments after the program name. Options and image paths may be mixed;
 // "--" ends the options. A value follows its option as the next argument or after "=".
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments);
+
+// With several images one marks pattern must name a different file for each of them, or
+// later images would silently overwrite earlier marks. Returns what is wrong, if anything.
+std::optional<std::string> CheckMarksPaths(std::string_view pattern, std::span<const std::string> imagePaths);
 
 // The text shown by --help and after a usage error.
 std::string UsageText();

@@ -29,18 +29,21 @@ std::string RecordJson(const RecordOutcome& record) {
          ",\"code\":" + NumberOrNull(record.codeUnit) + "}";
 }
 
-std::string CharacterJson(const ExactCharacterOutcome& character) {
+std::string CharacterJson(const reading::ReadCharacter& character) {
   static constexpr const char* kKinds[] = {"glyph", "space", "placeholder"};
   std::string json = std::string("{\"kind\":\"") + kKinds[static_cast<int>(character.kind)] +
                      "\",\"text\":" + JsonString(character.text) + ",\"glyph\":" + NumberOrNull(character.glyph) +
                      ",\"code\":" + NumberOrNull(character.code) + ",\"x\":" + std::to_string(character.x) +
                      ",\"y\":" + std::to_string(character.y) + ",\"line\":" + std::to_string(character.line) +
                      ",\"placeholder\":" + (character.placeholder ? "true" : "false") + ",\"alternatives\":[";
-  for (std::size_t i = 0; i < character.alternatives.size(); ++i) {
+  for (std::size_t i = 0; i < character.lookAlikes.size(); ++i) {
     if (i != 0) json += ',';
-    json += std::to_string(character.alternatives[i]);
+    json += std::to_string(character.lookAlikes[i]);
   }
-  return json + "]}";
+  // Three significant digits say how sure a reading is; more would only be noise.
+  char confidence[16];
+  std::snprintf(confidence, sizeof confidence, "%.3g", static_cast<double>(character.confidence));
+  return json + "],\"confidence\":" + confidence + "}";
 }
 
 std::string RectJson(const ClassicRect& rect) {
@@ -66,7 +69,7 @@ std::string ClassicJson(const ImageOutcome& outcome) {
   return json;
 }
 
-std::string CharactersJson(const std::vector<ExactCharacterOutcome>& characters) {
+std::string CharactersJson(const std::vector<reading::ReadCharacter>& characters) {
   std::string json = "[";
   for (std::size_t i = 0; i < characters.size(); ++i) {
     if (i != 0) json += ',';
@@ -75,7 +78,7 @@ std::string CharactersJson(const std::vector<ExactCharacterOutcome>& characters)
   return json + "]";
 }
 
-std::string BlockJson(const ExactBlockOutcome& block) {
+std::string BlockJson(const reading::ReadBlock& block) {
   std::string json = "{\"box\":" + RectJson(block.box) + ",\"lines\":[";
   for (std::size_t i = 0; i < block.lines.size(); ++i) {
     if (i != 0) json += ',';

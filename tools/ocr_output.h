@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "workbench/core/auto_optimize.h"
+#include "reading/reading_result.h"
 #include "tools/ocr_options.h"
 #include "recognition/classic/selection_pixels.h"
 #include "recognition/classic/session_state.h"
@@ -21,27 +22,6 @@ struct AutoSearchReport {
   Accuracy accuracy = Accuracy::Normal;
   int level = 0;
   bool found = false;
-};
-
-// One character the exact engine read.
-struct ExactCharacterOutcome {
-  enum class Kind { Glyph, Space, Placeholder };
-  Kind kind = Kind::Glyph;
-  std::optional<std::uint32_t> glyph;  // nothing: unexplained ink, or a space the font has no glyph for
-  std::optional<std::uint16_t> code;   // in the font's encoding; nothing when no map gives one
-  std::u16string text;
-  int x = 0;  // the top-left corner of the glyph's cell, in image pixels
-  int y = 0;
-  int line = 0;  // from 0
-  bool placeholder = false;  // unexplained ink, or a glyph that maps to no character
-  std::vector<std::uint32_t> alternatives;  // glyphs with the very same ink
-};
-
-// One block of text of a whole-picture reading by the exact engine.
-struct ExactBlockOutcome {
-  ClassicRect box;  // its ink, edges included, in image pixels
-  std::vector<std::u16string> lines;
-  std::vector<ExactCharacterOutcome> characters;  // lines numbered within the block
 };
 
 // The result of recognising one image, as the output formats need it.
@@ -60,9 +40,9 @@ struct ImageOutcome {
 
   // Exact engine.
   int scale = 1;
-  std::vector<ExactCharacterOutcome> characters;  // lines numbered across all blocks
+  std::vector<reading::ReadCharacter> characters;  // lines numbered across all blocks
   // With no selection, the blocks of text in reading order; nothing for a selection.
-  std::optional<std::vector<ExactBlockOutcome>> blocks;
+  std::optional<std::vector<reading::ReadBlock>> blocks;
 };
 
 // One JSON object on one line, ending with a line feed. Classic:
@@ -73,7 +53,7 @@ struct ImageOutcome {
 // and so on); line breaks of the box list appear as boxes of -1 with null glyph and code.
 // Exact:
 // {"file", "engine": "exact", "text", "rect", "scale", "characters": [{"kind", "text",
-//  "glyph", "code", "x", "y", "line", "placeholder", "alternatives"}...], "marked"},
+//  "glyph", "code", "x", "y", "line", "placeholder", "alternatives", "confidence"}...], "marked"},
 // with kind "glyph", "space" or "placeholder" and null for a missing glyph or code. Read
 // with no selection, also "blocks": [{"box": [left, top, right, bottom], "lines": [text...],
 //  "characters": [...]}...] in reading order, lines numbered within each block.

@@ -1,6 +1,8 @@
 #include "tools/video_input.h"
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <charconv>
 #include <cmath>
 
@@ -10,7 +12,6 @@
 namespace vireon::ocr {
 namespace {
 
-constexpr std::string_view kProgram = "vireon-ocr: ";
 // Far beyond any recording, and small enough that frame numbers stay exact.
 constexpr double kMaxSeconds = 1e7;
 constexpr int kMaxEvery = 1'000'000;
@@ -27,9 +28,27 @@ std::optional<double> ParseSeconds(std::string_view text) {
   return value;
 }
 
-transcript::TranscriptFormat FormatFor(const OcrOptions& options) {
-  if (options.video.format) return *options.video.format;
-  return options.format == OutputFormat::JsonLines ? transcript::TranscriptFormat::JsonLines : transcript::TranscriptFormat::SubRip;
+std::optional<transcript::TranscriptFormat> FormatFor(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::PlainText:
+    case OutputFormat::SubRip: return transcript::TranscriptFormat::SubRip;
+    case OutputFormat::JsonLines: return transcript::TranscriptFormat::JsonLines;
+    case OutputFormat::Tsv: return transcript::TranscriptFormat::TabSeparated;
+    case OutputFormat::Codes: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// BMP, PNG and JPEG by their signatures: the formats the picture loader reads.
+bool StartsLikeAPicture(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::array<unsigned char, 8> head{};
+  in.read(reinterpret_cast<char*>(head.data()), head.size());
+  const auto got = static_cast<std::size_t>(in.gcount());
+  constexpr std::array<unsigned char, 8> kPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (got >= 2 && head[0] == 'B' && head[1] == 'M') return true;
+  if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return true;
+  return got == kPng.size() && head == kPng;
 }
 
 exact::PixelRect Ordered(const SelectionPoints& points) {
@@ -38,12 +57,6 @@ exact::PixelRect Ordered(const SelectionPoints& points) {
 }
 
 }  // namespace
-
-std::optional<std::string> ApplyVideoFormat(OcrOptions& options, std::string_view value) {
-  options.video.format = transcript::TranscriptFormatNamed(value);
-  if (!options.video.format) return "expects srt, json or tsv, got " + Quoted(value);
-  return std::nullopt;
-}
 
 std::optional<std::string> ApplyEvery(OcrOptions& options, std::string_view value) {
   int every = 0;
@@ -70,23 +83,23 @@ std::optional<std::string> ApplyTo(OcrOptions& options, std::string_view value) 
   return std::nullopt;
 }
 
-bool IsVideoInput(const std::string& path) { return video::IsVideoFile(path); }
+bool IsVideoInput(const std::string& path) { return !StartsLikeAPicture(path) && video::IsVideoFile(path); }
 
-bool ReadVideoInput(const exact::ExactFontIndex& font, const OcrOptions& options, const std::string& path, std::ostream& out,
-                    std::ostream& err) {
+std::optional<std::string> ReadVideoInput(const exact::ExactFontIndex& font, const OcrOptions& options,
+                                          const std::string& path, std::ostream& out) {
+  const std::optional<transcript::TranscriptFormat> format = FormatFor(options.format);
+  if (!format) {
+    return "\"" + path + "\" is a recording: its transcript is written as srt, json or tsv, not as codes";
+  }
   video::VideoReadOptions reading;
   reading.selection = video::FrameSelection{options.video.every, options.video.fromSeconds, options.video.toSeconds};
   if (options.selection) reading.area = Ordered(*options.selection);
   const Result<video::VideoTranscript> transcript = video::ReadVideoTranscript(font, path, reading);
-  if (!transcript) {
-    err << kProgram << transcript.error() << '\n';
-    return false;
-  }
-  const transcript::TranscriptFormat format = FormatFor(options);
-  if (options.imagePaths.size() > 1 && format != transcript::TranscriptFormat::JsonLines) out << "==> " << path << " <==\n";
-  out << transcript::WriteTranscript(transcript.value().entries, format);
+  if (!transcript) return transcript.error();
+  if (options.imagePaths.size() > 1 && *format == transcript::TranscriptFormat::SubRip) out << "==> " << path << " <==\n";
+  out << transcript::WriteTranscript(transcript.value().entries, *format);
   out.flush();
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace vireon::ocr

@@ -13,26 +13,25 @@ namespace vireon::ocr {
 struct OcrOptions;
 
 // How recordings are read: every `every`-th frame of the stretch from `fromSeconds` to
-// `toSeconds`, written as `format` (SubRip when neither --format nor --json is given).
+// `toSeconds`.
 struct VideoInputOptions {
   int every = 1;
   double fromSeconds = 0.0;
   std::optional<double> toSeconds;
-  std::optional<transcript::TranscriptFormat> format;
 };
 
 // The option rows' effects; each returns what was wrong with the value, or nothing.
-std::optional<std::string> ApplyVideoFormat(OcrOptions& options, std::string_view value);
 std::optional<std::string> ApplyEvery(OcrOptions& options, std::string_view value);
 std::optional<std::string> ApplyFrom(OcrOptions& options, std::string_view value);
 std::optional<std::string> ApplyTo(OcrOptions& options, std::string_view value);
 
-// True when the input is a recording rather than a picture, by its content.
+// True when the input is a recording rather than a picture, by its content. Pictures are
+// known by their first bytes, so a batch of screenshots never starts FFmpeg's probing.
 bool IsVideoInput(const std::string& path);
 
 // Reads a recording's text over time with the exact engine and writes its transcript to
-// `out`, or one line naming the file and the fault to `err`. Returns false on a failure.
-bool ReadVideoInput(const exact::ExactFontIndex& font, const OcrOptions& options, const std::string& path, std::ostream& out,
-                    std::ostream& err);
+// `out`. Returns the failure, naming the file, if any.
+std::optional<std::string> ReadVideoInput(const exact::ExactFontIndex& font, const OcrOptions& options,
+                                          const std::string& path, std::ostream& out);
 
 }  // namespace vireon::ocr

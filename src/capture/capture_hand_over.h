@@ -26,6 +26,10 @@ class CaptureHandOver {
 
   // The main window's release handler, which is the recognition run.
   virtual void MainMouseUp(int button, int shift, float x, float y) = 0;
+
+  // Runs the recognition again on the screenshot area's selection as it stands: its
+  // anchor and the corner of the last run.
+  virtual void RepeatReading() = 0;
 };
 
 // The release on the overlay, after the overlay has hidden its own lines: hides the main
@@ -39,5 +43,11 @@ class CaptureHandOver {
 // corner of the whole area. Pixels of the area that lie outside `captured` paste nothing.
 CaptureArea HandOverCapturedArea(const Picture& captured, float anchorX, float anchorY, int button, int shift,
                                  float releaseX, float releaseY, CaptureHandOver& mainWindow);
+
+// "Capture &Again": pastes `area` of a fresh `captured` screen at (0, 0) of the screenshot
+// area as its new picture, as the hand-over did, hides the hint and reads the selection
+// the user has now, which is the pasted area itself unless the user has since marked
+// another part of it. The selection lines stay as they are. `area` must not be empty.
+void RepeatCapturedArea(const Picture& captured, const CaptureArea& area, CaptureHandOver& mainWindow);
 
 }  // namespace vireon

@@ -78,7 +78,9 @@ void fScreen::Form_MouseUp(int button, int shift, float x, float y) {
   const QRegion before = LinesRegion();
   selection_.SetVisible(false);
   update(before);
-  HandOverCapturedArea(picture_, selection_.AnchorX(), selection_.AnchorY(), button, shift, x, y, mainWindow_);
+  const CaptureArea area =
+      HandOverCapturedArea(picture_, selection_.AnchorX(), selection_.AnchorY(), button, shift, x, y, mainWindow_);
+  if (!area.IsEmpty()) handedOver_ = area;
   Unload(Outcome::HandedOver);
 }
 

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QRegion>
 
+#include <optional>
+
 #include "capture/capture_hand_over.h"
 #include "platform/picture_surface.h"
 #include "capture/selection_rectangle.h"
@@ -51,6 +53,8 @@ class fScreen : public QDialog {  // NOLINT(readability-identifier-naming)
 
   // Whether a release or Escape has closed the overlay; it then ignores further input.
   bool IsUnloaded() const { return unloaded_; }
+  // The area the release handed over, when it covered any pixels.
+  const std::optional<CaptureArea>& HandedOverArea() const { return handedOver_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -76,6 +80,7 @@ class fScreen : public QDialog {  // NOLINT(readability-identifier-naming)
   int scaleHeight_ = 0;
   SelectionRectangle selection_{kCaptureOverlayRules};
   bool unloaded_ = false;
+  std::optional<CaptureArea> handedOver_;
 };
 
 }  // namespace vireon

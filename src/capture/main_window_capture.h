@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
+#include "capture/capture_area.h"
 #include "capture/capture_hand_over.h"
 
 namespace vireon {
@@ -17,16 +22,41 @@ class MainWindowHandOver final : public CaptureHandOver {
   void HideScreenshotHint() override;
   void SetMainAnchor(float x, float y) override;
   void MainMouseUp(int button, int shift, float x, float y) override;
+  void RepeatReading() override;
 
  private:
   frmMain& window_;
 };
 
-// The "&Capture Screen" command of `window`: captures the screen and shows the overlay,
-// or reports through the window's dialogs why the screen could not be read.
-void mnucapture_Click(frmMain& window);  // NOLINT(readability-identifier-naming)
+// How long both capture commands wait before reading the screen, so that the menu they
+// were chosen from has closed and whatever it covered has been drawn again; only then is
+// the screen free of this program's menus. Short enough not to be noticed.
+inline constexpr int kMenuClosingDelayMilliseconds = 150;
 
-// Plugs the command into the window's Tools menu and its Ctrl+D shortcut.
+// The capture commands of one main window and the screen area they last captured.
+class ScreenCaptureCommands {
+ public:
+  explicit ScreenCaptureCommands(frmMain& window) : window_(window) {}
+
+  // "&Capture Screen": captures the screen and shows the overlay, or reports through the
+  // window's dialogs why the screen could not be read. An area handed over is kept and
+  // makes "Capture &Again" available.
+  void CaptureScreen();
+  // "Capture &Again": captures the kept area once more and reads it with the window's
+  // current selection. Does nothing before the first capture.
+  void CaptureAgain();
+
+  const std::optional<CaptureArea>& LastArea() const { return lastArea_; }
+
+ private:
+  void ReportError(const QString& message);
+
+  frmMain& window_;
+  std::optional<CaptureArea> lastArea_;
+};
+
+// Plugs both commands into the window's Tools menu and their shortcuts (Ctrl+D, Ctrl+R).
+// Each runs once the menu has closed (kMenuClosingDelayMilliseconds after the choice).
 void InstallScreenCapture(frmMain& window);
 
 }  // namespace vireon

@@ -9,15 +9,26 @@
 
 namespace vireon {
 
-void RunScreenCapture(QWidget* owner, CaptureHandOver& mainWindow, const ReportCaptureError& reportError) {
+std::optional<CaptureArea> RunScreenCapture(QWidget* owner, CaptureHandOver& mainWindow,
+                                            const ReportCaptureError& reportError) {
   Result<Picture> picture = modCapture::GrabScreen();
   if (!picture) {
     // An overlay without a picture would hide the screen behind an empty window.
     reportError(QString::fromStdString(picture.error()));
-    return;
+    return std::nullopt;
   }
   fScreen overlay(std::move(picture).value(), mainWindow, owner, QGuiApplication::primaryScreen());
   overlay.exec();
+  return overlay.HandedOverArea();
+}
+
+void RepeatScreenCapture(const CaptureArea& area, CaptureHandOver& mainWindow, const ReportCaptureError& reportError) {
+  const Result<Picture> picture = modCapture::GrabScreen();
+  if (!picture) {
+    reportError(QString::fromStdString(picture.error()));
+    return;
+  }
+  RepeatCapturedArea(picture.value(), area, mainWindow);
 }
 
 }  // namespace vireon

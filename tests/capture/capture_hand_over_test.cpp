@@ -104,5 +104,28 @@ TEST_F(HandOverTest, AreaLargerThanTheScreenshotAreaIsCutButTheRunGetsItsWholeCo
   EXPECT_EQ(main.Area().ReadPixel(kMainWidth - 1, kMainHeight - 1), screen.At(5 + kMainWidth - 1, 2 + kMainHeight - 1));
 }
 
+// "Capture Again": the same area of a fresh screen, read with the selection as it stands.
+TEST_F(HandOverTest, RepeatPastesTheAreaOfTheNewScreenAndReadsWithoutMovingTheSelection) {
+  Release(Drag{"", 10, 20, 13, 25});
+  main.log.clear();
+  Picture later = NumberedPicture(64, 48);
+  for (Color& pixel : later.pixels) pixel ^= 0x00FF00;
+
+  RepeatCapturedArea(later, CaptureArea{10, 20, 3, 5}, main);
+
+  const std::vector<std::string> expected{
+      "remove picture",
+      "paint 3x5 from 10,20 at 0,0",
+      "set picture 40x30",
+      "hide hint",
+      "repeat reading",
+  };
+  EXPECT_EQ(main.log, expected);
+  ASSERT_TRUE(main.shownAtRun.has_value());
+  EXPECT_EQ(main.shownAtRun->At(2, 4), later.At(12, 24));
+  EXPECT_EQ(main.shownAtRun->At(3, 4), kBackground);
+  EXPECT_EQ(main.Area().MarkedCount(), 0U);
+}
+
 }  // namespace
 }  // namespace vireon

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "capture/main_window_capture.h"
+#include "capture/screen_capture_command.h"
 #include "tests/workbench/window/window_fixture.h"
 
 using namespace vireon;
@@ -35,6 +36,8 @@ class CaptureRefusedTest : public QObject {
     watchdog.start(2000);
 
     f.window.mnucapture().trigger();
+    // The command waits for the menu to close before it reads the screen.
+    QTRY_COMPARE(f.dialogs.messages.size(), std::size_t{1});
 
     QVERIFY(!overlayShown);
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
@@ -45,6 +48,20 @@ class CaptureRefusedTest : public QObject {
     QVERIFY(f.window.main().HasPicture());
     QCOMPARE(f.window.main().ReadPixel(0, 0), 0x00336699);
     QVERIFY(f.window.Selection().Lines() == lines);
+    QVERIFY(!f.window.mnuagain().isEnabled());
+  }
+
+  void unreadableScreenStopsCaptureAgainWithAnError() {
+    WindowFixture f;
+    f.window.main().SetPicture(Picture(20, 10, 0x00336699));
+    f.window.text().SetText(u"EARLIER\r\n");
+    MainWindowHandOver handOver(f.window);
+    QStringList reported;
+    RepeatScreenCapture(CaptureArea{5, 5, 40, 20}, handOver, [&reported](const QString& message) { reported << message; });
+    QCOMPARE(reported.size(), 1);
+    QVERIFY2(reported[0].contains(QStringLiteral("could not be captured")), qPrintable(reported[0]));
+    QCOMPARE(f.window.main().ReadPixel(0, 0), 0x00336699);
+    QCOMPARE(QString::fromStdU16String(f.window.text().Text()), QStringLiteral("EARLIER\r\n"));
   }
 };
 

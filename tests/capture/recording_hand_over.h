@@ -40,6 +40,11 @@ class RecordingHandOver final : public CaptureHandOver {
                   "," + Number(y));
   }
 
+  void RepeatReading() override {
+    shownAtRun = area_.surface.Image();
+    log.emplace_back("repeat reading");
+  }
+
   static std::string Number(float value) { return std::to_string(static_cast<int>(value)); }
 
  private:

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -28,13 +29,13 @@ namespace {
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kInk = 0x000000;
 
-// "HELLO" over "WORLD" at (10, 10) and (10, 20), two blank columns between letters, on a
+// `first` over `second` at (10, 10) and (10, 20), two blank columns between letters, on a
 // white picture that a window shows at the screen's origin.
-Picture DrawnText() {
+Picture DrawnText(std::u16string_view first = u"HELLO", std::u16string_view second = u"WORLD") {
   Picture picture(160, 40, kWhite);
   const TestFont font = BlockLetters();
-  DrawText(picture, font, u"HELLO", 10, 10, kInk, 2);
-  DrawText(picture, font, u"WORLD", 10, 20, kInk, 2);
+  DrawText(picture, font, first, 10, 10, kInk, 2);
+  DrawText(picture, font, second, 10, 20, kInk, 2);
   return picture;
 }
 
@@ -91,7 +92,9 @@ class ScreenCaptureTest : public QObject {
     driver.start();
     watchdog.start(10000);
     f_->window.mnucapture().trigger();
-    QVERIFY2(done, "the capture overlay was never shown");
+    // The command runs once the menu it was chosen from has closed.
+    QTRY_VERIFY2_WITH_TIMEOUT(done && QApplication::activeModalWidget() == nullptr, "the capture overlay was never shown",
+                              12000);
     QVERIFY2(watchdog.isActive(), "the capture overlay did not close by itself");
   }
 
@@ -102,15 +105,24 @@ class ScreenCaptureTest : public QObject {
     SendMouse(overlay, QEvent::MouseButtonRelease, button, Qt::NoButton, to);
   }
 
+  // Shows `picture` at the screen's origin instead of the drawn text, until the screen shows it.
+  void ShowOnScreen(const Picture& picture) {
+    shown_->setPixmap(QPixmap::fromImage(ImageOf(picture)));
+    QTRY_VERIFY_WITH_TIMEOUT(ScreenShows(picture), 5000);
+  }
+
   // The main window's picture must be the w x h area of the drawn text at (left, top),
   // over the screenshot area's background everywhere else.
   void VerifyMainPicture(int left, int top, int width, int height) {
+    VerifyMainPicture(text_, left, top, width, height);
+  }
+  void VerifyMainPicture(const Picture& source, int left, int top, int width, int height) {
     const std::optional<Picture>& picture = f_->window.main().Surface().CurrentPicture();
     QVERIFY(picture.has_value());
     const Color background = f_->window.main().Background();
     for (int y = 0; y < picture->height; ++y) {
       for (int x = 0; x < picture->width; ++x) {
-        const Color expected = (x < width && y < height) ? text_.At(left + x, top + y) : background;
+        const Color expected = (x < width && y < height) ? source.At(left + x, top + y) : background;
         if (picture->At(x, y) != expected) QFAIL(qPrintable(QStringLiteral("picture pixel %1, %2").arg(x).arg(y)));
       }
     }
@@ -137,7 +149,10 @@ class ScreenCaptureTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&f_->window));
   }
 
-  void cleanup() { f_.reset(); }
+  void cleanup() {
+    f_.reset();
+    ShowOnScreen(text_);
+  }
 
   void grabScreenReadsThePrimaryScreenPixelForPixel() {
     const Result<Picture> screen = modCapture::GrabScreen();
@@ -254,6 +269,48 @@ class ScreenCaptureTest : public QObject {
     QVERIFY(f_->window.main().Image().pixels == before.pixels);
     QCOMPARE(!f_->window.lbl(0).isHidden(), hintShown);
     QCOMPARE(f_->window.State().lastCornerX, 0.0F);
+  }
+
+  // The game shows its next lines; Capture Again, chosen from the Tools menu where that
+  // menu lies over the captured area, reads them with the selection the user made in the
+  // screenshot area, and the menu is not in the picture.
+  void captureAgainReadsTheSameAreaWithTheSameSelection() {
+    QVERIFY(!f_->window.mnuagain().isEnabled());
+    Capture([](fScreen& overlay) { Drag(overlay, QPoint(6, 5), QPoint(81, 30)); });
+    QVERIFY(f_->window.mnuagain().isEnabled());
+    // Only the first line: the area's rows 0 to 12.
+    f_->window.main_MouseDown(kLeftButton, 0, 0, 0);
+    f_->window.main_MouseMove(kLeftButton, 0, 74, 12);
+    f_->window.main_MouseUp(kLeftButton, 0, 74, 12);
+    QCOMPARE(QString::fromStdU16String(f_->window.text().Text()), QStringLiteral("HELLO\r\n"));
+    const Picture next = DrawnText(u"WORLD", u"HELLO");
+    ShowOnScreen(next);
+
+    auto* tools = f_->window.findChild<QMenu*>(QStringLiteral("mnutools"));
+    QVERIFY(tools != nullptr);
+    tools->popup(QPoint(20, 8));
+    QVERIFY(QTest::qWaitForWindowExposed(tools));
+    QTRY_VERIFY2_WITH_TIMEOUT(!ScreenShows(next), "the menu should cover the area", 5000);
+    QTest::mouseClick(tools, Qt::LeftButton, Qt::NoModifier, tools->actionGeometry(&f_->window.mnuagain()).center());
+
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdU16String(f_->window.text().Text()), QStringLiteral("WORLD\r\n"), 5000);
+    VerifyMainPicture(next, 6, 5, 75, 25);
+    QCOMPARE(f_->window.Selection().AnchorX(), 0.0F);
+    QCOMPARE(f_->window.State().lastCornerX, 74.0F);
+    QCOMPARE(f_->window.State().lastCornerY, 12.0F);
+    QVERIFY(f_->dialogs.messages.empty());
+  }
+
+  void captureAgainKeyRepeatsTheLastArea() {
+    Capture([](fScreen& overlay) { Drag(overlay, QPoint(6, 5), QPoint(81, 30)); });
+    const Picture next = DrawnText(u"WORLD", u"HELLO");
+    ShowOnScreen(next);
+    f_->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f_->window));
+    QTest::keyClick(&f_->window, Qt::Key_R, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdU16String(f_->window.text().Text()), QStringLiteral("WORLD\r\nHELLO\r\n"),
+                              5000);
+    VerifyMainPicture(next, 6, 5, 75, 25);
   }
 };
 

@@ -163,7 +163,7 @@ std::vector<std::uint8_t> Truncated(ImageEncoding encoding, std::ptrdiff_t keep)
 INSTANTIATE_TEST_SUITE_P(
     OcrCommand, BadImages,
     ::testing::Values(BadImage{"Missing", {}, BadImage::Missing, "no such file"},
-                      BadImage{"Folder", {}, BadImage::Folder, "it is a folder"},
+                      BadImage{"Folder", {}, BadImage::Folder, "no pictures (.bmp, .png, .jpg, .jpeg) in folder"},
                       BadImage{"Empty.bmp", {}, BadImage::File, "cannot read image"},
                       BadImage{"Text.bmp", {'h', 'e', 'l', 'l', 'o'}, BadImage::File, "cannot read image"},
                       BadImage{"Truncated.bmp", Truncated(ImageEncoding::Bmp24, 40), BadImage::File, "ends inside its header"},

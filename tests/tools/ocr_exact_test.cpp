@@ -9,7 +9,7 @@
 #include <QJsonObject>
 #include <sstream>
 
-#include "tools/exact_reading.h"
+#include "reading/marks.h"
 #include "tools/ocr_command.h"
 #include "tests/tools/ocr_fixtures.h"
 
@@ -100,7 +100,8 @@ void ExpectCharacters(const QJsonArray& actual, const std::vector<Character>& ex
                            {"y", c.y},
                            {"line", c.line},
                            {"placeholder", c.placeholder},
-                           {"alternatives", c.alternatives}}))
+                           {"alternatives", c.alternatives},
+                           {"confidence", 1}}))
         << "character " << i;
   }
 }
@@ -170,7 +171,9 @@ TEST_F(ExactEngine, AMissingGlyphIsAPlaceholderMarkedApart) {
       const QRgb pixel = shown.pixel(x, y);
       const Color color = PackColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
       const bool ink = drawn.At(x, y) == kInk;
-      const Color expected = !ink ? kPaper : x >= 18 && x <= 22 ? kPlaceholderInkMark : kReadInkMark;
+      const reading::MarkMeaning meaning =
+          x >= 18 && x <= 22 ? reading::MarkMeaning::PlaceholderInk : reading::MarkMeaning::ReadInk;
+      const Color expected = ink ? reading::MarkColorFor(meaning, kInk) : kPaper;
       EXPECT_EQ(color, expected) << x << "," << y;
       marked += ink;
     }

@@ -110,20 +110,32 @@ std::vector<std::uint8_t> BmpBytes(const Picture& picture, int bitsPerPixel) {
   return out;
 }
 
-}  // namespace
-
-NftrBuilder TestFont(std::string_view without) {
+NftrBuilder BuildTestFont(std::uint8_t encoding, const std::map<char, std::uint16_t>& codeOf, std::string_view without) {
   NftrBuilder font;
+  font.Encoding(encoding);
   font.Cell(8, 10).ClassicReadsAll();
   std::vector<std::pair<std::uint16_t, std::uint16_t>> codes;
   std::uint16_t glyph = 0;
   for (const auto& [character, rows] : Glyphs()) {
     if (without.find(character) != std::string_view::npos) continue;
     font.Glyph(CellRows(rows));
-    codes.emplace_back(character == '*' ? std::uint16_t{0xD800} : static_cast<std::uint16_t>(character), glyph++);
+    const auto given = codeOf.find(character);
+    if (given != codeOf.end()) {
+      codes.emplace_back(given->second, glyph++);
+    } else {
+      codes.emplace_back(character == '*' ? std::uint16_t{0xD800} : static_cast<std::uint16_t>(character), glyph++);
+    }
   }
   font.MapScan(codes);
   return font;
+}
+
+}  // namespace
+
+NftrBuilder TestFont(std::string_view without) { return BuildTestFont(1, {}, without); }
+
+NftrBuilder TestFontCoded(std::uint8_t encoding, const std::map<char, std::uint16_t>& codes) {
+  return BuildTestFont(encoding, codes, {});
 }
 
 Picture DrawText(const std::vector<std::string>& lines, Color ink, Color paper) {

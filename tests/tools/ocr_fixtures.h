@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ inline constexpr Color kPaper = PackColor(0xF0, 0xE8, 0xD0);
 // lone surrogate code unit 0xD800. Glyphs are in that order ('*' first), less the
 // characters in `without`.
 NftrBuilder TestFont(std::string_view without = {});
+
+// The test font in another encoding (the font information's encoding byte), with some of
+// its characters mapped from other codes; the rest keep their ASCII codes.
+NftrBuilder TestFontCoded(std::uint8_t encoding, const std::map<char, std::uint16_t>& codes);
 
 // Draws lines of those characters with the test font's glyphs, two blank columns between
 // characters and three blank rows between lines. Other characters draw nothing but

@@ -178,9 +178,32 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"AutoWithCount",
                   {"--engine", "classic", "--auto", "low", "--color-count", "3", "--font", "f", "a.bmp"},
                   "--color-count: cannot be combined with --auto"},
+        UsageCase{"FormatUnknown", {"--font", "f", "--format", "csv", "a.bmp"},
+                  "--format: expects text, json, tsv, codes or srt, got \"csv\""},
+        UsageCase{"JsonBesideTsv", {"--font", "f", "--json", "--format", "tsv", "a.bmp"},
+                  "--json: cannot be combined with --format tsv"},
+        UsageCase{"OutputDirWithTsv", {"--font", "f", "--output-dir", "d", "--format", "tsv", "a.bmp"},
+                  "--output-dir: writes text files"},
+        UsageCase{"OutputDirEmpty", {"--font", "f", "--output-dir=", "a.bmp"}, "--output-dir: expects a folder"},
+        UsageCase{"UniqueWithValue", {"--font", "f", "--unique=yes", "a.bmp"}, "--unique: takes no value"},
         UsageCase{"AutoAfterReversed", {"--engine", "classic", "--reversed", "--auto", "high", "--font", "f", "a.bmp"},
                   "--reversed: cannot be combined with --auto"}),
     CaseName<UsageCase>);
+
+TEST(Options, BatchOptionsFillTheOptions) {
+  const ParsedCommandLine parsed =
+      Parse({"--font", "f", "--format", "codes", "--unique", "--export-table=t.tbl", "shots", "--output-dir", "out"});
+  // --output-dir beside codes is refused; the rest is read as given.
+  EXPECT_EQ(parsed.request, CommandRequest::UsageError);
+  const ParsedCommandLine run = Parse({"--font", "f", "--format", "codes", "--unique", "--export-table=t.tbl", "shots"});
+  ASSERT_EQ(run.request, CommandRequest::Run) << run.error;
+  EXPECT_EQ(run.options.format, OutputFormat::Codes);
+  EXPECT_EQ(run.options.repeats, Repeats::LeftOut);
+  EXPECT_EQ(run.options.tablePath, "t.tbl");
+  EXPECT_EQ(run.options.imagePaths, std::vector<std::string>{"shots"});
+  // A table alone needs no image.
+  EXPECT_EQ(Parse({"--font", "f", "--export-table", "t.tbl"}).request, CommandRequest::Run);
+}
 
 TEST(Options, HelpWinsOverEverythingElse) {
   EXPECT_EQ(Parse({"--help"}).request, CommandRequest::ShowHelp);
@@ -190,7 +213,8 @@ TEST(Options, HelpWinsOverEverythingElse) {
 TEST(Options, UsageTextNamesEveryOption) {
   const std::string usage = UsageText();
   for (const char* option : {"--font", "--engine", "--rect", "--thickness", "--color-gap", "--color-count",
-                             "--reversed", "--auto", "--json", "--marks", "--help"}) {
+                             "--reversed", "--auto", "--json", "--marks", "--help", "--format", "--unique",
+                             "--output-dir", "--export-table"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

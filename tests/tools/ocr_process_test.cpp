@@ -2,7 +2,13 @@
 // the exit status and the two output streams of main.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include <cstdlib>
 #include <string>
@@ -53,6 +59,16 @@ TEST_F(OcrProcess, ReadsTheTextAndExitsWithZero) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST_F(OcrProcess, JoinLinesWritesEachTextAsOneLine) {
+  const Process plain = Execute({"--font", dir_.File("font.nftr"), "--join-lines", dir_.File("shot.bmp")});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out, "VIRE ON\n");
+  const Process json =
+      Execute({"--font", dir_.File("font.nftr"), "--join-lines", "--format", "json", dir_.File("shot.bmp")});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find(R"("text":"VIRE ON\r\n")"), std::string::npos) << json.out;
+}
+
 TEST_F(OcrProcess, ExitsWithOneWhenAnImageCannotBeRead) {
   const Process run = Execute({"--font", dir_.File("font.nftr"), dir_.File("gone.bmp"), dir_.File("shot.bmp")});
   EXPECT_EQ(run.status, 1);
@@ -74,6 +90,86 @@ TEST_F(OcrProcess, ExitsWithTwoForAUsageError) {
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("--color-gap"), std::string::npos);
   EXPECT_NE(run.err.find("Usage:"), std::string::npos);
+}
+
+// The progress bar needs a batch of more than a few pictures.
+class OcrProgress : public OcrProcess {
+ protected:
+  void SetUp() override {
+    OcrProcess::SetUp();
+    std::filesystem::create_directory(dir_.File("shots"));
+    for (int i = 1; i <= 6; ++i) {
+      vireon::testing::WriteImage(vireon::testing::DrawText({"VI"}), vireon::testing::ImageEncoding::Bmp8,
+                                  dir_.File("shots/shot" + std::to_string(i) + ".bmp"));
+    }
+  }
+
+  // Runs the tool with standard error on a pseudo-terminal and standard output to a file;
+  // returns what the terminal showed.
+  std::string ExecuteOnTerminal(const std::vector<std::string>& arguments, int& status) {
+    const std::string outPath = dir_.File("out");
+    std::vector<std::string> argv = {VIREON_OCR_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> pointers;
+    for (std::string& argument : argv) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+      const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(127);
+      execv(pointers[0], pointers.data());
+      _exit(127);
+    }
+    EXPECT_GT(child, 0);
+    std::string shown;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t count = read(terminal, buffer, sizeof buffer);
+      if (count > 0) {
+        shown.append(buffer, static_cast<std::size_t>(count));
+      } else if (count < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;  // the child closed the terminal: EIO on Linux
+      }
+    }
+    close(terminal);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return shown;
+  }
+};
+
+TEST_F(OcrProgress, ShowsABarOnATerminalAndTakesItAwayAtTheEnd) {
+  int status = -1;
+  const std::string shown = ExecuteOnTerminal({"--font", dir_.File("font.nftr"), dir_.File("shots")}, status);
+  EXPECT_EQ(status, 0) << shown;
+  EXPECT_NE(shown.find("6/6 pictures"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("/s"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
+  const std::string erase = "\r\033[K";
+  ASSERT_GE(shown.size(), erase.size());
+  EXPECT_EQ(shown.substr(shown.size() - erase.size()), erase);
+  // Standard output holds the readings alone.
+  EXPECT_EQ(ReadText(dir_.File("out")).find("pictures"), std::string::npos);
+}
+
+TEST_F(OcrProgress, ShowsNothingExtraWhenStandardErrorIsAFile) {
+  const Process run = Execute({"--font", dir_.File("font.nftr"), dir_.File("shots")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(OcrProgress, MessagesOnATerminalStandOnTheirOwnLine) {
+  vireon::testing::WriteBytes(dir_.File("shots/shot3.bmp"), {'B', 'M'});
+  int status = -1;
+  const std::string shown = ExecuteOnTerminal({"--font", dir_.File("font.nftr"), dir_.File("shots")}, status);
+  EXPECT_EQ(status, 1) << shown;
+  // The bar is erased before the message, so the message starts its line.
+  EXPECT_NE(shown.find("\r\033[Kvireon-ocr: cannot read image"), std::string::npos) << shown;
 }
 
 }  // namespace

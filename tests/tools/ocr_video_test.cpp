@@ -77,8 +77,29 @@ TEST_F(OcrVideoTest, RefusesBadVideoOptions) {
   EXPECT_EQ(Run({"--font", fontPath_, "--format", "vtt", recordingPath_}), ocr::kExitUsage);
   EXPECT_EQ(Run({"--font", fontPath_, "--every", "0", recordingPath_}), ocr::kExitUsage);
   EXPECT_EQ(Run({"--font", fontPath_, "--from", "-1", recordingPath_}), ocr::kExitUsage);
+  EXPECT_EQ(Run({"--font", fontPath_, "--from", "3", "--to", "2", recordingPath_}), ocr::kExitUsage);
   EXPECT_EQ(Run({"--font", fontPath_, "--engine", "classic", recordingPath_}), ocr::kExitInputFailed);
   EXPECT_NE(err_.str().find("only the exact engine"), std::string::npos) << err_.str();
+  EXPECT_EQ(Run({"--font", fontPath_, "--format", "codes", recordingPath_}), ocr::kExitInputFailed);
+  EXPECT_NE(err_.str().find("is a recording: its transcript is written as srt, json or tsv"), std::string::npos) << err_.str();
+}
+
+TEST_F(OcrVideoTest, InputsThatAreNeitherPictureNorRecordingAreNamed) {
+  const std::string text = (std::filesystem::path(folder_.path()) / "notes.mkv").string();
+  std::ofstream(text) << "just some notes, no frames\n";
+  EXPECT_EQ(Run({"--font", fontPath_, "--format", "tsv", text, recordingPath_}), ocr::kExitInputFailed);
+  EXPECT_NE(err_.str().find(text), std::string::npos) << err_.str();
+  // The recording is still read, and the picture table's heading is not printed for it.
+  EXPECT_NE(out_.str().find("start\tend\ttext\n"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("Where to now?"), std::string::npos) << out_.str();
+}
+
+TEST_F(OcrVideoTest, SubRipIsForRecordingsOnly) {
+  const std::string picture = (std::filesystem::path(folder_.path()) / "shot.png").string();
+  // A PNG signature is enough for the picture side to claim it.
+  std::ofstream(picture, std::ios::binary) << "\x89PNG\r\n\x1a\n";
+  EXPECT_EQ(Run({"--font", fontPath_, "--format", "srt", picture}), ocr::kExitInputFailed);
+  EXPECT_NE(err_.str().find("is a picture: --format srt is for recordings"), std::string::npos) << err_.str();
 }
 
 }  // namespace

@@ -100,8 +100,7 @@ void RunWithMemo(SessionState& state, RunMemo& memo, PictureSurface& screenshot,
 
 }  // namespace
 
-ClassicRect NormaliseRectangle(float anchorX, float anchorY, float cornerX, float cornerY, int surfaceWidth,
-                             int surfaceHeight) {
+ClassicRect OrderRectangle(float anchorX, float anchorY, float cornerX, float cornerY) {
   ClassicRect rect;
   if (anchorX > cornerX) {
     rect.left = ToPixel(cornerX);
@@ -117,6 +116,12 @@ ClassicRect NormaliseRectangle(float anchorX, float anchorY, float cornerX, floa
     rect.top = ToPixel(anchorY);
     rect.bottom = ToPixel(cornerY);
   }
+  return rect;
+}
+
+ClassicRect NormaliseRectangle(float anchorX, float anchorY, float cornerX, float cornerY, int surfaceWidth,
+                               int surfaceHeight) {
+  ClassicRect rect = OrderRectangle(anchorX, anchorY, cornerX, cornerY);
   const std::int32_t width = std::clamp(surfaceWidth, 0, kCoordinateLimit / 2);
   const std::int32_t height = std::clamp(surfaceHeight, 0, kCoordinateLimit / 2);
   PullIn(rect.left, rect.right, -kSelectionReach, width - 1 + kSelectionReach, kBoundaryPeriod);

@@ -21,9 +21,10 @@ namespace vireon {
 inline constexpr std::int32_t kSelectionReach = 8160;
 
 // Orders the anchor and the given corner into an inclusive rectangle (a corner equal to the
-// anchor gives one pixel). Coordinates are rounded to whole pixels, halves to even; a
-// rectangle reaching further than kSelectionReach beyond the surface is pulled in as
-// described there.
+// anchor gives one pixel). Coordinates are rounded to whole pixels, halves to even, and
+// kept within kCoordinateLimit. NormaliseRectangle then pulls a rectangle reaching further
+// than kSelectionReach beyond the surface in, as described there.
+ClassicRect OrderRectangle(float anchorX, float anchorY, float cornerX, float cornerY);
 ClassicRect NormaliseRectangle(float anchorX, float anchorY, float cornerX, float cornerY, int surfaceWidth,
                              int surfaceHeight);
 

@@ -4,6 +4,8 @@
 
 #include "recognition/exact/exact_assembly.h"
 #include "recognition/exact/exact_ink.h"
+#include "recognition/exact/exact_ink_model.h"
+#include "recognition/exact/exact_tolerant.h"
 #include "recognition/exact/exact_trial.h"
 
 namespace vireon::exact {
@@ -70,6 +72,9 @@ GridReading ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
 }  // namespace
 
 ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options) {
+  // Smoothed, compressed or oddly enlarged pictures have no exact colours to match; a
+  // forced scale means the caller knows the picture is crisp.
+  if (options.scale == 0 && LooksDegraded(selection)) return ReadTolerant(index, selection, options);
   GridReading found = ReadGrid(index, MakeGrid(selection, options.scale), options);
   // A few glyphs can put every colour change on a grid of 2 or more pixels by chance; when
   // the enlarged reading is not clean, the picture is also read pixel by pixel.

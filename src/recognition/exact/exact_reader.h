@@ -41,6 +41,9 @@ struct ExactCharacter {
   int line = 0;
   // True for unexplained ink and for a matched glyph that no code maps to.
   bool placeholder = false;
+  // How well the glyph explains the picture: 1 for a crisp picture's exact match, lower
+  // where a degraded picture and the glyph disagree; 0 for a placeholder of unexplained ink.
+  double confidence = 1.0;
   // Other glyphs with exactly the same ink, which the picture cannot tell apart.
   std::vector<std::uint32_t> alternatives;
   // The picture pixels of the ink this character explains (or, for a placeholder, leaves
@@ -48,11 +51,17 @@ struct ExactCharacter {
   std::vector<InkPoint> ink;
 };
 
+// Crisp pictures are matched colour for colour; degraded ones by ink likelihoods.
+enum class ReadingPath { Exact, Tolerant };
+
 struct ExactReading {
   std::u16string text;
   std::vector<ExactCharacter> characters;  // in reading order, spaces included
   int lines = 0;
   int scale = 1;
+  // The enlargement the picture was read at, which need not be whole on the tolerant path.
+  double enlargement = 1.0;
+  ReadingPath path = ReadingPath::Exact;
   std::vector<Color> inkColors;
   std::vector<Color> backgroundColors;
   LayoutRule layout;

@@ -15,17 +15,6 @@ bool RowHasInk(const InkMask& mask, const std::vector<std::uint8_t>& remaining, 
   return std::find(row, row + mask.width, std::uint8_t{1}) != row + mask.width;
 }
 
-std::vector<int> CandidateTops(const ExactFontIndex& index, int bandTop, int bandBottom) {
-  const int cellHeight = index.Font().cellHeight;
-  const bool fitsOneCell = bandBottom - bandTop + 1 <= cellHeight;
-  std::vector<int> tops;
-  for (int row : index.TopRows()) {
-    const int top = bandTop - row;
-    if (!fitsOneCell || top + cellHeight - 1 >= bandBottom) tops.push_back(top);
-  }
-  if (tops.empty()) tops.push_back(fitsOneCell ? bandBottom - cellHeight + 1 : bandTop);
-  return tops;
-}
 
 // The pitch between lines whose top was not in doubt: the commonest distance between
 // neighbours among them, or the font's line feed when fewer than two.
@@ -63,6 +52,18 @@ bool Before(const LineReading& a, const LineReading& b) {
 }
 
 }  // namespace
+
+std::vector<int> CandidateTops(const ExactFontIndex& index, int bandTop, int bandBottom) {
+  const int cellHeight = index.Font().cellHeight;
+  const bool fitsOneCell = bandBottom - bandTop + 1 <= cellHeight;
+  std::vector<int> tops;
+  for (int row : index.TopRows()) {
+    const int top = bandTop - row;
+    if (!fitsOneCell || top + cellHeight - 1 >= bandBottom) tops.push_back(top);
+  }
+  if (tops.empty()) tops.push_back(fitsOneCell ? bandBottom - cellHeight + 1 : bandTop);
+  return tops;
+}
 
 RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const LayoutRule* rule) {
   const int cellHeight = index.Font().cellHeight;
@@ -125,6 +126,25 @@ RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const
     region.lines.push_back(std::move(line));
   }
   return region;
+}
+
+std::vector<std::pair<PlacedGlyph, PlacedGlyph>> LayoutNeighbours(const ExactFontIndex& index, const RegionReading& region) {
+  std::vector<std::pair<PlacedGlyph, PlacedGlyph>> certain, all;
+  auto placed = [&](const LineItem& item) {
+    const GlyphShape& shape = index.Layouts(item.classId).front();
+    return PlacedGlyph{item.x, item.width, shape.firstInkColumn, shape.metrics};
+  };
+  auto unambiguous = [&](const LineItem& item) { return index.Layouts(item.classId).size() == 1; };
+  for (const auto& line : region.lines) {
+    for (std::size_t i = 1; i < line.items.size(); ++i) {
+      const LineItem& a = line.items[i - 1];
+      const LineItem& b = line.items[i];
+      if (a.kind != LineItem::Kind::Glyph || b.kind != LineItem::Kind::Glyph) continue;
+      all.emplace_back(placed(a), placed(b));
+      if (unambiguous(a) && unambiguous(b)) certain.emplace_back(placed(a), placed(b));
+    }
+  }
+  return certain.size() >= 2 ? certain : all;
 }
 
 }  // namespace vireon::exact

@@ -21,4 +21,13 @@ struct RegionReading {
 // lines that were not in doubt. A line takes all the ink of its rows.
 RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const LayoutRule* rule);
 
+// Neighbouring glyphs of a reading, for estimating the layout rule. Glyphs whose
+// look-alikes sit differently in their cells would lend false evidence, so they are left
+// out while enough other pairs remain.
+// The cell tops a band of ink from bandTop to bandBottom can stand at: one per row where
+// some glyph's ink starts, or the band's own edge when no glyph fits.
+std::vector<int> CandidateTops(const ExactFontIndex& index, int bandTop, int bandBottom);
+
+std::vector<std::pair<PlacedGlyph, PlacedGlyph>> LayoutNeighbours(const ExactFontIndex& index, const RegionReading& region);
+
 }  // namespace vireon::exact

@@ -99,6 +99,12 @@ std::optional<bool> ReversedCheckFromText(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<bool> ExactEnabledFromText(std::string_view text) {
+  if (text == "True") return true;
+  if (text == "False") return false;
+  return std::nullopt;
+}
+
 void ApplyStoredSettings(SettingsMenus& menus) {
   SettingsStore& store = menus.Store();
   if (const auto index = ThicknessIndexFromText(store.ReadIni(kGeneralSection, kThicknessKey))) {

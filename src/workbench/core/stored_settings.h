@@ -32,6 +32,16 @@ std::optional<int> ColorCountIndexFromText(std::string_view text);
 // it is (the empty text means the key was never stored).
 std::optional<bool> ReversedCheckFromText(std::string_view text);
 
+// "&Exact Match" is kept in a section of its own, so the "General" section stays as the
+// classic engine has always written it. The value is "True" or "False".
+inline constexpr std::string_view kExactSection = "Exact";
+inline constexpr std::string_view kExactEnabledKey = "Enabled";
+
+constexpr std::string_view ExactEnabledText(bool enabled) { return enabled ? "True" : "False"; }
+// "True" and "False" as written; any other text, the empty one of a key never written
+// included, gives nothing and leaves the check mark as it is.
+std::optional<bool> ExactEnabledFromText(std::string_view text);
+
 // The number a settings text stands for, rounded as above, or nullopt when the text is
 // not a number or lies outside the given range of integers.
 std::optional<std::int64_t> RoundedNumberFromText(std::string_view text, std::int64_t lowest, std::int64_t highest);

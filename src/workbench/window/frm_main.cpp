@@ -11,6 +11,7 @@
 
 #include "workbench/window/application_info.h"
 #include "workbench/window/dialogs.h"
+#include "platform/qt/reading_server.h"
 
 namespace vireon {
 namespace {
@@ -138,11 +139,18 @@ void frmMain::CreateMenus() {
   mnucapture_ =
       item(mnutools, QStringLiteral("mnucapture"), QStringLiteral("&Capture Screen"), QKeySequence(Qt::CTRL | Qt::Key_D));
   connect(mnucapture_, &QAction::triggered, this, &frmMain::mnucapture_Click);
+  mnuagain_ =
+      item(mnutools, QStringLiteral("mnuagain"), QStringLiteral("Capture &Again"), QKeySequence(Qt::CTRL | Qt::Key_R));
+  mnuagain_->setEnabled(false);
+  connect(mnuagain_, &QAction::triggered, this, &frmMain::mnuagain_Click);
   mnuexact_ = item(mnutools, QStringLiteral("mnuexact"), QStringLiteral("&Exact Match"), QKeySequence(Qt::CTRL | Qt::Key_E));
   mnuexact_->setCheckable(true);
   mnuexact_->setChecked(false);
   // The menu has already moved the check mark when this fires.
   connect(mnuexact_, &QAction::triggered, this, &frmMain::AfterExactToggled);
+  mnuwhole_ = item(mnutools, QStringLiteral("mnuwhole"), QStringLiteral("Read &Whole Screen"), QKeySequence(Qt::CTRL | Qt::Key_W));
+  connect(mnuwhole_, &QAction::triggered, this, &frmMain::mnuwhole_Click);
+  CreateReadingItems(mnutools);
 
   QMenu* mnusettings = menuBar()->addMenu(QStringLiteral("&Settings"));
   mnusettings->setObjectName(QStringLiteral("mnusettings"));

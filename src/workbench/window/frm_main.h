@@ -6,11 +6,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
 
-#include "recognition/exact/exact_font_index.h"
 #include "workbench/window/picture_box.h"
 #include "capture/selection_rectangle.h"
-#include "recognition/classic/session_state.h"
+#include "reading/reading_service.h"
 #include "workbench/core/settings_menus.h"
 #include "workbench/core/settings_store.h"
 #include "workbench/window/unicode_text_box.h"
@@ -23,10 +23,11 @@ class QMenu;
 namespace vireon {
 
 class Dialogs;
+class ReadingServer;
 
 // The main window: the screenshot area `main` with its selection lines, the font preview
 // `dArea`, the output text box `text`, the two hint labels and the menu tree. It owns the
-// session state for the life of the program. Handlers keep the names of the events they
+// reading service, and with it the session state, for the life of the program. Handlers keep the names of the events they
 // serve so the other windows and the tests can call them directly.
 //
 // The dialogs and the settings store are the caller's and must outlive the window.
@@ -57,6 +58,10 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   QAction& mnuexit() { return *mnuexit_; }
   QAction& mnucapture() { return *mnucapture_; }
   QAction& mnuexact() { return *mnuexact_; }
+  QAction& mnuagain() { return *mnuagain_; }
+  QAction& mnucopy() { return *mnucopy_; }
+  QAction& mnujoin() { return *mnujoin_; }
+  QAction& mnusend() { return *mnusend_; }
   QAction& mnuthc(int index);     // 1..5
   QAction& mnucolgap(int index);  // 0..3
   QAction& mnuclrs(int index);    // 0..9
@@ -65,7 +70,7 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   QAction& mnuopt(int index);  // 1..3
   QAction& mnuabout() { return *mnuabout_; }
 
-  SessionState& State() { return state_; }
+  SessionState& State() { return reading_.ClassicSession(); }
   SettingsMenus& Menus() { return menus_; }
   Dialogs& UserDialogs() { return dialogs_; }
   SettingsStore& Settings() { return settings_; }
@@ -90,11 +95,31 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   // this library does not depend on it. Without a command the item does nothing.
   void mnucapture_Click();
   void SetCaptureCommand(std::function<void(frmMain&)> command) { captureCommand_ = std::move(command); }
+  // "Capture &Again" (Ctrl+R), plugged in the same way. The item stays unavailable until
+  // the command's owner enables it, after the first capture.
+  void mnuagain_Click();
+  void SetCaptureAgainCommand(std::function<void(frmMain&)> command) { captureAgainCommand_ = std::move(command); }
+
+  // "Copy &Readings" and "&Join Lines": toggle the check mark and write it to the
+  // settings file. The next reading follows the new state; the text shown stays.
+  void mnucopy_Click();
+  void mnujoin_Click();
+  // "&Send Readings": toggles serving every reading to reading-aid pages over WebSocket
+  // on the loopback address and the port of the settings file. A port that cannot be
+  // used is reported and leaves the item unchecked.
+  void mnusend_Click();
+  // The server while "&Send Readings" is checked, else null.
+  const ReadingServer* Server() const { return server_.get(); }
   // "&Exact Match": toggles the check mark, repeats the last run with the engine it now
   // selects, then writes "Enabled" of section "Exact". While it is checked every run reads
   // with the exact engine and "Auto Optimize...", a search over the classic settings, is
   // unavailable.
   void mnuexact_Click();
+  // "Read &Whole Screen" (Ctrl+W): reads the whole loaded picture with the exact engine,
+  // which finds the blocks of text itself, and marks what it read; no drag is needed and
+  // the selection stays as it was.
+  void mnuwhole_Click();
+  QAction& mnuwhole() { return *mnuwhole_; }
 
   // "Auto Optimize...", index 1 High, 2 Normal, 3 Low Accuracy: searches the settings on
   // the current selection with its progress window and questions; returns when it ends.
@@ -126,8 +151,10 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   // The loaded font as the exact engine reads it: null when no font was loaded or the
   // format-true decoder refused the file the classic reader took. Then
   // ExactFontProblem() holds the decoder's message (empty when no font was loaded).
-  const exact::ExactFontIndex* ExactFont() const { return exactFont_.get(); }
-  const QString& ExactFontProblem() const { return exactFontProblem_; }
+  const exact::ExactFontIndex* ExactFont() const { return reading_.ExactFont(); }
+  QString ExactFontProblem() const { return QString::fromStdString(reading_.ExactProblem()); }
+  // What the last recognition run read and marked.
+  const reading::Reading& LastReading() const { return lastReading_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -138,16 +165,25 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   void AfterReversedToggled();
   void AfterExactToggled();
   void ShowError(const QString& text);
-  // The exact engine's side of the font loader and of the startup sequence.
-  void PrepareExactFont(const QString& path);
   void RestoreExactMatch();
-  // The recognition run while "&Exact Match" is checked.
-  void RunExactRecognition(float x, float y);
+  // Says once per loaded font why the exact engine cannot read with it.
+  void ShowExactFontProblemOnce();
+  // What follows every reading that was made: the lines joined, the text copied.
+  // Auto Optimize's trials are not readings of their own; its final text is one.
+  void FinishReading();
+  void CreateReadingItems(QMenu* tools);
+  void RestoreReadingItems();
+  // Starts the server on the stored port; on failure says why and returns false.
+  bool StartSending();
+  // The folder each file dialog starts in, and the one a chosen file lies in.
+  QString StartFolder(std::string_view key) const;
+  void RememberFolder(std::string_view key, const QString& chosenPath);
 
   Dialogs& dialogs_;
   SettingsStore& settings_;
-  SessionState state_;
-  SettingsMenus menus_{state_, *this, settings_};
+  reading::ReadingService reading_;
+  reading::Reading lastReading_;
+  SettingsMenus menus_{reading_.ClassicSession(), *this, settings_};
   SelectionRectangle selection_{kScreenshotAreaRules};
   bool centred_ = false;
 
@@ -161,6 +197,11 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   QAction* mnuexit_ = nullptr;
   QAction* mnucapture_ = nullptr;
   QAction* mnuexact_ = nullptr;
+  QAction* mnuagain_ = nullptr;
+  QAction* mnuwhole_ = nullptr;
+  QAction* mnucopy_ = nullptr;
+  QAction* mnujoin_ = nullptr;
+  QAction* mnusend_ = nullptr;
   std::array<QAction*, 6> mnuthc_{};     // position 0 unused
   std::array<QAction*, 4> mnucolgap_{};
   std::array<QAction*, 10> mnuclrs_{};
@@ -170,9 +211,10 @@ class frmMain : public QMainWindow, public SettingsHost {  // NOLINT(readability
   QAction* mnuabout_ = nullptr;
 
   std::function<void(frmMain&)> captureCommand_;
+  std::function<void(frmMain&)> captureAgainCommand_;
+  bool optimizing_ = false;
+  std::unique_ptr<ReadingServer> server_;
 
-  std::unique_ptr<exact::ExactFontIndex> exactFont_;
-  QString exactFontProblem_;
   // The problem is shown once per loaded font, at the first exact run that lacks the font.
   bool exactFontProblemShown_ = false;
 };

@@ -1,11 +1,9 @@
-// "&Exact Match": the exact engine in the main window, its font and its setting.
+// "&Exact Match": the choice of the exact engine in the main window and its setting.
 
 #include <QAction>
-#include <QFile>
 
-#include "workbench/window/exact_match.h"
+#include "workbench/core/stored_settings.h"
 #include "workbench/window/frm_main.h"
-#include "recognition/classic/recognition_run.h"
 
 namespace vireon {
 
@@ -13,7 +11,8 @@ void frmMain::mnuexact_Click() {
   mnuexact_->setChecked(!mnuexact_->isChecked());
   // A search over the classic settings means nothing while runs ignore them.
   mnuop_->setEnabled(!mnuexact_->isChecked());
-  RunRecognition(state_.lastCornerX, state_.lastCornerY);
+  const SessionState& session = reading_.ClassicSession();
+  RunRecognition(session.lastCornerX, session.lastCornerY);
   settings_.WriteIni(kExactSection, kExactEnabledKey, ExactEnabledText(mnuexact_->isChecked()));
 }
 
@@ -31,40 +30,27 @@ void frmMain::RestoreExactMatch() {
   mnuop_->setEnabled(!*enabled);
 }
 
-void frmMain::PrepareExactFont(const QString& path) {
-  Result<exact::ExactFontIndex> font = LoadExactFont(QFile::encodeName(path).toStdString());
-  exactFontProblemShown_ = false;
-  if (!font) {
-    // The classic engine keeps its font; the exact engine has none until a font that the
-    // format-true decoder takes is loaded.
-    exactFont_.reset();
-    exactFontProblem_ = QString::fromStdString(font.error());
-    return;
-  }
-  exactFont_ = std::make_unique<exact::ExactFontIndex>(std::move(font).value());
-  exactFontProblem_.clear();
+void frmMain::ShowExactFontProblemOnce() {
+  // Without any font this stops as silently as the classic run. A font the classic
+  // reader took but the decoder refused is said once, or the user would only see
+  // nothing being read.
+  if (reading_.ExactProblem().empty() || exactFontProblemShown_) return;
+  exactFontProblemShown_ = true;
+  ShowError(QStringLiteral("Exact Match cannot read with this font.\n%1").arg(ExactFontProblem()));
 }
 
-void frmMain::RunExactRecognition(float x, float y) {
-  // Marks of earlier runs would be read as picture.
-  main_->Clear();
-  const ClassicRect rect =
-      NormaliseRectangle(selection_.AnchorX(), selection_.AnchorY(), x, y, main_->ScaleWidth(), main_->ScaleHeight());
-  if (!exactFont_) {
-    // Without any font this stops as silently as the classic run. A font the classic
-    // reader took but the decoder refused is said once, or the user would only see
-    // nothing being read. With a font loaded, the text of an earlier reading goes with its
-    // marks: left alone it would look like the answer for this selection.
-    if (state_.font.IsLoaded()) text_->SetText(std::u16string());
-    if (!exactFontProblem_.isEmpty() && !exactFontProblemShown_) {
-      exactFontProblemShown_ = true;
-      ShowError(QStringLiteral("Exact Match cannot read with this font.\n%1").arg(exactFontProblem_));
-    }
+void frmMain::mnuwhole_Click() {
+  if (!main_->HasPicture()) return;
+  const ColorOrder order = mnurev_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal;
+  lastReading_ = reading_.ReadWhole(*main_, reading::Engine::Exact, order);
+  main_->update();
+  if (lastReading_.status == reading::ReadStatus::Read) {
+    text_->SetText(lastReading_.text);
+    FinishReading();
     return;
   }
-  text_->SetText(ReadAndMarkExact(*exactFont_, *main_, rect).text);
-  state_.lastCornerX = x;
-  state_.lastCornerY = y;
+  if (reading_.ClassicSession().font.IsLoaded()) text_->SetText(std::u16string());
+  ShowExactFontProblemOnce();
 }
 
 }  // namespace vireon

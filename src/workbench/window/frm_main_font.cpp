@@ -8,6 +8,7 @@
 #include "workbench/window/dialogs.h"
 #include "workbench/window/frm_main.h"
 #include "workbench/window/mod_common_dialog.h"
+#include "workbench/window/reading_settings.h"
 #include "font/font_preview.h"
 #include "font/nftr_font.h"
 #include "workbench/core/stored_settings.h"
@@ -21,32 +22,36 @@ QString FromSettingText(const std::string& text) { return QString::fromStdString
 }  // namespace
 
 void frmMain::Form_Load() {
-  state_.settings = RecognitionSettings{};
+  reading_.ClassicSession().settings = RecognitionSettings{};
   RestoreLastFont();
   ApplyStoredSettings(menus_);
   setWindowTitle(QString::fromStdString(VersionText(kApplication)));
   RestoreExactMatch();
+  RestoreReadingItems();
 }
 
 void frmMain::mnunftr_Click() {
   const QString path = dialogs_.AskOpenFileName(this, QStringLiteral("NFTR Files|*.nftr"),
-                                                QStringLiteral("Load Nintendo Font Resource"), QString(),
+                                                QStringLiteral("Load Nintendo Font Resource"), StartFolder(kFontFolderKey),
                                                 modCommonDialog::kOpenExistingFile);
   if (path.isEmpty()) return;
+  RememberFolder(kFontFolderKey, path);
   if (!LoadNftr(path)) return;
   dialogs_.ShowMessage(this, QStringLiteral("Nintendo Font Resource file loaded successfully!"),
                        MessageIcon::Information, MessageButtons::Ok);
 }
 
 bool frmMain::LoadNftr(const QString& path) {
-  Result<NftrFont> font = ReadUsableNftr(QFile::encodeName(path).toStdString());
-  if (!font) {
+  reading::ReadingFont font = reading::OpenReadingFont(QFile::encodeName(path).toStdString());
+  if (!font.classic) {
     // The reader's message names the file and the fault; the font in use stays.
-    ShowError(QStringLiteral("The font could not be loaded.\n%1").arg(QString::fromStdString(font.error())));
+    ShowError(QStringLiteral("The font could not be loaded.\n%1").arg(QString::fromStdString(font.classicProblem)));
     return false;
   }
-  state_.SetFont(std::move(font).value());
-  PrepareExactFont(path);
+  // The exact engine has no font until one that the format-true decoder takes is loaded;
+  // its problem is told at its first run.
+  reading_.UseFont(std::move(font));
+  exactFontProblemShown_ = false;
   DrawFontPreview();
   settings_.WriteIni(kGeneralSection, kFontKey, SettingText(path));
   lbl_[1]->hide();
@@ -67,6 +72,6 @@ bool frmMain::FileExists(const QString& path) {
   return opened;
 }
 
-void frmMain::DrawFontPreview() { vireon::DrawFontPreview(state_.font, *dArea_); }
+void frmMain::DrawFontPreview() { vireon::DrawFontPreview(reading_.ClassicSession().font, *dArea_); }
 
 }  // namespace vireon

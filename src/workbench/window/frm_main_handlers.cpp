@@ -12,7 +12,7 @@
 #include "workbench/window/mod_common_dialog.h"
 #include "workbench/window/optimize_dialogs.h"
 #include "workbench/window/picture_conversion.h"
-#include "recognition/classic/recognition_run.h"
+#include "workbench/window/reading_settings.h"
 
 namespace vireon {
 
@@ -29,19 +29,29 @@ void frmMain::main_MouseUp(int /*button*/, int /*shift*/, float x, float y) {
   // The lines turn dotted as soon as a run starts, even one that stops for want of a font.
   selection_.SetStyle(LineStyle::Dotted);
   main_->update();
-  if (mnuexact_->isChecked()) {
-    RunExactRecognition(x, y);
-    return;
+  const reading::ReadRequest request{
+      mnuexact_->isChecked() ? reading::Engine::Exact : reading::Engine::Classic,
+      reading::SelectionDrag{selection_.AnchorX(), selection_.AnchorY(), x, y},
+      mnurev_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal,
+  };
+  lastReading_ = reading_.Read(*main_, request);
+  if (lastReading_.status == reading::ReadStatus::Read) {
+    text_->SetText(lastReading_.text);
+  } else if (request.engine == reading::Engine::Exact) {
+    // With a font loaded, the text of an earlier reading goes with its marks: left alone
+    // it would look like the answer for this selection.
+    if (reading_.ClassicSession().font.IsLoaded()) text_->SetText(std::u16string());
+    ShowExactFontProblemOnce();
   }
-  const ColorOrder order = mnurev_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal;
-  vireon::RunRecognition(state_, *main_, *text_, selection_.AnchorX(), selection_.AnchorY(), order, x, y);
+  if (lastReading_.status == reading::ReadStatus::Read && !optimizing_) FinishReading();
 }
 
 void frmMain::mnuload_Click() {
-  const QString path = dialogs_.AskOpenFileName(this, QStringLiteral("Bitmap Files|*.bmp"),
-                                                QStringLiteral("Open Screenshot"), QString(),
+  const QString path = dialogs_.AskOpenFileName(this, QString::fromLatin1(kScreenshotFilter),
+                                                QStringLiteral("Open Screenshot"), StartFolder(kScreenshotFolderKey),
                                                 modCommonDialog::kOpenExistingFile);
   if (path.isEmpty()) return;
+  RememberFolder(kScreenshotFolderKey, path);
   Result<Picture> picture = LoadPictureFile(path);
   if (!picture) {
     ShowError(QString::fromStdString(picture.error()));
@@ -60,12 +70,19 @@ void frmMain::mnucapture_Click() {
   if (captureCommand_) captureCommand_(*this);
 }
 
+void frmMain::mnuagain_Click() {
+  if (captureAgainCommand_ && mnuagain_->isEnabled()) captureAgainCommand_(*this);
+}
+
 void frmMain::mnuopt_Click(int index) {
   if (index < static_cast<int>(Accuracy::High) || index > static_cast<int>(Accuracy::Low)) return;
   // Every trial would read the same exact text whatever the settings.
   if (mnuexact_->isChecked()) return;
   WindowOptimizeDialogs progress(*this, dialogs_);
+  optimizing_ = true;
   RunAutoOptimize(menus_, *text_, progress, static_cast<Accuracy>(index), selection_.AnchorX(), selection_.AnchorY());
+  optimizing_ = false;
+  if (State().font.IsLoaded()) FinishReading();
 }
 
 void frmMain::mnuthc_Click(int index) { menus_.mnuthc_Click(index); }

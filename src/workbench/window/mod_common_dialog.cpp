@@ -23,7 +23,11 @@ QStringList NameFilters(const QString& filter) {
     start = i + 1;
   }
   QStringList filters;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters.append(QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]));
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    // Classic filters separate the patterns of one choice by ";", Qt's by blanks.
+    const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    filters.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns));
+  }
   return filters;
 }
 

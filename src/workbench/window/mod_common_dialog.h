@@ -22,8 +22,9 @@ inline constexpr std::int32_t kOpenExistingFile = kFileMustExist | kHideReadOnly
 // "Bitmap Files|*.bmp" gives "Bitmap Files\0*.bmp\0".
 std::string ConvertFilter(std::string_view filter);
 
-// The same pairs as Qt name filters: "Bitmap Files|*.bmp" gives {"Bitmap Files (*.bmp)"}.
-// A name without a pattern is dropped.
+// The same pairs as Qt name filters: "Bitmap Files|*.bmp" gives {"Bitmap Files (*.bmp)"},
+// and "Pictures|*.bmp;*.png" gives {"Pictures (*.bmp *.png)"}. A name without a pattern
+// is dropped.
 QStringList NameFilters(const QString& filter);
 
 // Shows the open-file dialog modal to `owner` and returns the full path of the chosen

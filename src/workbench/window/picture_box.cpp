@@ -3,7 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "workbench/window/picture_conversion.h"
@@ -16,10 +18,15 @@ namespace {
 // to the pixel it lies in.
 float WholePixel(qreal value) { return static_cast<float>(std::floor(value)); }
 
+// One notch of a wheel (120 units of angle) scrolls this many pixels, about two lines of
+// game text at twice its size.
+constexpr int kPixelsPerWheelNotch = 48;
+constexpr int kAnglePerWheelNotch = 120;
+
 }  // namespace
 
 PictureBox::PictureBox(int width, int height, const QColor& background, QWidget* parent)
-    : QWidget(parent), surface_(width, height, ColorFromQColor(background)) {
+    : QWidget(parent), viewWidth_(width), viewHeight_(height), surface_(width, height, ColorFromQColor(background)) {
   setFixedSize(width, height);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -35,8 +42,30 @@ void PictureBox::Clear() {
 }
 
 void PictureBox::SetPicture(std::optional<Picture> picture) {
+  FitSurfaceTo(picture);
   surface_.SetPicture(std::move(picture));
   ScheduleRepaint();
+}
+
+void PictureBox::FitSurfaceTo(const std::optional<Picture>& picture) {
+  const int width = picture ? std::max(viewWidth_, picture->width) : viewWidth_;
+  const int height = picture ? std::max(viewHeight_, picture->height) : viewHeight_;
+  if (width == surface_.ScaleWidth() && height == surface_.ScaleHeight()) return;
+  surface_ = MemorySurface(width, height, surface_.Background());
+  // The new surface counts its revisions from the start again.
+  shownRevision_ = ~std::uint64_t{0};
+  // A picture of another size starts at its top-left corner.
+  scrollX_ = 0;
+  scrollY_ = 0;
+}
+
+void PictureBox::ScrollTo(int x, int y) {
+  const int clampedX = std::clamp(x, 0, ScaleWidth() - viewWidth_);
+  const int clampedY = std::clamp(y, 0, ScaleHeight() - viewHeight_);
+  if (clampedX == scrollX_ && clampedY == scrollY_) return;
+  scrollX_ = clampedX;
+  scrollY_ = clampedY;
+  update();
 }
 
 void PictureBox::PaintPicture(const Picture& source, int x, int y, int w, int h, int sx, int sy) {
@@ -68,8 +97,9 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/) {
   repaintPending_ = false;
   QPainter painter(this);
   // One picture pixel per widget pixel, never smoothed.
-  painter.drawImage(QRect(0, 0, ScaleWidth(), ScaleHeight()), ShownImage());
+  painter.drawImage(QRect(0, 0, viewWidth_, viewHeight_), ShownImage(), QRect(scrollX_, scrollY_, viewWidth_, viewHeight_));
   if (selection_ == nullptr) return;
+  painter.translate(-scrollX_, -scrollY_);
   for (const SelectionLine& line : selection_->Lines()) {
     if (!line.visible) continue;
     QPen pen(QColor(255, 0, 0));
@@ -87,19 +117,39 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
+float PictureBox::PicturePixelX(qreal viewX) const { return WholePixel(viewX) + static_cast<float>(scrollX_); }
+float PictureBox::PicturePixelY(qreal viewY) const { return WholePixel(viewY) + static_cast<float>(scrollY_); }
+
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-  emit MouseDown(ButtonBits(event->button()), ShiftBits(event->modifiers()), WholePixel(event->position().x()),
-                 WholePixel(event->position().y()));
+  emit MouseDown(ButtonBits(event->button()), ShiftBits(event->modifiers()), PicturePixelX(event->position().x()),
+                 PicturePixelY(event->position().y()));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
-  emit MouseMove(ButtonBits(event->buttons()), ShiftBits(event->modifiers()), WholePixel(event->position().x()),
-                 WholePixel(event->position().y()));
+  emit MouseMove(ButtonBits(event->buttons()), ShiftBits(event->modifiers()), PicturePixelX(event->position().x()),
+                 PicturePixelY(event->position().y()));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-  emit MouseUp(ButtonBits(event->button()), ShiftBits(event->modifiers()), WholePixel(event->position().x()),
-               WholePixel(event->position().y()));
+  emit MouseUp(ButtonBits(event->button()), ShiftBits(event->modifiers()), PicturePixelX(event->position().x()),
+               PicturePixelY(event->position().y()));
+}
+
+void PictureBox::wheelEvent(QWheelEvent* event) {
+  // Touchpads report exact pixels; wheels report notches of angle.
+  const QPoint distance = event->pixelDelta().isNull()
+                              ? event->angleDelta() * kPixelsPerWheelNotch / kAnglePerWheelNotch
+                              : event->pixelDelta();
+  // Some systems already turn Shift with the wheel into a horizontal turn.
+  const bool horizontal = (event->modifiers() & Qt::ShiftModifier) != 0 || distance.y() == 0;
+  const int along = distance.y() != 0 ? distance.y() : distance.x();
+  // Turning the wheel away from the user shows what lies above (or to the left).
+  if (horizontal) {
+    ScrollTo(scrollX_ - along, scrollY_);
+  } else {
+    ScrollTo(scrollX_, scrollY_ - along);
+  }
+  event->accept();
 }
 
 }  // namespace vireon

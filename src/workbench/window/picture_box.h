@@ -11,11 +11,17 @@
 
 namespace vireon {
 
-// A picture area of a window: a fixed interior of whole pixels that shows a background
+// A picture area of a window: a fixed view of whole pixels that shows a background
 // colour, a picture from the top-left corner at one pixel per pixel and a drawing layer,
 // and can carry selection lines drawn above all of that. The pixels live in a
 // MemorySurface; this widget only shows them and turns mouse events into the classic
 // Button / Shift / X / Y form.
+//
+// A picture larger than the view makes the surface as large as the picture, so every
+// coordinate (the interior size, pixels, events, selection lines) is a picture
+// coordinate; the view shows the part from the scroll position. The wheel scrolls it
+// vertically and Shift with the wheel horizontally. There are no scroll bars, so the
+// window's layout stays as it is.
 class PictureBox : public QWidget, public PictureSurface {
   Q_OBJECT
 
@@ -40,7 +46,13 @@ class PictureBox : public QWidget, public PictureSurface {
   // belongs to the caller, who calls update() after changing it.
   void SetSelection(const SelectionRectangle* selection);
 
-  QSize sizeHint() const override { return {ScaleWidth(), ScaleHeight()}; }
+  QSize sizeHint() const override { return {viewWidth_, viewHeight_}; }
+
+  // The picture pixel shown at the view's top-left corner. Scrolling is clamped so the
+  // view never shows beyond the surface.
+  int ScrollX() const { return scrollX_; }
+  int ScrollY() const { return scrollY_; }
+  void ScrollTo(int x, int y);
 
  signals:
   // Button holds the pressed or released button on press and release and every held
@@ -55,11 +67,21 @@ class PictureBox : public QWidget, public PictureSurface {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void ScheduleRepaint();
   const QImage& ShownImage();
+  // Makes the surface as large as `picture` where that exceeds the view, or the size of
+  // the view again.
+  void FitSurfaceTo(const std::optional<Picture>& picture);
+  float PicturePixelX(qreal viewX) const;
+  float PicturePixelY(qreal viewY) const;
 
+  int viewWidth_;
+  int viewHeight_;
+  int scrollX_ = 0;
+  int scrollY_ = 0;
   MemorySurface surface_;
   const SelectionRectangle* selection_ = nullptr;
   QImage shown_;

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "tests/support/draw_text.h"
-#include "workbench/window/exact_match.h"
+#include "workbench/core/stored_settings.h"
 #include "tests/support/render_text.h"
 #include "tests/workbench/window/window_fixture.h"
 
@@ -99,16 +99,49 @@ class ExactMatchTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void itemEndsTheToolsMenuUnchecked() {
+  // The capture commands come before it, the reading aids after it.
+  void itemFollowsTheCaptureCommandsUnchecked() {
     WindowFixture f;
     const QMenu* tools = f.window.findChild<QMenu*>(QStringLiteral("mnutools"));
     QVERIFY(tools != nullptr);
-    QCOMPARE(tools->actions().last(), &f.window.mnuexact());
+    QCOMPARE(tools->actions().indexOf(&f.window.mnuexact()), tools->actions().indexOf(&f.window.mnuagain()) + 1);
     QCOMPARE(f.window.mnuexact().text(), QStringLiteral("&Exact Match"));
     QCOMPARE(f.window.mnuexact().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
     QVERIFY(f.window.mnuexact().isCheckable());
     QVERIFY(!f.window.mnuexact().isChecked());
     QVERIFY(f.window.mnuop().isEnabled());
+  }
+
+  // No drag: the exact engine finds the text on the whole picture, whichever engine the
+  // drags use, and leaves the selection as it was.
+  void readWholeScreenReadsWithoutADrag() {
+    WindowFixture f;
+    const TestFont font = BlockLetters();
+    LoadScene(f, font, font);
+    QCOMPARE(f.window.mnuwhole().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    QVERIFY(!f.window.mnuexact().isChecked());
+
+    f.window.mnuwhole().trigger();
+
+    QCOMPARE(Text(f), QStringLiteral("HELLO WORLD\r\n"));
+    QVERIFY(f.window.main().Surface().MarkedCount() > 0);
+    QVERIFY(f.dialogs.messages.empty());
+    QCOMPARE(f.window.State().lastCornerX, 0.0f);
+  }
+
+  void readWholeScreenWithARefusedFontSaysWhyOnce() {
+    WindowFixture f;
+    const TestFont font = BlockLetters();
+    f.window.main().SetPicture(RenderedLine(font, u"HELLO"));
+    QVERIFY(f.window.LoadNftr(WriteFont(f, MakeNftrBuilder(font).Version(0x0200))));
+    f.window.text().SetText(u"earlier");
+
+    f.window.mnuwhole().trigger();
+    f.window.mnuwhole().trigger();
+
+    QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(Text(f), QString());
+    QCOMPARE(f.window.main().Surface().MarkedCount(), std::size_t{0});
   }
 
   void dragReadsWhatTheClassicEngineCannot() {

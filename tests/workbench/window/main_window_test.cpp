@@ -119,7 +119,13 @@ class MainWindowTest : public QObject {
         "  E&xit  Ctrl+Q",
         "&Tools",
         "  &Capture Screen  Ctrl+D",
+        "  Capture &Again  Ctrl+R",
         "  &Exact Match  Ctrl+E  [ ]",
+        "  Read &Whole Screen  Ctrl+W",
+        "  -",
+        "  Copy &Readings  [ ]",
+        "  &Join Lines  [ ]",
+        "  &Send Readings  [ ]",
         "&Settings",
         "  T&hickness",
         "    &1  Ctrl+F1  [ ]",
@@ -165,6 +171,11 @@ class MainWindowTest : public QObject {
     QTest::newRow("mnuexit") << "mnuexit" << "E&xit";
     QTest::newRow("mnucapture") << "mnucapture" << "&Capture Screen";
     QTest::newRow("mnuexact") << "mnuexact" << "&Exact Match";
+    QTest::newRow("mnuagain") << "mnuagain" << "Capture &Again";
+    QTest::newRow("mnuwhole") << "mnuwhole" << "Read &Whole Screen";
+    QTest::newRow("mnucopy") << "mnucopy" << "Copy &Readings";
+    QTest::newRow("mnujoin") << "mnujoin" << "&Join Lines";
+    QTest::newRow("mnusend") << "mnusend" << "&Send Readings";
     QTest::newRow("mnuthc(5)") << "mnuthc(5)" << "&5";
     QTest::newRow("mnucolgap(3)") << "mnucolgap(3)" << "&Large";
     QTest::newRow("mnuclrs(9)") << "mnuclrs(9)" << "1&0";

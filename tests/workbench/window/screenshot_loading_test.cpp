@@ -1,5 +1,6 @@
 // "&Load Screen Shot": the dialog request, decoding, and what a failed load leaves alone.
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -11,6 +12,8 @@
 
 using namespace vireon;
 using vireon::testing::BmpFile;
+using vireon::testing::ObservedWindow;
+using vireon::testing::RecordingSettings;
 using vireon::testing::WindowFixture;
 
 namespace {
@@ -56,6 +59,8 @@ class ScreenshotLoadingTest : public QObject {
         << "NFTR Files|*.nftr|" << QByteArray("NFTR Files\0*.nftr\0", 18) << QStringList{"NFTR Files (*.nftr)"};
     QTest::newRow("two pairs") << "Bitmaps|*.bmp|All|*.*" << QByteArray("Bitmaps\0*.bmp\0All\0*.*\0", 22)
                                << QStringList{"Bitmaps (*.bmp)", "All (*.*)"};
+    QTest::newRow("several patterns") << "Pictures|*.bmp;*.png" << QByteArray("Pictures\0*.bmp;*.png\0", 21)
+                                      << QStringList{"Pictures (*.bmp *.png)"};
   }
   void filterConversion() {
     QFETCH(QString, filter);
@@ -97,13 +102,14 @@ class ScreenshotLoadingTest : public QObject {
     QVERIFY(f.window.cparea(1) == lineBefore);
   }
 
-  void asksForAnExistingBitmap() {
+  void asksForAnExistingPicture() {
     WindowFixture f;
     f.window.mnuload_Click();
     QCOMPARE(f.dialogs.fileRequests.size(), std::size_t{1});
     const auto& request = f.dialogs.fileRequests.front();
     QCOMPARE(request.owner, &f.window);
-    QCOMPARE(request.filter, QStringLiteral("Bitmap Files|*.bmp"));
+    QCOMPARE(modCommonDialog::NameFilters(request.filter),
+             QStringList({"Bitmap Files (*.bmp)", "Pictures (*.bmp *.png *.jpg *.jpeg)", "All Files (*)"}));
     QCOMPARE(request.title, QStringLiteral("Open Screenshot"));
     QCOMPARE(request.initialFolder, QString());
     QCOMPARE(request.flags, 4100);
@@ -113,16 +119,18 @@ class ScreenshotLoadingTest : public QObject {
     QVERIFY(f.dialogs.messages.empty());
   }
 
-  void pictureLargerThanTheAreaIsCut() {
+  // The view scrolls over it (see the scrolling tests).
+  void pictureLargerThanTheAreaKeepsEveryPixel() {
     WindowFixture f;
     Picture big(300, 400, kTeal);
-    big.Set(255, 383, kRed);
+    big.Set(299, 399, kRed);
     const QString path = f.FilePath(QStringLiteral("big.bmp"));
     WriteFile(path, BmpFile(big, 24));
     f.dialogs.fileAnswers.push_back(path);
     f.window.mnuload_Click();
-    QCOMPARE(f.window.main().ReadPixel(255, 383), kRed);
-    QCOMPARE(f.window.main().ReadPixel(256, 0), kOutside);
+    QCOMPARE(f.window.main().ReadPixel(299, 399), kRed);
+    QCOMPARE(f.window.main().ReadPixel(300, 0), kOutside);
+    QCOMPARE(f.window.main().size(), QSize(256, 384));
   }
 
   void secondScreenshotReplacesTheFirstAndItsMarks() {
@@ -173,6 +181,47 @@ class ScreenshotLoadingTest : public QObject {
       QCOMPARE(f.window.main().HasPicture(), hadPicture);
       QCOMPARE(f.window.lbl(0).isHidden(), labelHidden);
     }
+  }
+
+  // Each dialog starts where it last opened a file, also after a restart, and the two
+  // dialogs do not share a folder.
+  void eachDialogStartsInTheFolderItLastOpenedFrom_data() {
+    QTest::addColumn<bool>("font");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("screenshot") << false << "Screenshots";
+    QTest::newRow("font") << true << "Fonts";
+  }
+  void eachDialogStartsInTheFolderItLastOpenedFrom() {
+    QFETCH(bool, font);
+    QFETCH(QString, key);
+    WindowFixture f;
+    const auto ask = [font](frmMain& window) { font ? window.mnunftr_Click() : window.mnuload_Click(); };
+    const auto askOther = [font](frmMain& window) { font ? window.mnuload_Click() : window.mnunftr_Click(); };
+    QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("chosen")));
+    const QString folder = f.FilePath(QStringLiteral("chosen"));
+    const QString chosen = QDir(folder).filePath(font ? QStringLiteral("game.nftr") : QStringLiteral("shot.bmp"));
+    WriteFile(chosen, BmpFile(TwoColourPicture(), 24));
+
+    ask(f.window);
+    QCOMPARE(f.dialogs.fileRequests.back().initialFolder, QString());
+    f.dialogs.fileAnswers.push_back(chosen);
+    ask(f.window);
+    QCOMPARE(f.settings.ReadIni("Folders", key.toStdString()), folder.toStdString());
+    // Cancelling keeps the folder.
+    ask(f.window);
+    QCOMPARE(f.dialogs.fileRequests.back().initialFolder, folder);
+    askOther(f.window);
+    QCOMPARE(f.dialogs.fileRequests.back().initialFolder, QString());
+
+    RecordingSettings restartedSettings(f.folder.path());
+    ObservedWindow restarted(f.dialogs, restartedSettings);
+    ask(restarted);
+    QCOMPARE(f.dialogs.fileRequests.back().initialFolder, folder);
+
+    // A folder that is gone leaves the start to the system.
+    QVERIFY(QDir(folder).removeRecursively());
+    ask(restarted);
+    QCOMPARE(f.dialogs.fileRequests.back().initialFolder, QString());
   }
 };
 

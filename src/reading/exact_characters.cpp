@@ -1,0 +1,58 @@
+#include "reading/exact_characters.h"
+
+#include "reading/marks.h"
+
+namespace vireon::reading {
+namespace {
+
+CharacterKind KindOf(exact::ExactCharacter::Kind kind) {
+  switch (kind) {
+    case exact::ExactCharacter::Kind::Glyph: return CharacterKind::Glyph;
+    case exact::ExactCharacter::Kind::Space: return CharacterKind::Space;
+    case exact::ExactCharacter::Kind::Placeholder: return CharacterKind::Placeholder;
+  }
+  return CharacterKind::Placeholder;
+}
+
+ReadCharacter Describe(const DecodedFont& font, const exact::ExactCharacter& character) {
+  ReadCharacter described;
+  described.kind = KindOf(character.kind);
+  if (character.glyph >= 0) described.glyph = static_cast<std::uint32_t>(character.glyph);
+  // The engine gives code 0 both for "no code" and for a glyph mapped from code 0; the
+  // font's own maps tell them apart.
+  const bool mapped = character.kind == exact::ExactCharacter::Kind::Space ||
+                      (described.glyph && !font.glyphs[*described.glyph].codes.empty());
+  if (character.kind != exact::ExactCharacter::Kind::Placeholder && mapped) described.code = character.code;
+  described.text = character.text;
+  described.x = character.x;
+  described.y = character.y;
+  described.line = character.line;
+  described.placeholder = character.placeholder;
+  described.lookAlikes = character.alternatives;
+  described.confidence = static_cast<float>(character.confidence);
+  return described;
+}
+
+}  // namespace
+
+std::vector<ReadCharacter> CharactersOf(const DecodedFont& font, const exact::ExactReading& reading) {
+  std::vector<ReadCharacter> characters;
+  characters.reserve(reading.characters.size());
+  for (const exact::ExactCharacter& character : reading.characters) characters.push_back(Describe(font, character));
+  return characters;
+}
+
+std::vector<Mark> MarksOf(const exact::ExactReading& reading, const PictureSurface& surface) {
+  std::vector<Mark> marks;
+  for (const exact::ExactCharacter& character : reading.characters) {
+    const MarkMeaning meaning = character.placeholder                         ? MarkMeaning::PlaceholderInk
+                                : character.confidence < kUncertainBelow ? MarkMeaning::UncertainInk
+                                                                             : MarkMeaning::ReadInk;
+    for (const exact::InkPoint& point : character.ink) {
+      marks.push_back({point.x, point.y, meaning, MarkColorFor(meaning, surface.ReadPixel(point.x, point.y))});
+    }
+  }
+  return marks;
+}
+
+}  // namespace vireon::reading

@@ -1,0 +1,45 @@
+#include "reading/reading_font.h"
+
+#include <utility>
+
+#include "font/nftr_decoder.h"
+
+namespace vireon::reading {
+namespace {
+
+Result<exact::ExactFontIndex> OpenExact(const std::string& path) {
+  Result<DecodedFont> font = DecodeNftrFile(path);
+  if (!font) return Result<exact::ExactFontIndex>::Failure(font.error());
+  return exact::ExactFontIndex::Build(std::move(font).value());
+}
+
+}  // namespace
+
+ReadingFont OpenReadingFont(const std::string& path) {
+  ReadingFont opened;
+  opened.path = path;
+  Result<NftrFont> classic = ReadUsableNftr(path);
+  if (classic) {
+    opened.classic.emplace(std::move(classic).value());
+  } else {
+    opened.classicProblem = classic.error();
+  }
+  Result<exact::ExactFontIndex> exact = OpenExact(path);
+  if (exact) {
+    opened.exact = std::make_shared<const exact::ExactFontIndex>(std::move(exact).value());
+  } else {
+    opened.exactProblem = exact.error();
+  }
+  return opened;
+}
+
+std::optional<std::string> ProblemFor(const ReadingFont& font, Engine engine) {
+  if (engine == Engine::Exact) {
+    if (font.exact) return std::nullopt;
+    return font.exactProblem;
+  }
+  if (!font.classic) return font.classicProblem;
+  return std::nullopt;
+}
+
+}  // namespace vireon::reading

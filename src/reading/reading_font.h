@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "font/nftr_font.h"
+#include "reading/reading_result.h"
+#include "recognition/exact/exact_font_index.h"
+
+namespace vireon::reading {
+
+// A font file opened once for both engines: the classic reader's model and the
+// format-true decoding with its index, each with the reason when it cannot be had.
+struct ReadingFont {
+  std::string path;
+  std::optional<NftrFont> classic;
+  // The classic reader's message, or the header tag's when it is not "RTFN" (the classic
+  // run would read nothing with that font); empty when the classic side was had.
+  std::string classicProblem;
+  std::shared_ptr<const exact::ExactFontIndex> exact;
+  std::string exactProblem;  // the decoder's or the index's message; empty when both took it
+};
+
+// Reads the file at `path` with both readers. Never fails as a whole: a reader that
+// refuses the file leaves its side empty and its message filled.
+ReadingFont OpenReadingFont(const std::string& path);
+
+// Why `engine` cannot read with `font`, or nothing when it can.
+std::optional<std::string> ProblemFor(const ReadingFont& font, Engine engine);
+
+}  // namespace vireon::reading

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/picture_surface.h"
+#include "recognition/classic/recognition_run.h"
+
+namespace vireon::reading {
+
+// The two engines behind the one front door.
+enum class Engine { Exact, Classic };
+
+enum class CharacterKind { Glyph, Space, Placeholder };
+
+// One character read, whichever engine read it.
+struct ReadCharacter {
+  CharacterKind kind = CharacterKind::Glyph;
+  std::optional<std::uint32_t> glyph;  // nothing: unexplained ink, or a space the font has no glyph for
+  std::optional<std::uint16_t> code;   // in the font's encoding; nothing when no map gives one
+  std::u16string text;
+  // The top-left corner of the glyph's cell (the exact engine) or of its box (the classic
+  // one), in picture pixels.
+  int x = 0;
+  int y = 0;
+  int line = 0;  // from 0
+  // Unexplained ink, or a glyph that maps to no character: marked as placeholder ink.
+  bool placeholder = false;
+  std::vector<std::uint32_t> lookAlikes;  // other glyphs with the very same ink
+  // How sure the reading is of this character, from 0 to 1. A match of every pixel is
+  // certain; readings that tolerate differences give less.
+  float confidence = 1.0F;
+};
+
+// One line of text: `characterCount` characters from `firstCharacter` on.
+struct ReadLine {
+  std::size_t firstCharacter = 0;
+  std::size_t characterCount = 0;
+};
+
+// What a marked pixel means. Each meaning has one colour rule (see MarkColorFor).
+enum class MarkMeaning {
+  ReadInk,         // ink of a character the exact engine read
+  PlaceholderInk,  // ink that no glyph explains, or of a glyph without a character
+  UncertainInk,    // ink of a character read with a confidence below kUncertainBelow
+  ClassicInk,      // ink of a box the classic engine read
+};
+
+struct Mark {
+  int x = 0;
+  int y = 0;
+  MarkMeaning meaning = MarkMeaning::ReadInk;
+  Color color = 0;  // what the surface shows there now
+};
+
+// One block of text that a whole-picture reading found by itself.
+struct ReadBlock {
+  ClassicRect box;  // its ink, edges included, in picture pixels
+  std::vector<std::u16string> lines;
+  std::vector<ReadCharacter> characters;  // lines numbered within the block
+};
+
+enum class ReadStatus {
+  Read,
+  NoFont,  // the engine has no font: nothing was read and the marks were only cleared
+};
+
+// The one result of a reading.
+struct Reading {
+  Engine engine = Engine::Exact;
+  ReadStatus status = ReadStatus::NoFont;
+  std::u16string text;  // every line followed by "\r\n"
+  ClassicRect rectangle;  // the selection as read, edges included
+  std::vector<ReadCharacter> characters;  // in reading order
+  std::vector<ReadLine> lines;
+  std::vector<Mark> marks;  // in the order they were painted
+  int scale = 1;  // the enlargement the exact engine undid
+  // A whole picture read by the exact engine: its blocks of text in reading order, with
+  // `characters` numbering lines across all of them. Nothing for a selection.
+  std::optional<std::vector<ReadBlock>> blocks;
+
+  // The classic engine's own account: census and one outcome per record of its box list.
+  ColorList classicColors;
+  std::vector<RecordOutcome> classicRecords;
+};
+
+}  // namespace vireon::reading

@@ -1,0 +1,274 @@
+#include "recognition/exact/exact_tolerant_line.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+namespace vireon::exact {
+namespace {
+
+// Pixels whose likelihood lies this close to the threshold are unsure; at most
+// kUnsureBits of them per column are tried both ways when looking glyphs up.
+constexpr int kUnsureReach = 80;
+constexpr int kUnsureBits = 4;
+// Trie nodes visited from one starting column, at most.
+constexpr int kWalkBudget = 1024;
+// A glyph is taken only while it disagrees with at most this share of its ink.
+constexpr double kWorstMismatch = 0.5;
+// Unexplained ink below this many game pixels is noise, not a character.
+constexpr int kNoiseInk = 3;
+constexpr std::int64_t kGlyphCost = 1;
+// Where a line's cell top is in doubt, the candidates are compared over this many cell
+// widths from the line's first ink.
+constexpr int kProbeCells = 3;
+constexpr std::int64_t kUnreached = std::numeric_limits<std::int64_t>::max() / 4;
+
+// Compression leaves likelihoods a little off 0 and 255 everywhere; only what goes beyond
+// kNoise counts against a reading.
+constexpr int kNoise = 40;
+int Excess(int distance) { return std::max(0, distance - kNoise); }
+
+struct Column {
+  ColumnMask ink = 0;
+  std::vector<ColumnMask> variants;  // ink with unsure pixels flipped, ink itself first
+  int mass = 0;                      // sum of likelihoods beyond the noise
+};
+
+struct Candidate {
+  int classId = 0;
+  int x = 0;
+  int end = 0;
+  std::int64_t mismatch = 0;
+};
+
+class TolerantLine {
+ public:
+  // Reads the columns from `from` up to `to`; the others count as blank.
+  TolerantLine(const ExactFontIndex& index, const LikelihoodMap& grid, int top, int from, int to)
+      : index_(index), grid_(grid), top_(top), height_(index.Font().cellHeight) {
+    columns_.resize(static_cast<std::size_t>(grid.width));
+    for (int x = from; x < to; ++x) columns_[static_cast<std::size_t>(x)] = MakeColumn(x);
+  }
+
+  LineReading Read(std::vector<double>& confidences, std::int64_t& cost) {
+    for (int x = 0; x < grid_.width; ++x) {
+      if (columns_[static_cast<std::size_t>(x)].variants.size() > 1 || Ink(x) != 0) Walk(x);
+    }
+    return Solve(confidences, cost);
+  }
+
+  ColumnMask Ink(int x) const { return columns_[static_cast<std::size_t>(x)].ink; }
+
+ private:
+  int Value(int x, int r) const {
+    const int y = top_ + r;
+    return y < 0 || y >= grid_.height ? 0 : grid_.At(x, y);
+  }
+
+  Column MakeColumn(int x) const {
+    Column column;
+    std::vector<std::pair<int, int>> unsure;  // distance from the threshold, row
+    for (int r = 0; r < height_; ++r) {
+      const int v = Value(x, r);
+      column.mass += Excess(v);
+      if (v >= kInkThreshold) column.ink |= ColumnMask{1} << r;
+      if (std::abs(v - kInkThreshold) < kUnsureReach) unsure.emplace_back(std::abs(v - kInkThreshold), r);
+    }
+    std::sort(unsure.begin(), unsure.end());
+    if (unsure.size() > static_cast<std::size_t>(kUnsureBits)) unsure.resize(kUnsureBits);
+    for (unsigned subset = 0; subset < (1u << unsure.size()); ++subset) {
+      ColumnMask variant = column.ink;
+      for (std::size_t b = 0; b < unsure.size(); ++b) {
+        if (subset >> b & 1) variant ^= ColumnMask{1} << unsure[b].second;
+      }
+      column.variants.push_back(variant);
+    }
+    return column;
+  }
+
+  // How far a glyph column is from the likelihoods: every pixel costs its distance from
+  // the glyph's 0 or 255 there, less what noise alone makes.
+  std::int64_t Mismatch(int x, ColumnMask glyphColumn) const {
+    std::int64_t cost = columns_[static_cast<std::size_t>(x)].mass;
+    for (ColumnMask bits = glyphColumn; bits != 0; bits &= bits - 1) {
+      const int v = Value(x, std::countr_zero(bits));
+      cost += Excess(255 - v) - Excess(v);
+    }
+    return cost;
+  }
+
+  void Walk(int x) {
+    struct Step {
+      int node;
+      int depth;
+    };
+    std::vector<Step> stack{{ExactFontIndex::kRoot, 0}};
+    int visits = 0;
+    while (!stack.empty() && visits < kWalkBudget) {
+      const Step step = stack.back();
+      stack.pop_back();
+      const int at = x + step.depth;
+      if (at >= grid_.width) continue;
+      for (ColumnMask variant : columns_[static_cast<std::size_t>(at)].variants) {
+        if (variant == 0 && step.depth == 0) continue;
+        const int child = index_.Child(step.node, variant);
+        if (child < 0) continue;
+        ++visits;
+        for (int classId : index_.Terminals(child)) AddCandidate(classId, x, at + 1);
+        stack.push_back({child, step.depth + 1});
+      }
+    }
+  }
+
+  void AddCandidate(int classId, int x, int end) {
+    const GlyphClass& glyphClass = index_.Classes()[static_cast<std::size_t>(classId)];
+    std::int64_t mismatch = 0;
+    for (int j = 0; j < end - x; ++j) mismatch += Mismatch(x + j, glyphClass.columns[static_cast<std::size_t>(j)]);
+    if (static_cast<double>(mismatch) > kWorstMismatch * 255 * glyphClass.inkCount) return;
+    candidates_.push_back({classId, x, end, mismatch});
+  }
+
+  LineReading Solve(std::vector<double>& confidences, std::int64_t& cost) {
+    const int width = grid_.width;
+    std::vector<std::int64_t> best(static_cast<std::size_t>(width) + 1, kUnreached);
+    std::vector<int> via(static_cast<std::size_t>(width) + 1, -1);  // candidate id, or -1 for an unexplained column
+    std::vector<std::vector<int>> startingAt(static_cast<std::size_t>(width));
+    for (int id = 0; id < static_cast<int>(candidates_.size()); ++id) startingAt[static_cast<std::size_t>(candidates_[static_cast<std::size_t>(id)].x)].push_back(id);
+    best[0] = 0;
+    for (int x = 0; x < width; ++x) {
+      const std::int64_t here = best[static_cast<std::size_t>(x)];
+      const std::int64_t skip = here + columns_[static_cast<std::size_t>(x)].mass;
+      if (skip < best[static_cast<std::size_t>(x) + 1]) {
+        best[static_cast<std::size_t>(x) + 1] = skip;
+        via[static_cast<std::size_t>(x) + 1] = -1;
+      }
+      for (int id : startingAt[static_cast<std::size_t>(x)]) {
+        const Candidate& c = candidates_[static_cast<std::size_t>(id)];
+        const std::int64_t total = here + c.mismatch + kGlyphCost;
+        if (total < best[static_cast<std::size_t>(c.end)]) {
+          best[static_cast<std::size_t>(c.end)] = total;
+          via[static_cast<std::size_t>(c.end)] = id;
+        }
+      }
+    }
+    cost = best[static_cast<std::size_t>(width)];
+    std::vector<int> chain;
+    for (int x = width; x > 0;) {
+      const int id = via[static_cast<std::size_t>(x)];
+      if (id < 0) {
+        --x;
+        continue;
+      }
+      chain.push_back(id);
+      x = candidates_[static_cast<std::size_t>(id)].x;
+    }
+    std::reverse(chain.begin(), chain.end());
+
+    LineReading reading;
+    reading.top = top_;
+    for (const Column& column : columns_) reading.columns.push_back(column.ink);
+    int covered = 0;
+    for (int id : chain) {
+      const Candidate& c = candidates_[static_cast<std::size_t>(id)];
+      AddUnexplained(reading, covered, c.x);
+      const GlyphClass& glyphClass = index_.Classes()[static_cast<std::size_t>(c.classId)];
+      reading.items.push_back({LineItem::Kind::Glyph, c.classId, c.x, c.end - c.x});
+      ++reading.glyphs;
+      reading.explainedInk += glyphClass.inkCount;
+      confidences.push_back(std::clamp(1.0 - static_cast<double>(c.mismatch) / (255.0 * glyphClass.inkCount), 0.0, 1.0));
+      covered = c.end;
+    }
+    AddUnexplained(reading, covered, width);
+    return reading;
+  }
+
+  // Runs of columns with ink between glyphs; blank columns part them.
+  void AddUnexplained(LineReading& reading, int from, int to) const {
+    for (int x = from; x < to;) {
+      if (Ink(x) == 0) {
+        ++x;
+        continue;
+      }
+      int end = x, ink = 0;
+      while (end < to && Ink(end) != 0) ink += std::popcount(Ink(end++));
+      if (ink >= kNoiseInk) {
+        reading.items.push_back({LineItem::Kind::Unexplained, -1, x, end - x});
+        reading.unexplainedInk += ink;
+      }
+      x = end;
+    }
+  }
+
+  const ExactFontIndex& index_;
+  const LikelihoodMap& grid_;
+  int top_;
+  int height_;
+  std::vector<Column> columns_;
+  std::vector<Candidate> candidates_;
+};
+
+bool RowHasInk(const LikelihoodMap& grid, int y) {
+  for (int x = 0; x < grid.width; ++x) {
+    if (grid.At(x, y) >= kInkThreshold) return true;
+  }
+  return false;
+}
+
+int FirstInkColumn(const LikelihoodMap& grid, int top, int bottom) {
+  int first = grid.width;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = 0; x < first; ++x) {
+      if (grid.At(x, y) >= kInkThreshold) first = x;
+    }
+  }
+  return first == grid.width ? 0 : first;
+}
+
+
+}  // namespace
+
+TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodMap& grid, int rowLimit) {
+  const int cellHeight = index.Font().cellHeight;
+  const int rows = rowLimit > 0 ? std::min(rowLimit, grid.height) : grid.height;
+  LikelihoodMap remaining = grid;
+  TolerantRegion result;
+  for (int start = 0; start < rows;) {
+    int bandTop = start;
+    while (bandTop < rows && !RowHasInk(remaining, bandTop)) ++bandTop;
+    if (bandTop >= rows) break;
+    int bandBottom = bandTop;
+    while (bandBottom + 1 < grid.height && RowHasInk(remaining, bandBottom + 1)) ++bandBottom;
+
+    // The tops are compared on the line's first few glyphs only, then the best one reads
+    // the whole line.
+    const int probeFrom = FirstInkColumn(remaining, bandTop, bandBottom);
+    const int probeTo = std::min(grid.width, probeFrom + kProbeCells * index.Font().cellWidth);
+    int bestTop = 0;
+    std::int64_t bestProbe = kUnreached;
+    for (int top : CandidateTops(index, bandTop, bandBottom)) {
+      std::vector<double> confidences;
+      std::int64_t cost = 0;
+      TolerantLine(index, remaining, top, probeFrom, probeTo).Read(confidences, cost);
+      if (cost < bestProbe) {
+        bestProbe = cost;
+        bestTop = top;
+      }
+    }
+    std::vector<double> bestConfidences;
+    std::int64_t bestCost = 0;
+    LineReading bestLine = TolerantLine(index, remaining, bestTop, 0, grid.width).Read(bestConfidences, bestCost);
+    const int claimEnd = std::min(bandBottom, bestLine.top + cellHeight - 1);
+    std::fill(remaining.values.begin() + static_cast<std::ptrdiff_t>(bandTop) * grid.width,
+              remaining.values.begin() + static_cast<std::ptrdiff_t>(claimEnd + 1) * grid.width, std::uint8_t{0});
+    result.cost += bestCost;
+    result.region.explainedInk += bestLine.explainedInk;
+    result.region.unexplainedInk += bestLine.unexplainedInk;
+    result.region.glyphs += bestLine.glyphs;
+    result.region.lines.push_back(std::move(bestLine));
+    result.confidences.insert(result.confidences.end(), bestConfidences.begin(), bestConfidences.end());
+    start = claimEnd + 1;
+  }
+  return result;
+}
+
+}  // namespace vireon::exact

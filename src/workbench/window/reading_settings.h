@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace vireon {
+
+// The reading aids' check marks, in a section of their own so that "General" stays as the
+// classic engine has always written it. Values are "True" or "False".
+inline constexpr std::string_view kReadingSection = "Reading";
+inline constexpr std::string_view kCopyReadingsKey = "CopyReadings";
+inline constexpr std::string_view kJoinLinesKey = "JoinLines";
+inline constexpr std::string_view kSendReadingsKey = "SendReadings";
+// The port "&Send Readings" listens on, on the loopback address only; written with the
+// default the first time readings are sent, so users find it in the file to change.
+inline constexpr std::string_view kReadingPortKey = "Port";
+
+// The folder each file dialog last opened a file from.
+inline constexpr std::string_view kFoldersSection = "Folders";
+inline constexpr std::string_view kScreenshotFolderKey = "Screenshots";
+inline constexpr std::string_view kFontFolderKey = "Fonts";
+
+// The screenshot dialog's choices, bitmaps first as they always were. Patterns of one
+// choice are separated by ";" as in classic filters.
+inline constexpr const char* kScreenshotFilter =
+    "Bitmap Files|*.bmp|Pictures|*.bmp;*.png;*.jpg;*.jpeg|All Files|*";
+
+constexpr std::string_view CheckText(bool checked) { return checked ? "True" : "False"; }
+// "True" and "False" as written; any other text, the empty one of a key never written
+// included, gives nothing and leaves the check mark as it is.
+constexpr std::optional<bool> CheckFromText(std::string_view text) {
+  if (text == "True") return true;
+  if (text == "False") return false;
+  return std::nullopt;
+}
+
+}  // namespace vireon

@@ -1,0 +1,206 @@
+// The reading service: one font opened for both engines, the classic run through it
+// unchanged, the exact run's characters, lines and marks, and the reasons a font is refused.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/memory_surface.h"
+#include "platform/text_holder.h"
+#include "reading/marks.h"
+#include "reading/reading_service.h"
+#include "recognition/classic/recognition_run.h"
+#include "tests/support/draw_text.h"
+#include "tests/support/nftr_builder.h"
+
+namespace vireon::reading {
+namespace {
+
+using testing::BlockLetters;
+using testing::TempDir;
+
+constexpr Color kWhite = 0xFFFFFF;
+constexpr Color kInk = PackColor(0x10, 0x20, 0x90);
+constexpr Color kStray = PackColor(0xC0, 0x30, 0x30);
+
+// "HEL", a blot that no glyph explains, "LO", over "WORLD" in block letters at (10, 10).
+Picture Scene() {
+  Picture picture(120, 40, kWhite);
+  const int blot = testing::DrawText(picture, BlockLetters(), u"HEL", 10, 10, kInk, 2);
+  for (int y = 11; y < 14; ++y) picture.Set(blot, y, kInk);
+  testing::DrawText(picture, BlockLetters(), u"LO", blot + 3, 10, kInk, 2);
+  testing::DrawText(picture, BlockLetters(), u"WORLD", 10, 20, kInk, 2);
+  picture.Set(60, 30, kStray);
+  return picture;
+}
+
+class ReadingServiceTest : public ::testing::Test {
+ protected:
+  std::string WriteFont(const testing::NftrBuilder& builder, const std::string& name = "font.nftr") {
+    const std::string path = folder_.File(name);
+    builder.WriteTo(path);
+    return path;
+  }
+
+  ReadingService& OpenedService() {
+    service_.UseFont(OpenReadingFont(WriteFont(testing::MakeNftrBuilder(BlockLetters()))));
+    return service_;
+  }
+
+  TempDir folder_;
+  ReadingService service_;
+};
+
+struct ClassicCase {
+  const char* name;
+  RecognitionSettings settings;
+  ColorOrder order;
+  SelectionDrag selection;
+};
+
+class ClassicThroughTheService : public ReadingServiceTest, public ::testing::WithParamInterface<ClassicCase> {};
+
+// The service only wraps the classic run: text, box list, marks and last corner are those of
+// the plain run on the same state.
+TEST_P(ClassicThroughTheService, GivesWhatThePlainRunGives) {
+  const ClassicCase& c = GetParam();
+  ReadingService& service = OpenedService();
+  service.ClassicSession().settings = c.settings;
+  MemorySurface throughService(120, 40, kWhite);
+  throughService.SetPicture(Scene());
+
+  SessionState plain;
+  plain.SetFont(*OpenReadingFont(folder_.File("font.nftr")).classic);
+  plain.settings = c.settings;
+  MemorySurface plainSurface(120, 40, kWhite);
+  plainSurface.SetPicture(Scene());
+  MemoryText plainText;
+  RunReport plainReport;
+  const SelectionDrag& s = c.selection;
+  ASSERT_TRUE(RunRecognition(plain, plainSurface, plainText, s.anchorX, s.anchorY, c.order, s.cornerX, s.cornerY,
+                             &plainReport));
+
+  const Reading reading = service.Read(throughService, ReadRequest{Engine::Classic, c.selection, c.order});
+
+  EXPECT_EQ(reading.status, ReadStatus::Read);
+  EXPECT_EQ(reading.text, plainText.Text());
+  EXPECT_EQ(reading.rectangle, plainReport.rectangle);
+  EXPECT_EQ(reading.classicColors, plainReport.colors);
+  EXPECT_EQ(service.ClassicSession().charBoxes, plain.charBoxes);
+  EXPECT_EQ(service.ClassicSession().lastCornerX, plain.lastCornerX);
+  EXPECT_EQ(throughService.Image().pixels, plainSurface.Image().pixels);
+  // The marks listed are the marks painted.
+  MemorySurface repainted(120, 40, kWhite);
+  repainted.SetPicture(Scene());
+  PaintMarks(reading.marks, repainted);
+  EXPECT_EQ(repainted.Image().pixels, plainSurface.Image().pixels);
+  EXPECT_TRUE(std::all_of(reading.marks.begin(), reading.marks.end(),
+                          [](const Mark& mark) { return mark.meaning == MarkMeaning::ClassicInk; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassicThroughTheService,
+    ::testing::Values(ClassicCase{"Defaults", {}, ColorOrder::Normal, {8, 8, 70, 28}},
+                      ClassicCase{"UpAndLeft", {}, ColorOrder::Normal, {70, 28, 8, 8}},
+                      ClassicCase{"Reversed", {}, ColorOrder::Reversed, {8, 8, 70, 28}},
+                      ClassicCase{"WideGapTwoColours", {-3, 1000000, 1}, ColorOrder::Normal, {0, 0, 119, 39}},
+                      ClassicCase{"PastTheEdges", {-1, 0, 0}, ColorOrder::Normal, {-30, -9000, 500, 39}}),
+    [](const ::testing::TestParamInfo<ClassicCase>& param) { return std::string(param.param.name); });
+
+TEST_F(ReadingServiceTest, ExactReadingListsCharactersLinesAndMarksByMeaning) {
+  ReadingService& service = OpenedService();
+  MemorySurface surface(120, 40, kWhite);
+  surface.SetPicture(Scene());
+
+  const Reading reading = service.Read(surface, ReadRequest{Engine::Exact, {8, 8, 100, 28}, ColorOrder::Normal});
+
+  ASSERT_EQ(reading.status, ReadStatus::Read);
+  EXPECT_EQ(reading.text, u"HEL\uFFFDLO\r\nWORLD\r\n");
+  ASSERT_EQ(reading.lines.size(), 2U);
+  EXPECT_EQ(reading.lines[0].firstCharacter, 0U);
+  EXPECT_EQ(reading.lines[1].firstCharacter, reading.lines[0].characterCount);
+  EXPECT_EQ(reading.lines[1].characterCount, 5U);
+  const ReadCharacter& h = reading.characters.front();
+  EXPECT_EQ(h.kind, CharacterKind::Glyph);
+  EXPECT_EQ(h.code, std::optional<std::uint16_t>(u'H'));
+  EXPECT_EQ(h.confidence, 1.0F);
+  EXPECT_EQ(reading.characters[3].kind, CharacterKind::Placeholder);
+
+  // Every ink pixel of the letters is read ink, the blot placeholder ink; the stray pixel
+  // outside the text lies outside the selection and stays as it was.
+  const Picture scene = Scene();
+  int placeholderMarks = 0;
+  for (const Mark& mark : reading.marks) {
+    EXPECT_EQ(scene.At(mark.x, mark.y), kInk) << mark.x << "," << mark.y;
+    EXPECT_EQ(mark.color, MarkColorFor(mark.meaning, kInk));
+    EXPECT_EQ(surface.ReadPixel(mark.x, mark.y), mark.color);
+    placeholderMarks += mark.meaning == MarkMeaning::PlaceholderInk;
+  }
+  EXPECT_EQ(placeholderMarks, 3);
+  EXPECT_EQ(surface.ReadPixel(60, 30), kStray);
+  EXPECT_EQ(service.ClassicSession().lastCornerX, 100.0F);
+}
+
+// The classic engine reads the whole surface as one selection; the exact engine finds
+// its blocks itself.
+TEST_F(ReadingServiceTest, WholeSurfaceIsReadByEitherEngine) {
+  ReadingService& service = OpenedService();
+  MemorySurface surface(120, 40, kWhite);
+  surface.SetPicture(Scene());
+
+  const Reading classic = service.ReadWhole(surface, Engine::Classic, ColorOrder::Normal);
+  EXPECT_EQ(classic.rectangle, (ClassicRect{0, 0, 119, 39}));
+  EXPECT_FALSE(classic.blocks.has_value());
+
+  const Reading exact = service.ReadWhole(surface, Engine::Exact, ColorOrder::Normal);
+  ASSERT_TRUE(exact.blocks.has_value());
+  ASSERT_FALSE(exact.blocks->empty());
+  EXPECT_EQ(exact.blocks->front().lines.front().substr(0, 3), u"HEL");
+  EXPECT_EQ(exact.text.substr(0, 3), u"HEL");
+  EXPECT_EQ(surface.MarkedCount(), exact.marks.size());
+}
+
+TEST_F(ReadingServiceTest, WithoutAFontNothingIsReadAndEarlierMarksAreCleared) {
+  MemorySurface surface(120, 40, kWhite);
+  surface.SetPicture(Scene());
+  surface.SetPixel(1, 1, kStray);
+
+  for (const Engine engine : {Engine::Exact, Engine::Classic}) {
+    const Reading reading = service_.Read(surface, ReadRequest{engine, {0, 0, 50, 30}, ColorOrder::Normal});
+    EXPECT_EQ(reading.status, ReadStatus::NoFont);
+    EXPECT_TRUE(reading.text.empty());
+    EXPECT_EQ(surface.MarkedCount(), 0U);
+    EXPECT_EQ(service_.ClassicSession().lastCornerX, 0.0F);
+  }
+}
+
+TEST_F(ReadingServiceTest, EachEngineSaysWhyItCannotReadAFont) {
+  const std::string missing = folder_.File("missing.nftr");
+  const ReadingFont none = OpenReadingFont(missing);
+  EXPECT_NE(ProblemFor(none, Engine::Classic)->find(missing), std::string::npos);
+  EXPECT_NE(ProblemFor(none, Engine::Exact)->find(missing), std::string::npos);
+
+  // A tag other than "RTFN": the classic reader would take the file, but its run would read
+  // nothing with it.
+  const std::string otherTag = WriteFont(testing::MakeNftrBuilder(BlockLetters()).Tag("XTFN"), "tag.nftr");
+  const ReadingFont tagged = OpenReadingFont(otherTag);
+  EXPECT_FALSE(tagged.classic.has_value());
+  EXPECT_NE(ProblemFor(tagged, Engine::Classic)->find("\"XTFN\", not \"RTFN\""), std::string::npos);
+
+  const ReadingFont good = OpenReadingFont(WriteFont(testing::MakeNftrBuilder(BlockLetters())));
+  EXPECT_FALSE(ProblemFor(good, Engine::Classic));
+  EXPECT_FALSE(ProblemFor(good, Engine::Exact));
+}
+
+TEST_F(ReadingServiceTest, AFontTheClassicReaderRefusesLeavesItsFontInPlace) {
+  ReadingService& service = OpenedService();
+  service.UseFont(OpenReadingFont(folder_.File("missing.nftr")));
+
+  EXPECT_TRUE(service.ClassicSession().font.IsLoaded());
+  EXPECT_EQ(service.ExactFont(), nullptr);
+  EXPECT_NE(service.ExactProblem().find("missing.nftr"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vireon::reading

@@ -1,0 +1,232 @@
+// "Copy &Readings", "&Join Lines" and "&Send Readings": what each reading gives the text
+// box, the clipboard and reading-aid pages, and the check marks kept in the settings file.
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebSocket>
+
+#include "platform/qt/reading_server.h"
+#include "tests/workbench/window/scene_fixture.h"
+
+using namespace vireon;
+using namespace vireon::testing;
+
+namespace {
+
+constexpr auto kUntouched = "left here by another program";
+
+// A window with a font and the two-line scene, the clipboard holding other text.
+void PrepareScene(WindowFixture& f) {
+  LoadScreenshot(f, TwoLineScene(256, 384, 10, 10));
+  f.window.State().font = MakeNftrFont(BlockLetters());
+  QGuiApplication::clipboard()->setText(QString::fromLatin1(kUntouched));
+}
+
+QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+
+// A port nothing listens on at the moment.
+std::uint16_t FreePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
+  return probe.serverPort();
+}
+
+// A reading-aid page: connects to the window and keeps every message.
+struct Page {
+  QWebSocket socket;
+  QStringList received;
+  explicit Page(std::uint16_t port) {
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) { received << text; });
+    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
+  }
+};
+
+}  // namespace
+
+class ReadingAidsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void eachReadingGoesWhereTheChecksSay_data() {
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<bool>("join");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("neither") << false << false << "HELLO\r\nWORLD\r\n" << kUntouched;
+    QTest::newRow("copy") << true << false << "HELLO\r\nWORLD\r\n" << "HELLO\nWORLD";
+    QTest::newRow("join") << false << true << "HELLO WORLD" << kUntouched;
+    QTest::newRow("copy joined") << true << true << "HELLO WORLD" << "HELLO WORLD";
+  }
+  void eachReadingGoesWhereTheChecksSay() {
+    QFETCH(bool, copy);
+    QFETCH(bool, join);
+    QFETCH(QString, shown);
+    QFETCH(QString, copied);
+    WindowFixture f;
+    PrepareScene(f);
+    if (copy) f.window.mnucopy().trigger();
+    if (join) f.window.mnujoin().trigger();
+    QCOMPARE(f.window.mnucopy().isChecked(), copy);
+    QCOMPARE(f.window.mnujoin().isChecked(), join);
+
+    DragOnArea(f, {9, 5}, {120, 30});
+    QCOMPARE(TextBox(f), shown);
+    QCOMPARE(Clipboard(), copied);
+
+    // A settings change reads again, and that reading is copied the moment it is made.
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(kUntouched));
+    f.window.mnuthc(2).trigger();
+    QCOMPARE(TextBox(f), shown);
+    QCOMPARE(Clipboard(), copied);
+  }
+
+  void capturedOrRepeatedReadingsAreJoinedToo() {
+    WindowFixture f;
+    PrepareScene(f);
+    f.window.mnujoin().trigger();
+    f.window.mnucopy().trigger();
+    f.window.Selection().SetAnchor(9, 5);
+    f.window.RunRecognition(120, 30);
+    QCOMPARE(TextBox(f), QStringLiteral("HELLO WORLD"));
+    QCOMPARE(Clipboard(), QStringLiteral("HELLO WORLD"));
+  }
+
+  void noReadingWithoutAFontCopiesNothing() {
+    WindowFixture f;
+    LoadScreenshot(f, TwoLineScene(256, 384, 10, 10));
+    f.window.text().SetText(u"EARLIER\r\nTEXT\r\n");
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(kUntouched));
+    f.window.mnucopy().trigger();
+    f.window.mnujoin().trigger();
+    DragOnArea(f, {9, 5}, {120, 30});
+    QCOMPARE(Clipboard(), QString::fromLatin1(kUntouched));
+    QCOMPARE(TextBox(f), QStringLiteral("EARLIER\r\nTEXT\r\n"));
+  }
+
+  // The search's trials are not readings the user asked for: only the text it ends with
+  // reaches the clipboard, and its trials compare texts as the classic search does.
+  void autoOptimizeCopiesOnlyTheTextItEndsWith() {
+    WindowFixture f;
+    PrepareScene(f);
+    DragOnArea(f, {9, 5}, {120, 30});
+    f.window.mnucopy().trigger();
+    f.window.mnujoin().trigger();
+    QSignalSpy changes(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+
+    f.window.mnuopt(1).trigger();
+
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(Clipboard(), TextBox(f));
+    QVERIFY(!TextBox(f).contains(QLatin1Char('\n')));
+  }
+
+  void sentReadingsReachConnectedPages() {
+    WindowFixture f;
+    PrepareScene(f);
+    const std::uint16_t port = FreePort();
+    f.settings.WriteIni("Reading", "Port", std::to_string(port));
+    f.window.mnusend().trigger();
+    QVERIFY(f.window.mnusend().isChecked());
+    QVERIFY(f.dialogs.messages.empty());
+    QCOMPARE(f.settings.ReadIni("Reading", "SendReadings"), std::string("True"));
+    Page page(port);
+    QTRY_COMPARE(f.window.Server()->ClientCount(), 1);
+
+    DragOnArea(f, {9, 5}, {120, 30});
+    f.window.mnujoin().trigger();
+    f.window.mnuthc(2).trigger();
+
+    QTRY_COMPARE(page.received, QStringList({"HELLO\nWORLD", "HELLO WORLD"}));
+    f.window.mnusend().trigger();
+    QVERIFY(f.window.Server() == nullptr);
+    QTRY_COMPARE(page.socket.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(f.settings.ReadIni("Reading", "SendReadings"), std::string("False"));
+  }
+
+  void sendingStartsAgainAtStartAndWritesTheDefaultPort() {
+    WindowFixture f;
+    f.window.mnusend().trigger();
+    if (!f.dialogs.messages.empty()) QSKIP("the default port is taken on this machine");
+    QCOMPARE(f.settings.ReadIni("Reading", "Port"), std::string("6677"));
+    f.window.mnusend().trigger();
+
+    WindowFixture restarted;
+    const std::uint16_t port = FreePort();
+    restarted.settings.WriteIni("Reading", "Port", std::to_string(port));
+    restarted.settings.WriteIni("Reading", "SendReadings", "True");
+    restarted.window.Form_Load();
+    QVERIFY(restarted.window.mnusend().isChecked());
+    QVERIFY(restarted.window.Server() != nullptr);
+    QCOMPARE(restarted.window.Server()->Port(), port);
+  }
+
+  void unusablePortIsReportedAndLeavesTheItemUnchecked_data() {
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("taken by another program") << true << "" << "in use";
+    QTest::newRow("no number") << false << "web" << "\"web\"";
+    QTest::newRow("beyond the last port") << false << "70000" << "\"70000\"";
+  }
+  void unusablePortIsReportedAndLeavesTheItemUnchecked() {
+    QFETCH(bool, taken);
+    QFETCH(QString, stored);
+    QFETCH(QString, reported);
+    WindowFixture f;
+    QTcpServer holder;
+    if (taken) {
+      QVERIFY(holder.listen(QHostAddress(QHostAddress::LocalHost), 0));
+      stored = QString::number(holder.serverPort());
+    }
+    f.settings.WriteIni("Reading", "Port", stored.toStdString());
+    f.window.mnusend().trigger();
+    QVERIFY(!f.window.mnusend().isChecked());
+    QVERIFY(f.window.Server() == nullptr);
+    QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
+    QVERIFY2(f.dialogs.messages[0].text.contains(reported, Qt::CaseInsensitive), qPrintable(f.dialogs.messages[0].text));
+    QVERIFY2(f.dialogs.messages[0].text.contains(stored), qPrintable(f.dialogs.messages[0].text));
+    QCOMPARE(f.settings.ReadIni("Reading", "SendReadings"), std::string());
+  }
+
+  void checksAreWrittenAndRestored_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("copy") << "mnucopy" << "CopyReadings";
+    QTest::newRow("join") << "mnujoin" << "JoinLines";
+  }
+  void checksAreWrittenAndRestored() {
+    QFETCH(QString, item);
+    QFETCH(QString, key);
+    const std::string keyText = key.toStdString();
+    WindowFixture f;
+    auto* action = f.window.findChild<QAction*>(item);
+    QVERIFY(action != nullptr);
+    action->trigger();
+    QCOMPARE(f.settings.ReadIni("Reading", keyText), std::string("True"));
+    // The General section stays as the classic engine writes it.
+    QCOMPARE(f.Stored(keyText), std::string());
+
+    WindowFixture restored;
+    restored.settings.WriteIni("Reading", keyText, "True");
+    restored.window.Form_Load();
+    QVERIFY(restored.window.findChild<QAction*>(item)->isChecked());
+
+    action->trigger();
+    QCOMPARE(f.settings.ReadIni("Reading", keyText), std::string("False"));
+  }
+
+  void unknownStoredTextLeavesTheCheckAlone() {
+    WindowFixture f;
+    f.settings.WriteIni("Reading", "CopyReadings", "yes");
+    f.window.Form_Load();
+    QVERIFY(!f.window.mnucopy().isChecked());
+  }
+};
+
+QTEST_MAIN(ReadingAidsTest)
+#include "reading_aids_test.moc"

@@ -1,0 +1,153 @@
+#include "tools/ocr_batch.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+#include "batch/character_table.h"
+
+namespace vireon::ocr {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Characters by their line number, `lineCount` lines at least: a line that held nothing
+// the reader kept still has its place in the text.
+std::vector<batch::CodeLine> LinesOfCharacters(const std::vector<reading::ReadCharacter>& characters,
+                                               std::size_t lineCount) {
+  std::vector<batch::CodeLine> lines(lineCount);
+  for (const reading::ReadCharacter& character : characters) {
+    if (character.line < 0) continue;
+    const auto line = static_cast<std::size_t>(character.line);
+    if (lines.size() <= line) lines.resize(line + 1);
+    lines[line].push_back(character.placeholder ? std::nullopt : character.code);
+  }
+  return lines;
+}
+
+// A whole screen is read in blocks, with an empty line between blocks in the text.
+std::vector<batch::CodeLine> ExactCodeLines(const ImageOutcome& outcome) {
+  if (!outcome.blocks) return LinesOfCharacters(outcome.characters, batch::TextLines(outcome.text).size());
+  std::vector<batch::CodeLine> lines;
+  for (std::size_t i = 0; i < outcome.blocks->size(); ++i) {
+    const reading::ReadBlock& block = (*outcome.blocks)[i];
+    if (i > 0) lines.emplace_back();
+    for (batch::CodeLine& line : LinesOfCharacters(block.characters, block.lines.size())) {
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
+std::vector<batch::CodeLine> ClassicCodeLines(const ImageOutcome& outcome) {
+  std::vector<batch::CodeLine> lines;
+  batch::CodeLine current;
+  for (const RecordOutcome& record : outcome.records) {
+    if (record.box.IsLineBreak()) {
+      lines.push_back(std::move(current));
+      current.clear();
+    } else if (record.codeUnit) {
+      current.push_back(static_cast<std::uint16_t>(*record.codeUnit));
+    }
+  }
+  if (!current.empty()) lines.push_back(std::move(current));
+  return lines;
+}
+
+bool WriteFile(const fs::path& path, const std::string& contents, std::string& problem) {
+  std::error_code error;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), error);
+  if (error) {
+    problem = error.message();
+    return false;
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << contents;
+  file.close();
+  if (!file) problem = "the file cannot be written";
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+std::vector<batch::CodeLine> CodeLinesOf(const ImageOutcome& outcome) {
+  return outcome.engine == Engine::Exact ? ExactCodeLines(outcome) : ClassicCodeLines(outcome);
+}
+
+std::string TextFileFor(const std::string& outputDir, const batch::PictureInput& picture) {
+  return (fs::path(outputDir) / fs::path(picture.relativePath).replace_extension(".txt")).string();
+}
+
+std::optional<std::string> CheckTextFiles(const std::string& outputDir, std::span<const batch::PictureInput> pictures) {
+  if (outputDir.empty()) return std::nullopt;
+  std::map<std::string, const batch::PictureInput*> owners;
+  for (const batch::PictureInput& picture : pictures) {
+    const std::string file = TextFileFor(outputDir, picture);
+    const auto [owner, added] = owners.emplace(file, &picture);
+    if (!added) {
+      return "--output-dir: " + Quoted(owner->second->path) + " and " + Quoted(picture.path) +
+             " would both write their text to " + Quoted(file);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ExportTable(const DecodedFont& font, const std::string& path, OutputFormat format) {
+  const std::vector<batch::TableEntry> entries = batch::CharacterTable(font);
+  const std::string contents =
+      format == OutputFormat::JsonLines ? batch::TableJsonLines(entries) : batch::TableText(entries);
+  std::string problem;
+  if (WriteFile(path, contents, problem)) return std::nullopt;
+  return "cannot write the character table " + Quoted(path) + ": " + problem;
+}
+
+TranscriptWriter::TranscriptWriter(const OcrOptions& options, std::ostream& out, FontEncoding encoding,
+                                   std::size_t pictureCount)
+    : options_(options), out_(out), encoding_(encoding), headers_(pictureCount > 1) {}
+
+void TranscriptWriter::Begin() {
+  if (options_.outputDir.empty() && options_.format == OutputFormat::Tsv) out_ << batch::kTsvHeader;
+}
+
+std::optional<std::string> TranscriptWriter::Write(const batch::PictureInput& picture, const ImageOutcome& outcome) {
+  if (options_.repeats == Repeats::LeftOut && !unique_.Admit(outcome.text)) return std::nullopt;
+  if (!options_.outputDir.empty()) return WriteTextFile(picture, outcome);
+  WriteToOutput(outcome);
+  return std::nullopt;
+}
+
+void TranscriptWriter::WriteToOutput(const ImageOutcome& outcome) {
+  switch (options_.format) {
+    case OutputFormat::JsonLines:
+      out_ << JsonLine(outcome);
+      break;
+    case OutputFormat::Tsv:
+      out_ << batch::TsvRows(outcome.file, outcome.text);
+      break;
+    case OutputFormat::PlainText:
+      if (headers_) out_ << "==> " << outcome.file << " <==\n";
+      out_ << PlainText(outcome.text);
+      break;
+    case OutputFormat::Codes:
+      if (headers_) out_ << "==> " << outcome.file << " <==\n";
+      for (const batch::CodeLine& line : CodeLinesOf(outcome)) out_ << batch::CodesLine(encoding_, line);
+      break;
+    case OutputFormat::SubRip:
+      break;  // for recordings only; a picture is refused before it is read
+  }
+  out_.flush();
+}
+
+std::optional<std::string> TranscriptWriter::WriteTextFile(const batch::PictureInput& picture,
+                                                           const ImageOutcome& outcome) const {
+  const std::string path = TextFileFor(options_.outputDir, picture);
+  std::string problem;
+  if (WriteFile(path, PlainText(outcome.text), problem)) return std::nullopt;
+  return "cannot write text " + Quoted(path) + ": " + problem;
+}
+
+}  // namespace vireon::ocr
