@@ -1,9 +1,12 @@
 #include "tools/ocr_command.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <optional>
+#include <sstream>
 #include <utility>
 
+#include "batch/ordered_jobs.h"
 #include "batch/progress_bar.h"
 #include "tools/ocr_batch.h"
 #include "workbench/core/reading_text.h"
@@ -124,58 +127,67 @@ bool NeedsDecodedFont(const OcrOptions& options) {
   return options.format == OutputFormat::Codes || !options.tablePath.empty();
 }
 
-// Reads a recording and writes its transcript. Returns false when something failed.
-bool ReadRecording(reading::ReadingService& service, const OcrOptions& options, const std::string& path,
-                   std::ostream& out, Messages& messages) {
-  if (options.engine != Engine::Exact || service.ExactFont() == nullptr) {
-    messages.Report("\"" + path + "\" is a recording, which only the exact engine reads");
-    return false;
-  }
-  if (const auto problem = ReadVideoInput(*service.ExactFont(), options, path, out)) {
-    messages.Report(*problem);
-    return false;
-  }
-  return true;
+// What reading one input gave, kept until every input before it has been written, so a
+// batch read in parallel prints in input order.
+struct InputReading {
+  bool recording = false;
+  std::optional<ImageOutcome> outcome;  // a picture's reading
+  std::string transcript;               // a recording's, already in the output form
+  std::vector<std::string> messages;    // for standard error, in the order they arose
+  bool ok = true;
+};
+
+InputReading Refused(InputReading reading, std::string message) {
+  reading.messages.push_back(std::move(message));
+  reading.ok = false;
+  return reading;
 }
 
-// Reads one picture and writes its reading. Returns false when something failed.
-bool ReadOne(reading::ReadingService& service, const OcrOptions& options, const batch::PictureInput& input,
-             TranscriptWriter& writer, Messages& messages) {
+InputReading ReadRecording(const reading::ReadingService& service, const OcrOptions& options, const std::string& path) {
+  InputReading reading;
+  reading.recording = true;
+  if (options.engine != Engine::Exact || service.ExactFont() == nullptr) {
+    return Refused(std::move(reading), "\"" + path + "\" is a recording, which only the exact engine reads");
+  }
+  std::ostringstream transcript;
+  if (const auto problem = ReadVideoInput(*service.ExactFont(), options, path, transcript)) {
+    return Refused(std::move(reading), *problem);
+  }
+  reading.transcript = std::move(transcript).str();
+  return reading;
+}
+
+// Reads one input, and saves a picture's marks. Writes nothing to the outputs.
+InputReading ReadInput(reading::ReadingService& service, const OcrOptions& options, const batch::PictureInput& input) {
+  if (IsVideoInput(input.path)) return ReadRecording(service, options, input.path);
+  InputReading reading;
   if (options.format == OutputFormat::SubRip) {
-    messages.Report("\"" + input.path + "\" is a picture: --format srt is for recordings");
-    return false;
+    return Refused(std::move(reading), "\"" + input.path + "\" is a picture: --format srt is for recordings");
   }
   Result<Picture> picture = LoadPicture(input.path);
-  if (!picture) {
-    messages.Report(picture.error());
-    return false;
-  }
+  if (!picture) return Refused(std::move(reading), picture.error());
   MemorySurface surface(picture.value().width, picture.value().height, PackColor(255, 255, 255));
-  const ImageOutcome outcome = Recognise(service, options, input.path, std::move(picture).value(), surface);
+  reading.outcome = Recognise(service, options, input.path, std::move(picture).value(), surface);
+  const ImageOutcome& outcome = *reading.outcome;
   if (outcome.search && !outcome.search->found) {
-    messages.Report("nothing found in \"" + input.path + "\": --auto tried every setting from " +
-                    std::string(AccuracyName(outcome.search->accuracy)) + " accuracy down to level " +
-                    std::to_string(outcome.search->level));
-  }
-  bool ok = true;
-  if (const auto problem = writer.Write(input, outcome)) {
-    messages.Report(*problem);
-    ok = false;
+    reading.messages.push_back("nothing found in \"" + input.path + "\": --auto tried every setting from " +
+                               std::string(AccuracyName(outcome.search->accuracy)) + " accuracy down to level " +
+                               std::to_string(outcome.search->level));
   }
   if (!options.marksPattern.empty()) {
     if (const auto problem = SavePicture(surface.Image(), MarksPathFor(options.marksPattern, input.path))) {
-      messages.Report(*problem);
-      ok = false;
+      reading.messages.push_back(*problem);
+      reading.ok = false;
     }
   }
-  return ok;
+  return reading;
 }
 
 int ReadAll(reading::ReadingService& service, const OcrOptions& options, const BatchPlan& plan, std::ostream& out,
             std::ostream& err, batch::Terminal errorTerminal) {
-  const std::vector<batch::PictureInput>& pictures = plan.inputs.pictures;
+  const std::vector<batch::PictureInput>& inputs = plan.inputs.pictures;
   const FontEncoding encoding = plan.decodedFont ? plan.decodedFont->encoding : FontEncoding::Utf16;
-  batch::ProgressBar progress(err, errorTerminal, pictures.size(), batch::ProgressClock::now());
+  batch::ProgressBar progress(err, errorTerminal, inputs.size(), batch::ProgressClock::now());
   Messages messages(err, progress);
   int status = kExitSuccess;
   for (const std::string& problem : plan.inputs.problems) {
@@ -188,21 +200,36 @@ int ReadAll(reading::ReadingService& service, const OcrOptions& options, const B
       status = kExitInputFailed;
     }
   }
-  std::vector<bool> recordings(pictures.size());
-  std::size_t recordingCount = 0;
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    recordings[i] = IsVideoInput(pictures[i].path);
-    recordingCount += recordings[i] ? 1 : 0;
-  }
-  TranscriptWriter writer(options, out, encoding, pictures.size());
-  // A batch of recordings only has no picture rows, so no picture heading either.
-  if (recordingCount < pictures.size()) writer.Begin();
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    const bool ok = recordings[i] ? ReadRecording(service, options, pictures[i].path, out, messages)
-                                  : ReadOne(service, options, pictures[i], writer, messages);
-    if (!ok) status = kExitInputFailed;
-    progress.Update(i + 1, batch::ProgressClock::now());
-  }
+  TranscriptWriter writer(options, out, encoding, inputs.size());
+  bool begun = false;
+  const unsigned jobs = static_cast<unsigned>(
+      std::min<std::size_t>(options.jobs ? options.jobs : batch::DefaultJobs(), std::max<std::size_t>(inputs.size(), 1)));
+  // Each worker reads with a service of its own: the classic session keeps settings and
+  // boxes between runs. The prepared font indexes are shared, never copied.
+  std::vector<reading::ReadingService> services(jobs > 1 ? jobs : 0, service);
+  batch::RunInOrder<InputReading>(
+      inputs.size(), jobs,
+      [&](std::size_t index, unsigned worker) {
+        return ReadInput(jobs > 1 ? services[worker] : service, options, inputs[index]);
+      },
+      [&](std::size_t index, InputReading&& reading) {
+        for (const std::string& message : reading.messages) messages.Report(message);
+        if (reading.recording) {
+          out << reading.transcript;
+          out.flush();
+        } else {
+          // A batch of recordings only has no picture rows, so no picture heading either.
+          if (!std::exchange(begun, true)) writer.Begin();
+        }
+        if (reading.outcome) {
+          if (const auto problem = writer.Write(inputs[index], *reading.outcome)) {
+            messages.Report(*problem);
+            reading.ok = false;
+          }
+        }
+        if (!reading.ok) status = kExitInputFailed;
+        progress.Update(index + 1, batch::ProgressClock::now());
+      });
   progress.Finish();
   return status;
 }

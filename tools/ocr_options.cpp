@@ -166,6 +166,15 @@ std::optional<std::string> ApplyMarks(OcrOptions& options, std::string_view valu
   return std::nullopt;
 }
 
+std::optional<std::string> ApplyJobs(OcrOptions& options, std::string_view value) {
+  const auto number = ParseInteger(value);
+  if (!number || *number < 1 || *number > static_cast<int>(kMaxJobs)) {
+    return "expects a number from 1 to " + std::to_string(kMaxJobs) + ", got " + Quoted(value);
+  }
+  options.jobs = static_cast<unsigned>(*number);
+  return std::nullopt;
+}
+
 enum class Takes { Nothing, Value };
 
 // Which engine an option steers. The exact engine takes no settings, and the search
@@ -181,7 +190,7 @@ struct OptionSpec {
 
 // One row per option; a new option is one more row here, one more member of OcrOptions
 // and one more paragraph of the usage text.
-constexpr std::array<OptionSpec, 18> kOptions = {{
+constexpr std::array<OptionSpec, 19> kOptions = {{
     {"--font", Takes::Value, Scope::AnyEngine, ApplyFont},
     {"--engine", Takes::Value, Scope::AnyEngine, ApplyEngine},
     {"--rect", Takes::Value, Scope::AnyEngine, ApplyRect},
@@ -200,6 +209,7 @@ constexpr std::array<OptionSpec, 18> kOptions = {{
     {"--every", Takes::Value, Scope::AnyEngine, ApplyEvery},
     {"--from", Takes::Value, Scope::AnyEngine, ApplyFrom},
     {"--to", Takes::Value, Scope::AnyEngine, ApplyTo},
+    {"--jobs", Takes::Value, Scope::AnyEngine, ApplyJobs},
 }};
 
 ParsedCommandLine UsageError(std::string message) {
@@ -461,6 +471,8 @@ Options:
   --every N               recordings: read every Nth frame (default 1, every frame)
   --from SECONDS          recordings: start reading at this time (default 0)
   --to SECONDS            recordings: stop reading at this time (default the end)
+  --jobs N                read N inputs at once (default: one per core); the output
+                          keeps the order of the inputs
   -h, --help              show this text
 
 Classic engine only (with --engine classic; with the exact engine they are an error):

@@ -58,7 +58,11 @@ struct OcrOptions {
   std::string outputDir;  // empty: the readings go to standard output
   std::string tablePath;  // empty: no character table is written
   VideoInputOptions video;  // for inputs that are recordings
+  unsigned jobs = 0;        // pictures read at once (--jobs); 0: one per core
 };
+
+// --jobs takes at most this many: far more threads than cores only costs memory.
+inline constexpr unsigned kMaxJobs = 256;
 
 enum class CommandRequest { Run, ShowHelp, UsageError };
 

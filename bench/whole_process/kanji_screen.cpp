@@ -81,14 +81,14 @@ KanjiFont BuildFont() {
 
 // Lines of kanji spread over the font's kanji by a fixed sequence, as a game's script
 // spreads over its font.
-std::u16string ScreenText(const std::u16string& codes) {
+std::u16string ScreenText(const std::u16string& codes, std::size_t screenNumber) {
   std::u16string kanji;
   for (char16_t code : codes) {
     if (code >= kFirstKanji && code < kLastKanji) kanji += code;
   }
   const int perLine = (kScreenWidth - 2 * kMarginLeft) / kCellWidth;
   std::u16string text;
-  std::size_t next = 0;
+  std::size_t next = screenNumber * static_cast<std::size_t>(kLines * perLine);
   for (int line = 0; line < kLines; ++line) {
     for (int i = 0; i < perLine; ++i, ++next) text += kanji[(next * 7919) % kanji.size()];
     text += u'\n';
@@ -108,14 +108,20 @@ KanjiFontResult MakeKanjiFont() {
   return made;
 }
 
-KanjiScreen DrawKanjiScreen(const KanjiFont& font) {
-  KanjiScreen screen{Picture(kScreenWidth, kScreenHeight, kPaper), ScreenText(font.codes)};
+KanjiScreens::KanjiScreens(const KanjiFont& font) : codes_(font.codes) {
   auto decoded = DecodeNftr(font.bytes, "kanji.nftr");
-  if (!decoded.ok()) return screen;
+  if (decoded.ok()) decoded_.emplace(std::move(decoded).value());
+}
+
+KanjiScreen KanjiScreens::Draw(std::size_t screenNumber) const {
+  KanjiScreen screen{Picture(kScreenWidth, kScreenHeight, kPaper), ScreenText(codes_, screenNumber)};
+  if (!decoded_) return screen;
   testing::TextStyle style;
   style.shades = {kPaper, kInk};
-  testing::RenderText(screen.picture, decoded.value(), screen.text, kMarginLeft, kMarginTop, style);
+  testing::RenderText(screen.picture, *decoded_, screen.text, kMarginLeft, kMarginTop, style);
   return screen;
 }
+
+KanjiScreen DrawKanjiScreen(const KanjiFont& font) { return KanjiScreens(font).Draw(0); }
 
 }  // namespace vireon::bench

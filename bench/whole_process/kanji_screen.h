@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "font/nftr_decoder.h"
 #include "platform/picture_surface.h"
 
 namespace vireon::bench {
@@ -30,8 +32,20 @@ struct KanjiScreen {
   std::u16string text;  // as drawn, lines ended by '\n'
 };
 
-// One DS screen (256 x 192), black on white: ten lines of kanji spread over the font by a
-// fixed sequence, as a game's script spreads over its font.
+// DS screens (256 x 192), black on white: ten lines of kanji spread over the font by a
+// fixed sequence, as a game's script spreads over its font; each screen number continues
+// the sequence where the one before stopped, so no two screens of a batch are alike.
+class KanjiScreens {
+ public:
+  explicit KanjiScreens(const KanjiFont& font);
+  KanjiScreen Draw(std::size_t screenNumber) const;
+
+ private:
+  std::u16string codes_;
+  std::optional<DecodedFont> decoded_;
+};
+
+// The first screen.
 KanjiScreen DrawKanjiScreen(const KanjiFont& font);
 
 }  // namespace vireon::bench

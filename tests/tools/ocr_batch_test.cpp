@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -75,6 +76,39 @@ TEST_F(OcrBatch, UnreadablePicturesInAFolderAreReportedAndTheRestRead) {
                          "\t1\tON\n");
   EXPECT_NE(run.err.find("a2.png"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("a3.bmp"), std::string::npos) << run.err;
+}
+
+// Many pictures, some broken, some read the same: whatever the number of jobs, the output,
+// the messages and the exit status are those of a serial run, in input order.
+TEST_F(OcrBatch, ParallelJobsGiveTheSerialRunsOutputInInputOrder) {
+  const std::vector<std::vector<std::string>> texts = {{"VI"}, {"ON", "NO"}, {"RE"}, {"VI"}, {}, {"NOON"}};
+  for (int i = 0; i < 24; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shots/shot%02d.png", i);
+    if (i % 7 == 3) {
+      testing::WriteBytes(dir_.File(name), {'b', 'a', 'd'});
+    } else {
+      Picture(name, texts[static_cast<std::size_t>(i) % texts.size()]);
+    }
+  }
+  const std::string shots = dir_.File("shots");
+  for (const char* format : {"text", "json", "tsv"}) {
+    for (const char* unique : {"", "--unique"}) {
+      std::vector<std::string> arguments = {"--font", font_, "--format", format, shots};
+      if (*unique) arguments.push_back(unique);
+      arguments.push_back("--jobs");
+      arguments.push_back("1");
+      const CommandRun serial = Ocr(arguments);
+      ASSERT_EQ(serial.status, kExitInputFailed) << format << unique << serial.err;
+      for (const char* jobs : {"2", "5"}) {
+        arguments.back() = jobs;
+        const CommandRun parallel = Ocr(arguments);
+        EXPECT_EQ(parallel.status, serial.status) << format << unique << " --jobs " << jobs;
+        EXPECT_EQ(parallel.out, serial.out) << format << unique << " --jobs " << jobs;
+        EXPECT_EQ(parallel.err, serial.err) << format << unique << " --jobs " << jobs;
+      }
+    }
+  }
 }
 
 TEST_F(OcrBatch, FormatsWriteEachReadingTheirWay) {
