@@ -6,7 +6,7 @@
 #include <sstream>
 #include <utility>
 
-#include "batch/ordered_jobs.h"
+#include "platform/ordered_jobs.h"
 #include "batch/progress_bar.h"
 #include "tools/ocr_batch.h"
 #include "workbench/core/reading_text.h"
@@ -143,23 +143,26 @@ InputReading Refused(InputReading reading, std::string message) {
   return reading;
 }
 
-InputReading ReadRecording(const reading::ReadingService& service, const OcrOptions& options, const std::string& path) {
+InputReading ReadRecording(const reading::ReadingService& service, const OcrOptions& options, const std::string& path,
+                           unsigned jobs) {
   InputReading reading;
   reading.recording = true;
   if (options.engine != Engine::Exact || service.ExactFont() == nullptr) {
     return Refused(std::move(reading), "\"" + path + "\" is a recording, which only the exact engine reads");
   }
   std::ostringstream transcript;
-  if (const auto problem = ReadVideoInput(*service.ExactFont(), options, path, transcript)) {
+  if (const auto problem = ReadVideoInput(*service.ExactFont(), options, path, transcript, jobs)) {
     return Refused(std::move(reading), *problem);
   }
   reading.transcript = std::move(transcript).str();
   return reading;
 }
 
-// Reads one input, and saves a picture's marks. Writes nothing to the outputs.
-InputReading ReadInput(reading::ReadingService& service, const OcrOptions& options, const batch::PictureInput& input) {
-  if (IsVideoInput(input.path)) return ReadRecording(service, options, input.path);
+// Reads one input, and saves a picture's marks. Writes nothing to the outputs. A recording
+// reads its frames on `recordingJobs` threads.
+InputReading ReadInput(reading::ReadingService& service, const OcrOptions& options, const batch::PictureInput& input,
+                       unsigned recordingJobs) {
+  if (IsVideoInput(input.path)) return ReadRecording(service, options, input.path, recordingJobs);
   InputReading reading;
   if (options.format == OutputFormat::SubRip) {
     return Refused(std::move(reading), "\"" + input.path + "\" is a picture: --format srt is for recordings");
@@ -202,15 +205,17 @@ int ReadAll(reading::ReadingService& service, const OcrOptions& options, const B
   }
   TranscriptWriter writer(options, out, encoding, inputs.size());
   bool begun = false;
-  const unsigned jobs = static_cast<unsigned>(
-      std::min<std::size_t>(options.jobs ? options.jobs : batch::DefaultJobs(), std::max<std::size_t>(inputs.size(), 1)));
+  const unsigned wanted = options.jobs ? options.jobs : DefaultJobs();
+  const auto jobs = static_cast<unsigned>(std::min<std::size_t>(wanted, std::max<std::size_t>(inputs.size(), 1)));
+  // A lone input gets every job for itself; in a batch the inputs share them.
+  const unsigned recordingJobs = inputs.size() == 1 ? wanted : 1;
   // Each worker reads with a service of its own: the classic session keeps settings and
   // boxes between runs. The prepared font indexes are shared, never copied.
   std::vector<reading::ReadingService> services(jobs > 1 ? jobs : 0, service);
-  batch::RunInOrder<InputReading>(
+  RunInOrder<InputReading>(
       inputs.size(), jobs,
       [&](std::size_t index, unsigned worker) {
-        return ReadInput(jobs > 1 ? services[worker] : service, options, inputs[index]);
+        return ReadInput(jobs > 1 ? services[worker] : service, options, inputs[index], recordingJobs);
       },
       [&](std::size_t index, InputReading&& reading) {
         for (const std::string& message : reading.messages) messages.Report(message);

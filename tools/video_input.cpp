@@ -86,7 +86,7 @@ std::optional<std::string> ApplyTo(OcrOptions& options, std::string_view value) 
 bool IsVideoInput(const std::string& path) { return !StartsLikeAPicture(path) && video::IsVideoFile(path); }
 
 std::optional<std::string> ReadVideoInput(const exact::ExactFontIndex& font, const OcrOptions& options,
-                                          const std::string& path, std::ostream& out) {
+                                          const std::string& path, std::ostream& out, unsigned jobs) {
   const std::optional<transcript::TranscriptFormat> format = FormatFor(options.format);
   if (!format) {
     return "\"" + path + "\" is a recording: its transcript is written as srt, json or tsv, not as codes";
@@ -94,6 +94,7 @@ std::optional<std::string> ReadVideoInput(const exact::ExactFontIndex& font, con
   video::VideoReadOptions reading;
   reading.selection = video::FrameSelection{options.video.every, options.video.fromSeconds, options.video.toSeconds};
   if (options.selection) reading.area = Ordered(*options.selection);
+  reading.jobs = jobs;
   const Result<video::VideoTranscript> transcript = video::ReadVideoTranscript(font, path, reading);
   if (!transcript) return transcript.error();
   if (options.imagePaths.size() > 1 && *format == transcript::TranscriptFormat::SubRip) out << "==> " << path << " <==\n";

@@ -30,8 +30,8 @@ std::optional<std::string> ApplyTo(OcrOptions& options, std::string_view value);
 bool IsVideoInput(const std::string& path);
 
 // Reads a recording's text over time with the exact engine and writes its transcript to
-// `out`. Returns the failure, naming the file, if any.
+// `out`, reading changed frames on `jobs` threads. Returns the failure, naming the file, if any.
 std::optional<std::string> ReadVideoInput(const exact::ExactFontIndex& font, const OcrOptions& options,
-                                          const std::string& path, std::ostream& out);
+                                          const std::string& path, std::ostream& out, unsigned jobs = 1);
 
 }  // namespace vireon::ocr

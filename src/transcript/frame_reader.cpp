@@ -39,17 +39,31 @@ void FrameReader::KeepArea(const Picture& frame, const exact::PixelRect& area) {
   }
 }
 
-const std::vector<TextBlock>& FrameReader::Read(const Picture& frame) {
+bool FrameReader::Changed(const Picture& frame) {
   const exact::PixelRect area = AreaOn(frame);
   if (area.Empty()) {
+    // Nothing to read: the frame's blocks are none, whatever came before.
     blocks_.clear();
-    return blocks_;
+    return false;
   }
-  if (SameAreaAsBefore(frame, area)) return blocks_;
+  if (SameAreaAsBefore(frame, area)) return false;
   KeepArea(frame, area);
   ++readings_;
-  blocks_ = BlocksOf(exact::ReadExact(font_, frame, area, options_));
+  return true;
+}
+
+std::vector<TextBlock> FrameReader::ReadBlocks(const Picture& frame) const {
+  return BlocksOf(exact::ReadExact(font_, frame, AreaOn(frame), options_));
+}
+
+const std::vector<TextBlock>& FrameReader::Take(std::vector<TextBlock> blocks) {
+  blocks_ = std::move(blocks);
   return blocks_;
+}
+
+const std::vector<TextBlock>& FrameReader::Read(const Picture& frame) {
+  if (!Changed(frame)) return blocks_;
+  return Take(ReadBlocks(frame));
 }
 
 }  // namespace vireon::transcript

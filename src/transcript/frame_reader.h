@@ -20,6 +20,15 @@ class FrameReader {
 
   const std::vector<TextBlock>& Read(const Picture& frame);
 
+  // Read in two steps, so the reading can run on other threads: Changed compares the
+  // frame's text area with the previous frame's, keeps the new one and says whether the
+  // frame must be read; ReadBlocks reads it and touches nothing the reader keeps.
+  // Take(blocks) then makes them the previous frame's blocks.
+  bool Changed(const Picture& frame);
+  std::vector<TextBlock> ReadBlocks(const Picture& frame) const;
+  const std::vector<TextBlock>& Take(std::vector<TextBlock> blocks);
+  const std::vector<TextBlock>& Blocks() const { return blocks_; }
+
   // Frames read by the engine, as opposed to the ones the comparison settled.
   long long Readings() const { return readings_; }
 

@@ -1,8 +1,42 @@
 #include "video/video_transcript.h"
 
+#include <algorithm>
+#include <future>
+#include <utility>
+
+#include "platform/ordered_jobs.h"
 #include "transcript/frame_reader.h"
 
 namespace vireon::video {
+namespace {
+
+// Frames decoded ahead while the ones before are read: enough to keep every worker busy
+// through a stretch of typed text, few enough that even 3x frames stay well under 100 MB.
+constexpr std::size_t kChunkBytes = std::size_t{48} << 20;
+constexpr std::size_t kMaxChunkFrames = 256;
+
+struct Chunk {
+  std::vector<VideoFrame> frames;
+  std::string error;  // the source's failure; the frames before it are still read
+};
+
+Chunk DecodeChunk(VideoSource& source) {
+  Chunk chunk;
+  std::size_t bytes = 0;
+  while (chunk.frames.size() < kMaxChunkFrames && bytes < kChunkBytes) {
+    Result<std::optional<VideoFrame>> next = source.Next();
+    if (!next) {
+      chunk.error = next.error();
+      break;
+    }
+    if (!next.value()) break;
+    bytes += next.value()->picture.pixels.size() * sizeof(Color);
+    chunk.frames.push_back(std::move(*next.value()));
+  }
+  return chunk;
+}
+
+}  // namespace
 
 Result<VideoTranscript> ReadVideoTranscript(const exact::ExactFontIndex& font, const std::string& path, const VideoReadOptions& options) {
   Result<std::unique_ptr<VideoSource>> opened = VideoSource::Open(path, options.selection);
@@ -12,13 +46,44 @@ Result<VideoTranscript> ReadVideoTranscript(const exact::ExactFontIndex& font, c
   transcript.facts = source.Facts();
   transcript::FrameReader reader(font, options.area, options.exact);
   transcript::TextTracker tracker;
-  for (;;) {
-    Result<std::optional<VideoFrame>> next = source.Next();
-    if (!next) return Result<VideoTranscript>::Failure(next.error());
-    if (!next.value()) break;
-    const VideoFrame& frame = *next.value();
-    ++transcript.framesSelected;
-    tracker.Observe(transcript::FrameStamp{frame.seconds, frame.number}, reader.Read(frame.picture));
+  const unsigned jobs = std::max(1u, options.jobs);
+  if (jobs == 1) {
+    for (;;) {
+      Result<std::optional<VideoFrame>> next = source.Next();
+      if (!next) return Result<VideoTranscript>::Failure(next.error());
+      if (!next.value()) break;
+      const VideoFrame& frame = *next.value();
+      ++transcript.framesSelected;
+      tracker.Observe(transcript::FrameStamp{frame.seconds, frame.number}, reader.Read(frame.picture));
+    }
+  } else {
+    // The next chunk decodes on a thread of its own while the workers read this one's
+    // changed frames; the tracker still sees every frame in order.
+    std::future<Chunk> decoding = std::async(std::launch::async, DecodeChunk, std::ref(source));
+    for (;;) {
+      Chunk chunk = decoding.get();
+      const bool last = chunk.frames.empty() || !chunk.error.empty();
+      if (!last) decoding = std::async(std::launch::async, DecodeChunk, std::ref(source));
+      std::vector<std::size_t> changed;
+      std::vector<bool> needsReading(chunk.frames.size());
+      for (std::size_t i = 0; i < chunk.frames.size(); ++i) {
+        needsReading[i] = reader.Changed(chunk.frames[i].picture);
+        if (needsReading[i]) changed.push_back(i);
+      }
+      std::vector<std::vector<transcript::TextBlock>> read(chunk.frames.size());
+      RunInOrder<std::vector<transcript::TextBlock>>(
+          changed.size(), jobs,
+          [&](std::size_t index, unsigned) { return reader.ReadBlocks(chunk.frames[changed[index]].picture); },
+          [&](std::size_t index, std::vector<transcript::TextBlock>&& blocks) { read[changed[index]] = std::move(blocks); });
+      for (std::size_t i = 0; i < chunk.frames.size(); ++i) {
+        const VideoFrame& frame = chunk.frames[i];
+        ++transcript.framesSelected;
+        const std::vector<transcript::TextBlock>& blocks = needsReading[i] ? reader.Take(std::move(read[i])) : reader.Blocks();
+        tracker.Observe(transcript::FrameStamp{frame.seconds, frame.number}, blocks);
+      }
+      if (!chunk.error.empty()) return Result<VideoTranscript>::Failure(chunk.error);
+      if (last) break;
+    }
   }
   transcript.framesRead = reader.Readings();
   transcript.entries = tracker.Finish(source.EndSeconds());

@@ -17,6 +17,8 @@ struct VideoReadOptions {
   // The part of each frame to read (edges included); nothing reads whole frames.
   std::optional<exact::PixelRect> area;
   exact::ExactOptions exact;
+  // Threads reading frames whose text changed; above one, the next frames decode meanwhile.
+  unsigned jobs = 1;
 };
 
 struct VideoTranscript {

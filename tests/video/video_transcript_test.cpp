@@ -25,6 +25,7 @@ struct Recording {
   std::string name;
   VideoSpec spec;
   int every = 1;
+  unsigned jobs = 1;  // threads reading the frames
 };
 
 struct Case {
@@ -68,6 +69,7 @@ Result<video::VideoTranscript> Transcribe(const Case& testCase, const std::strin
   video::VideoReadOptions options;
   options.selection.every = testCase.recording.every;
   options.area = testCase.scene.area;
+  options.jobs = testCase.recording.jobs;
   if (options.area && testCase.recording.spec.scale > 1) {
     const int scale = testCase.recording.spec.scale;
     options.area = exact::PixelRect{options.area->left * scale, options.area->top * scale, options.area->right * scale + scale - 1,
@@ -126,7 +128,8 @@ TEST_P(LosslessRecordingTest, GivesEachTextOnceWithItsTimes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ffv1, LosslessRecordingTest,
-                         ::testing::ValuesIn(Cases({Recording{"EveryFrame", VideoSpec{}, 1}, Recording{"EveryThird", VideoSpec{}, 3}})),
+                         ::testing::ValuesIn(Cases({Recording{"EveryFrame", VideoSpec{}, 1}, Recording{"EveryThird", VideoSpec{}, 3},
+                                                    Recording{"EveryFrameOnThreeThreads", VideoSpec{}, 1, 3}})),
                          [](const auto& test) { return test.param.scene.name + "_" + test.param.recording.name; });
 
 class LossyRecordingTest : public ::testing::TestWithParam<Case> {};

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace vireon::batch {
+namespace vireon {
 
 // The number of workers a batch uses when not told: one per core the system reports.
 unsigned DefaultJobs();
@@ -89,4 +89,4 @@ void RunInOrder(std::size_t count, unsigned jobs, const std::function<Result(std
   if (failure) std::rethrow_exception(failure);
 }
 
-}  // namespace vireon::batch
+}  // namespace vireon

@@ -1,4 +1,4 @@
-#include "batch/ordered_jobs.h"
+#include "platform/ordered_jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace vireon::batch {
+namespace vireon {
 namespace {
 
 struct JobsCase {
@@ -93,4 +93,4 @@ TEST(RunInOrder, AFailureStopsTheRunAndReachesTheCaller) {
 }
 
 }  // namespace
-}  // namespace vireon::batch
+}  // namespace vireon

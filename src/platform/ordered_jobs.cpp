@@ -1,7 +1,7 @@
-#include "batch/ordered_jobs.h"
+#include "platform/ordered_jobs.h"
 
-namespace vireon::batch {
+namespace vireon {
 
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-}  // namespace vireon::batch
+}  // namespace vireon
