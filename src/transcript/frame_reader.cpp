@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "recognition/exact/exact_blocks.h"
+
 namespace vireon::transcript {
 
 FrameReader::FrameReader(const exact::ExactFontIndex& font, std::optional<exact::PixelRect> area, exact::ExactOptions options)
@@ -53,7 +55,14 @@ bool FrameReader::Changed(const Picture& frame) {
 }
 
 std::vector<TextBlock> FrameReader::ReadBlocks(const Picture& frame) const {
-  return BlocksOf(exact::ReadExact(font_, frame, AreaOn(frame), options_));
+  if (area_) return BlocksOf(exact::ReadExact(font_, frame, AreaOn(frame), options_));
+  // A whole frame is searched for its blocks of text, as a whole screenshot is.
+  std::vector<TextBlock> blocks;
+  for (const exact::ExactBlock& block : exact::ReadScreen(font_, frame, options_).blocks) {
+    for (TextBlock& piece : BlocksOf(block.reading)) blocks.push_back(std::move(piece));
+  }
+  std::stable_sort(blocks.begin(), blocks.end(), [](const TextBlock& a, const TextBlock& b) { return a.box.top < b.box.top; });
+  return blocks;
 }
 
 const std::vector<TextBlock>& FrameReader::Take(std::vector<TextBlock> blocks) {

@@ -134,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Ffv1, LosslessRecordingTest,
 
 class LossyRecordingTest : public ::testing::TestWithParam<Case> {};
 
-// Lossy recordings need the exact engine's tolerant reading; until then this measures
-// the character error rate of the texts against the drawing, and shows it.
+// Lossy recordings go through the exact engine's tolerant reading: the character error
+// rate of the texts against the drawing stays within 1%, and is shown.
 TEST_P(LossyRecordingTest, IsReadToTheEndAndItsErrorRateIsShown) {
   if (!testing::HaveUnifont()) GTEST_SKIP() << "GNU Unifont is not installed";
   if (!testing::CanEncode(VideoCodec::H264)) GTEST_SKIP() << "libavcodec has no H.264 encoder";
@@ -151,6 +151,8 @@ TEST_P(LossyRecordingTest, IsReadToTheEndAndItsErrorRateIsShown) {
   const std::u16string truth = Joined(expected);
   const double errorRate = static_cast<double>(EditDistance(truth, Joined(read))) / static_cast<double>(truth.size());
   RecordProperty("cer", std::to_string(errorRate));
+  EXPECT_LE(errorRate, 0.01);
+  EXPECT_EQ(read.size(), expected.size());
   std::printf("CER %s_%s: %.3f (%zu entries for %zu texts)\n", testCase.scene.name.c_str(), testCase.recording.name.c_str(), errorRate,
               read.size(), expected.size());
 }
@@ -170,3 +172,4 @@ INSTANTIATE_TEST_SUITE_P(H264, LossyRecordingTest,
 
 }  // namespace
 }  // namespace vireon
+

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "recognition/exact/exact_assembly.h"
+#include "recognition/exact/exact_degraded_blocks.h"
 #include "recognition/exact/exact_ink.h"
+#include "recognition/exact/exact_ink_model.h"
 #include "recognition/exact/exact_trial.h"
 
 namespace vireon::exact {
@@ -261,6 +263,37 @@ ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
   return screen;
 }
 
+// Ink explained net of ink left unexplained, over every block.
+long long Score(const ExactScreen& screen) {
+  long long score = 0;
+  for (const ExactBlock& block : screen.blocks) score += block.reading.explainedInk - block.reading.unexplainedInk;
+  return score;
+}
+
+bool HasText(const ExactReading& reading) {
+  return std::any_of(reading.characters.begin(), reading.characters.end(), [](const ExactCharacter& character) {
+    return character.kind == ExactCharacter::Kind::Glyph && !character.placeholder;
+  });
+}
+
+// Reads each place where a degraded picture's ink stands out as a selection of its own.
+ExactScreen ReadDegraded(const ExactFontIndex& index, const Picture& picture, const ExactOptions& options) {
+  ExactScreen screen;
+  for (const PixelRect& box : DegradedTextBoxes(picture, index.Font().cellHeight)) {
+    ExactReading reading = ReadExact(index, picture, box, options);
+    if (!HasText(reading) || reading.explainedInk <= reading.unexplainedInk) continue;
+    const PixelRect ink = InkBox(reading);
+    screen.scale = std::max(screen.scale, reading.scale);
+    screen.blocks.push_back(ExactBlock{ink.Empty() ? box : ink, std::move(reading)});
+  }
+  SortForReading(screen.blocks);
+  for (std::size_t i = 0; i < screen.blocks.size(); ++i) {
+    if (i > 0) screen.text += options.lineBreak;
+    screen.text += screen.blocks[i].reading.text;
+  }
+  return screen;
+}
+
 }  // namespace
 
 ExactScreen ReadScreen(const ExactFontIndex& index, const Picture& picture, const ExactOptions& options) {
@@ -270,6 +303,12 @@ ExactScreen ReadScreen(const ExactFontIndex& index, const Picture& picture, cons
   // holds little; when nothing reads at that scale, it is read pixel by pixel.
   if (options.scale == 0 && screen.scale > 1 && screen.blocks.empty()) {
     screen = ReadGrid(index, MakeGrid(pixels, 1), options);
+  }
+  // Smoothing and lossy coding spread each stroke over many colours, which the search by
+  // colour cannot follow; whichever way explains more ink wins.
+  if (options.scale == 0 && LooksDegraded(pixels)) {
+    ExactScreen degraded = ReadDegraded(index, picture, options);
+    if (Score(degraded) > Score(screen)) screen = std::move(degraded);
   }
   return screen;
 }
