@@ -13,6 +13,7 @@
 #include "tools/auto_search.h"
 #include "tools/image_files.h"
 #include "tools/ocr_output.h"
+#include "tools/ocr_watch.h"
 #include "tools/video_input.h"
 
 namespace vireon::ocr {
@@ -70,6 +71,8 @@ ImageOutcome RecogniseClassic(reading::ReadingService& service, const OcrOptions
   return outcome;
 }
 
+}  // namespace
+
 ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& options, const std::string& path,
                        Picture picture, MemorySurface& surface) {
   const SelectionPoints points = SelectionFor(options, picture);
@@ -88,6 +91,8 @@ ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& optio
   outcome.file = path;
   return outcome;
 }
+
+namespace {
 
 // Messages on standard error share its terminal with the progress bar: the bar steps
 // aside for each message and comes back with the next picture.
@@ -246,6 +251,7 @@ int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, st
     case CommandRequest::Run:
       break;
   }
+  if (parsed.options.watch.area) return RunWatch(parsed.options, out, err);
   return RunOcr(parsed.options, out, err, errorTerminal);
 }
 

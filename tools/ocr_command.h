@@ -5,7 +5,10 @@
 #include <string>
 
 #include "batch/progress_bar.h"
+#include "platform/memory_surface.h"
+#include "reading/reading_service.h"
 #include "tools/ocr_options.h"
+#include "tools/ocr_output.h"
 
 namespace vireon::ocr {
 
@@ -28,5 +31,12 @@ int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, st
 // that cannot be read stops everything.
 int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err,
            batch::Terminal errorTerminal = batch::Terminal::No);
+
+// Reads one picture as the options say, on `surface`, which is left with its marks: the
+// selection given, or with the exact engine and none, every block of text; the classic
+// engine with the settings given or those its search finds. Lines are joined when asked.
+// `path` names the picture in the outcome.
+ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& options, const std::string& path,
+                       Picture picture, MemorySurface& surface);
 
 }  // namespace vireon::ocr
