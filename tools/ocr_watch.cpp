@@ -71,15 +71,13 @@ PlatformChoice ChoosePlatform() {
 
 // Why the platform Qt started cannot read the screen, if it cannot.
 std::optional<std::string> PlatformProblem(const std::string& requested) {
-  const QString started = QGuiApplication::platformName();
-  if (started == QStringLiteral("xcb")) return std::nullopt;
+  if (QGuiApplication::platformName() == QStringLiteral("xcb")) return std::nullopt;
   if (requested.rfind("xcb", 0) == 0) {
     const std::string display = Environment("DISPLAY");
     if (display.empty()) return std::string(kNoScreen) + "there is no X11 display (DISPLAY is not set)";
     return std::string(kNoScreen) + "the X11 display \"" + display + "\" cannot be reached";
   }
-  return std::string(kNoScreen) + "it reads X11 screens only, and Qt runs on the \"" + started.toStdString() +
-         "\" platform here";
+  return std::string(kNoScreen) + "it reads X11 screens only, and QT_QPA_PLATFORM asks for \"" + requested + "\"";
 }
 
 // Qt's own warnings while its platform starts (a display it cannot reach) would repeat

@@ -40,7 +40,7 @@ class OcrProcess : public ::testing::Test {
                                 dir_.File("shot.bmp"));
   }
 
-  // `environment` goes before the program, as env(1) arguments: "-u NAME" or "NAME=value".
+  // `environment` goes before the program as env(1) arguments: "-u", "NAME" first, then "NAME=value".
   Process Execute(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
     std::string command = "env";
     for (const std::string& setting : environment) command += " " + Quoted(setting);
@@ -118,7 +118,10 @@ TEST_P(WatchWithoutScreen, SaysWhyInOneLineAndExitsWithOne) {
 INSTANTIATE_TEST_SUITE_P(
     Watch, WatchWithoutScreen,
     ::testing::Values(
-        NoScreenCase{"OffscreenPlatform", {"QT_QPA_PLATFORM=offscreen"}, "it reads X11 screens only"},
+        NoScreenCase{"OffscreenPlatform", {"QT_QPA_PLATFORM=offscreen"},
+                     "it reads X11 screens only, and QT_QPA_PLATFORM asks for \"offscreen\""},
+        NoScreenCase{"WaylandPlatform", {"-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=wayland"},
+                     "QT_QPA_PLATFORM asks for \"wayland\""},
         NoScreenCase{"NoDisplay",
                      {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE=tty"},
                      "there is no X11 display (DISPLAY is not set)"},

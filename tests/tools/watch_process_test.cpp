@@ -4,6 +4,8 @@
 
 #include <signal.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
@@ -107,8 +109,8 @@ class WatchProcessTest : public QObject {
     QTest::addColumn<QStringList>("sent");
     QTest::newRow("lines as read, Ctrl+C")
         << QStringList() << int{SIGINT} << QStringList({"VIRE\nON", "ECHO"});
-    QTest::newRow("joined json, SIGTERM")
-        << QStringList({"--json", "--join-lines"}) << int{SIGTERM} << QStringList({"VIRE ON", "ECHO"});
+    QTest::newRow("joined json and the clipboard, SIGTERM")
+        << QStringList({"--json", "--join-lines", "--clipboard"}) << int{SIGTERM} << QStringList({"VIRE ON", "ECHO"});
   }
   void eachTextArrivesOnceAndASignalEndsTheRun() {
     QFETCH(QStringList, options);
@@ -136,6 +138,10 @@ class WatchProcessTest : public QObject {
     QCOMPARE(page.received, QStringList{sent[0]});
     game.Show({"ECHO"});
     QTRY_COMPARE_WITH_TIMEOUT(page.received, sent, kPatience);
+    // The clipboard belongs to the program while it runs; it holds the newest text.
+    if (options.contains(QStringLiteral("--clipboard"))) {
+      QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), sent.last(), kPatience);
+    }
 
     const QString out = run.Stop(signal);
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
