@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoScreenCase{"OffscreenPlatform", {"QT_QPA_PLATFORM=offscreen"},
                      "it reads X11 screens only, and QT_QPA_PLATFORM asks for \"offscreen\""},
         NoScreenCase{"WaylandPlatform", {"-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=wayland"},
-                     "QT_QPA_PLATFORM asks for \"wayland\""},
+                     "it reads X11 screens only, and QT_QPA_PLATFORM asks for \"wayland\""},
         NoScreenCase{"NoDisplay",
                      {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE=tty"},
                      "there is no X11 display (DISPLAY is not set)"},
