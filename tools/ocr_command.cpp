@@ -19,8 +19,6 @@
 namespace vireon::ocr {
 namespace {
 
-constexpr std::string_view kProgram = "vireon-ocr: ";
-
 // The run's selection: the given points, or the whole image from (0, 0) to its last pixel.
 SelectionPoints SelectionFor(const OcrOptions& options, const Picture& picture) {
   if (options.selection) return *options.selection;

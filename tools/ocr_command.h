@@ -3,6 +3,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "batch/progress_bar.h"
 #include "platform/memory_surface.h"
@@ -11,6 +12,9 @@
 #include "tools/ocr_output.h"
 
 namespace vireon::ocr {
+
+// What starts each message on standard error.
+inline constexpr std::string_view kProgram = "vireon-ocr: ";
 
 // The exit status of vireon-ocr.
 enum ExitStatus : int {

@@ -32,7 +32,6 @@
 namespace vireon::ocr {
 namespace {
 
-constexpr std::string_view kProgram = "vireon-ocr: ";
 constexpr std::string_view kNoScreen = "--watch cannot read the screen: ";
 
 std::string Environment(const char* name) {
@@ -175,6 +174,9 @@ int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
   std::string platformName = platform.platforms;
   std::array<char*, 4> argv = {programName.data(), platformFlag.data(), platformName.data(), nullptr};
   int argc = 3;
+  // The area is counted in the screen's own pixels, as screenshots and window tools count
+  // them; Qt's scaling of a high-density screen would count larger pixels.
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   const QtMessageHandler previousHandler = qInstallMessageHandler(Quiet);
   QGuiApplication application(argc, argv.data());
   qInstallMessageHandler(previousHandler);
