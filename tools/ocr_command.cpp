@@ -16,12 +16,11 @@
 #include "tools/auto_search.h"
 #include "tools/image_files.h"
 #include "tools/ocr_output.h"
+#include "tools/ocr_watch.h"
 #include "tools/video_input.h"
 
 namespace vireon::ocr {
 namespace {
-
-constexpr std::string_view kProgram = "vireon-ocr: ";
 
 // The run's selection: the given points, or the whole image from (0, 0) to its last pixel.
 SelectionPoints SelectionFor(const OcrOptions& options, const Picture& picture) {
@@ -73,6 +72,8 @@ ImageOutcome RecogniseClassic(reading::ReadingService& service, const OcrOptions
   return outcome;
 }
 
+}  // namespace
+
 ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& options, const std::string& path,
                        Picture picture, MemorySurface& surface) {
   const SelectionPoints points = SelectionFor(options, picture);
@@ -91,6 +92,8 @@ ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& optio
   outcome.file = path;
   return outcome;
 }
+
+namespace {
 
 // Messages on standard error share its terminal with the progress bar: the bar steps
 // aside for each message and comes back with the next picture.
@@ -278,6 +281,7 @@ int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, st
     case CommandRequest::Run:
       break;
   }
+  if (parsed.options.watch.area) return RunWatch(parsed.options, out, err);
   return RunOcr(parsed.options, out, err, errorTerminal);
 }
 

@@ -3,11 +3,18 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "batch/progress_bar.h"
+#include "platform/memory_surface.h"
+#include "reading/reading_service.h"
 #include "tools/ocr_options.h"
+#include "tools/ocr_output.h"
 
 namespace vireon::ocr {
+
+// What starts each message on standard error.
+inline constexpr std::string_view kProgram = "vireon-ocr: ";
 
 // The exit status of vireon-ocr.
 enum ExitStatus : int {
@@ -28,5 +35,12 @@ int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, st
 // that cannot be read stops everything.
 int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err,
            batch::Terminal errorTerminal = batch::Terminal::No);
+
+// Reads one picture as the options say, on `surface`, which is left with its marks: the
+// selection given, or with the exact engine and none, every block of text; the classic
+// engine with the settings given or those its search finds. Lines are joined when asked.
+// `path` names the picture in the outcome.
+ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& options, const std::string& path,
+                       Picture picture, MemorySurface& surface);
 
 }  // namespace vireon::ocr

@@ -44,23 +44,33 @@ std::optional<std::string> ApplyFont(OcrOptions& options, std::string_view value
   return std::nullopt;
 }
 
-std::optional<std::string> ApplyRect(OcrOptions& options, std::string_view value) {
+// "A,B,C,D" as four whole numbers; nothing when there are more, fewer or other values.
+std::optional<std::array<int, 4>> FourNumbers(std::string_view value) {
   std::array<int, 4> numbers{};
   std::size_t start = 0;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const std::size_t comma = value.find(',', start);
     const bool last = i + 1 == numbers.size();
-    if (last != (comma == std::string_view::npos)) return "expects X1,Y1,X2,Y2, got " + Quoted(value);
+    if (last != (comma == std::string_view::npos)) return std::nullopt;
     const auto number = ParseInteger(value.substr(start, last ? std::string_view::npos : comma - start));
-    if (!number) return "expects four whole numbers X1,Y1,X2,Y2, got " + Quoted(value);
-    if (*number < -kMaxCoordinate || *number > kMaxCoordinate) {
-      return "coordinates must lie between " + std::to_string(-kMaxCoordinate) + " and " +
-             std::to_string(kMaxCoordinate) + ", got " + Quoted(value);
-    }
+    if (!number) return std::nullopt;
     numbers[i] = *number;
     start = comma + 1;
   }
-  options.selection = SelectionPoints{numbers[0], numbers[1], numbers[2], numbers[3]};
+  return numbers;
+}
+
+std::optional<std::string> ApplyRect(OcrOptions& options, std::string_view value) {
+  const auto numbers = FourNumbers(value);
+  if (!numbers) return "expects four whole numbers X1,Y1,X2,Y2, got " + Quoted(value);
+  for (const int number : *numbers) {
+    if (number < -kMaxCoordinate || number > kMaxCoordinate) {
+      return "coordinates must lie between " + std::to_string(-kMaxCoordinate) + " and " +
+             std::to_string(kMaxCoordinate) + ", got " + Quoted(value);
+    }
+  }
+  const auto [anchorX, anchorY, releaseX, releaseY] = *numbers;
+  options.selection = SelectionPoints{anchorX, anchorY, releaseX, releaseY};
   return std::nullopt;
 }
 
@@ -175,11 +185,71 @@ std::optional<std::string> ApplyJobs(OcrOptions& options, std::string_view value
   return std::nullopt;
 }
 
+// Reading the screen: how often, how long a text must stand, and where it goes besides
+// standard output.
+constexpr int kMaxMilliseconds = 3'600'000;
+
+std::optional<std::string> ApplyWatch(OcrOptions& options, std::string_view value) {
+  const auto numbers = FourNumbers(value);
+  if (!numbers) return "expects four whole numbers X,Y,WIDTH,HEIGHT, got " + Quoted(value);
+  const auto [left, top, width, height] = *numbers;
+  if (left < 0 || top < 0 || left > kMaxCoordinate || top > kMaxCoordinate) {
+    return "X and Y must lie between 0 and " + std::to_string(kMaxCoordinate) + ", got " + Quoted(value);
+  }
+  if (width < 1 || height < 1 || width > kMaxCoordinate || height > kMaxCoordinate) {
+    return "the width and height must lie between 1 and " + std::to_string(kMaxCoordinate) + ", got " + Quoted(value);
+  }
+  options.watch.area = ScreenArea{left, top, width, height};
+  return std::nullopt;
+}
+
+std::optional<int> Milliseconds(std::string_view value, int lowest) {
+  const auto number = ParseInteger(value);
+  if (!number || *number < lowest || *number > kMaxMilliseconds) return std::nullopt;
+  return number;
+}
+
+std::optional<std::string> ApplyInterval(OcrOptions& options, std::string_view value) {
+  const auto interval = Milliseconds(value, 1);
+  if (!interval) return "expects milliseconds from 1 to " + std::to_string(kMaxMilliseconds) + ", got " + Quoted(value);
+  options.watch.intervalMs = *interval;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplySettle(OcrOptions& options, std::string_view value) {
+  const auto settle = Milliseconds(value, 0);
+  if (!settle) return "expects milliseconds from 0 to " + std::to_string(kMaxMilliseconds) + ", got " + Quoted(value);
+  options.watch.settleMs = *settle;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyClipboard(OcrOptions& options, std::string_view) {
+  options.watch.clipboard = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyWebsocket(OcrOptions& options, std::string_view value) {
+  // Port 0 would let the system pick one that no page knows.
+  const auto port = ParseInteger(value);
+  if (!port || *port < 1 || *port > 65535) return "expects a port from 1 to 65535, got " + Quoted(value);
+  options.watch.websocketPort = static_cast<std::uint16_t>(*port);
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyListen(OcrOptions& options, std::string_view value) {
+  // Whether it is an address is the server's to say, once it tries to listen.
+  if (value.empty()) return "expects an address such as 127.0.0.1 or 0.0.0.0";
+  options.watch.listenAddress = value;
+  return std::nullopt;
+}
+
 enum class Takes { Nothing, Value };
 
-// Which engine an option steers. The exact engine takes no settings, and the search
-// chooses all four settings itself, so a setting given beside it would be lost.
-enum class Scope { AnyEngine, ClassicSetting, ClassicSearch };
+// Which engine an option steers, or which kind of run it belongs to. The exact engine
+// takes no settings, and the search chooses all four settings itself, so a setting given
+// beside it would be lost. Watching the screen reads no files and writes none but
+// standard output; its own options mean nothing to a run over files.
+enum class Scope { AnyEngine, ClassicSetting, ClassicSearch, WatchOnly, FilesOnly };
 
 struct OptionSpec {
   std::string_view name;
@@ -190,7 +260,7 @@ struct OptionSpec {
 
 // One row per option; a new option is one more row here, one more member of OcrOptions
 // and one more paragraph of the usage text.
-constexpr std::array<OptionSpec, 19> kOptions = {{
+constexpr std::array<OptionSpec, 25> kOptions = {{
     {"--font", Takes::Value, Scope::AnyEngine, ApplyFont},
     {"--engine", Takes::Value, Scope::AnyEngine, ApplyEngine},
     {"--rect", Takes::Value, Scope::AnyEngine, ApplyRect},
@@ -203,13 +273,19 @@ constexpr std::array<OptionSpec, 19> kOptions = {{
     {"--json", Takes::Nothing, Scope::AnyEngine, ApplyJson},
     {"--unique", Takes::Nothing, Scope::AnyEngine, ApplyUnique},
     {"--join-lines", Takes::Nothing, Scope::AnyEngine, ApplyJoinLines},
-    {"--output-dir", Takes::Value, Scope::AnyEngine, ApplyOutputDir},
-    {"--export-table", Takes::Value, Scope::AnyEngine, ApplyExportTable},
-    {"--marks", Takes::Value, Scope::AnyEngine, ApplyMarks},
-    {"--every", Takes::Value, Scope::AnyEngine, ApplyEvery},
-    {"--from", Takes::Value, Scope::AnyEngine, ApplyFrom},
-    {"--to", Takes::Value, Scope::AnyEngine, ApplyTo},
-    {"--jobs", Takes::Value, Scope::AnyEngine, ApplyJobs},
+    {"--output-dir", Takes::Value, Scope::FilesOnly, ApplyOutputDir},
+    {"--export-table", Takes::Value, Scope::FilesOnly, ApplyExportTable},
+    {"--marks", Takes::Value, Scope::FilesOnly, ApplyMarks},
+    {"--every", Takes::Value, Scope::FilesOnly, ApplyEvery},
+    {"--from", Takes::Value, Scope::FilesOnly, ApplyFrom},
+    {"--to", Takes::Value, Scope::FilesOnly, ApplyTo},
+    {"--watch", Takes::Value, Scope::AnyEngine, ApplyWatch},
+    {"--interval", Takes::Value, Scope::WatchOnly, ApplyInterval},
+    {"--settle", Takes::Value, Scope::WatchOnly, ApplySettle},
+    {"--clipboard", Takes::Nothing, Scope::WatchOnly, ApplyClipboard},
+    {"--websocket", Takes::Value, Scope::WatchOnly, ApplyWebsocket},
+    {"--listen", Takes::Value, Scope::WatchOnly, ApplyListen},
+    {"--jobs", Takes::Value, Scope::FilesOnly, ApplyJobs},
 }};
 
 ParsedCommandLine UsageError(std::string message) {
@@ -226,6 +302,32 @@ struct ClassicOnlyOptions {
   std::vector<std::string_view> settings;
   std::optional<std::string_view> search;
 };
+
+// The first option given that belongs to one kind of run only.
+struct RunOnlyOptions {
+  std::optional<std::string_view> watch;
+  std::optional<std::string_view> files;
+};
+
+// Output formats a text read from the screen can take: a line, or a JSON line.
+bool WatchPrints(OutputFormat format) { return format == OutputFormat::PlainText || format == OutputFormat::JsonLines; }
+
+// Checked once every option is read, so --watch may come before or after the others.
+std::optional<std::string> CheckRunScope(const OcrOptions& options, const RunOnlyOptions& given) {
+  if (!options.watch.area) {
+    if (given.watch) return std::string(*given.watch) + ": works with --watch only";
+    return std::nullopt;
+  }
+  if (!options.imagePaths.empty()) {
+    return "--watch: reads the screen and takes no image, got " + Quoted(options.imagePaths.front());
+  }
+  if (given.files) return std::string(*given.files) + ": reads or writes files, which --watch does not";
+  if (!WatchPrints(options.format)) return "--watch: prints text or json only";
+  if (!options.watch.listenAddress.empty() && !options.watch.websocketPort) {
+    return "--listen: says where --websocket listens, and --websocket is not given";
+  }
+  return std::nullopt;
+}
 
 // Checked once every option is read, so --engine may come before or after the others.
 std::optional<std::string> CheckEngineScope(const OcrOptions& options, const ClassicOnlyOptions& given) {
@@ -323,6 +425,7 @@ class CommandLineReader {
     OcrOptions& options = parsed.options;
     options.imagePaths = images_;
     ClassicOnlyOptions classicOnly;
+    RunOnlyOptions runOnly;
     std::set<std::size_t> applied;
     for (const CLI::Option* option : app_.parse_order()) {
       const std::size_t row = RowOf(option);
@@ -335,10 +438,15 @@ class CommandLineReader {
       }
       if (spec.scope == Scope::ClassicSetting) classicOnly.settings.push_back(spec.name);
       if (spec.scope == Scope::ClassicSearch) classicOnly.search = spec.name;
+      if (spec.scope == Scope::WatchOnly && !runOnly.watch) runOnly.watch = spec.name;
+      if (spec.scope == Scope::FilesOnly && !runOnly.files) runOnly.files = spec.name;
     }
     if (const auto problem = CheckFormat(options)) return UsageError(*problem);
     if (options.fontPath.empty()) return UsageError("no font given: --font FONT.nftr is required");
-    if (options.imagePaths.empty() && options.tablePath.empty()) return UsageError("no image given");
+    if (const auto problem = CheckRunScope(options, runOnly)) return UsageError(*problem);
+    if (!options.watch.area && options.imagePaths.empty() && options.tablePath.empty()) {
+      return UsageError("no image given");
+    }
     if (const auto problem = CheckEngineScope(options, classicOnly)) return UsageError(*problem);
     if (const auto problem = CheckMarksPaths(options.marksPattern, options.imagePaths)) return UsageError(*problem);
     parsed.request = CommandRequest::Run;
@@ -414,6 +522,7 @@ std::string MarksPathFor(std::string_view pattern, std::string_view imagePath) {
 
 std::string UsageText() {
   return R"(Usage: vireon-ocr --font FONT.nftr [options] IMAGE|FOLDER...
+       vireon-ocr --font FONT.nftr --watch X,Y,WIDTH,HEIGHT [options]
 
 Reads the text in screenshots (BMP, PNG or JPEG) and recordings (any video FFmpeg
 decodes: MKV, MP4, AVI, WebM...) with the game's NFTR bitmap font. A folder stands for
@@ -492,9 +601,31 @@ As text the text of each image is written as UTF-8, one line per text line; as t
 codes with several images each text follows a line "==> IMAGE <==". On a terminal,
 standard error shows a progress bar for more than five images.
 
+Watching the screen (X11 only; no image is given, and --output-dir, --export-table,
+--marks, --every, --from, --to and --jobs do not apply):
+  --watch X,Y,W,H         read this area of the screen, its top-left corner at (X,Y),
+                          W by H pixels, again and again, and print each new text once
+                          it has settled: a text is printed when it stayed unchanged
+                          for the settle time, so dialogue drawn letter by letter is
+                          printed once, complete. Empty readings are not printed, nor
+                          a text equal to the last one printed. As text each text is
+                          printed as its lines (one line with --join-lines); as json
+                          one object per text: {"time": UTC time stamp, "text"}. Runs
+                          until Ctrl+C (SIGINT) or SIGTERM, then exits with 0.
+  --interval MS           read every MS milliseconds (default 200)
+  --settle MS             how long a text must stay unchanged, in milliseconds
+                          (default 400; 0 prints every change at once)
+  --clipboard             also put each new text on the clipboard
+  --websocket PORT        also send each new text to the WebSocket clients connected to
+                          this port (reading-aid pages in a browser), as one text
+                          message holding the text alone
+  --listen ADDRESS        the address --websocket listens on (default 127.0.0.1, this
+                          machine only; 0.0.0.0 lets other machines connect)
+
 Exit status: 0 when every image was read and recognised (also when --auto found
 nothing), 1 when the font, an image, a folder or an output file could not be read or
-written (the other images are still processed), 2 for a usage error.
+written (the other images are still processed), or --watch cannot read the screen (no
+X11 display) or serve readings (the port is in use), 2 for a usage error.
 )";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +40,24 @@ struct SelectionPoints {
   int releaseY = 0;
 };
 
+// The part of the screen --watch reads: its top-left corner and its size, in screen pixels.
+struct ScreenArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Reading the screen as a game is played (--watch) instead of reading files.
+struct WatchOptions {
+  std::optional<ScreenArea> area;  // nothing: the run reads the files given
+  int intervalMs = 200;            // between the starts of two readings
+  int settleMs = 400;              // how long a text must stay unchanged to count as shown
+  bool clipboard = false;          // each new text also goes to the clipboard
+  std::optional<std::uint16_t> websocketPort;  // each new text also goes to WebSocket clients
+  std::string listenAddress;  // empty: the loopback address, so only this machine connects
+};
+
 // Everything the command line can ask for. The recognition settings hold the same
 // encoded values the settings menus store (thickness -N, gap index x 500000, count
 // index N - 1), so a run here and a run in the window see identical input. The settings,
@@ -59,6 +78,7 @@ struct OcrOptions {
   std::string tablePath;  // empty: no character table is written
   VideoInputOptions video;  // for inputs that are recordings
   unsigned jobs = 0;        // pictures read at once (--jobs); 0: one per core
+  WatchOptions watch;
 };
 
 // --jobs takes at most this many: far more threads than cores only costs memory.

@@ -5,29 +5,14 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
-#include <QWebSocket>
 
 #include <memory>
 #include <vector>
 
 #include "platform/qt/reading_server.h"
+#include "tests/support/reading_page.h"
 
 using namespace vireon;
-
-namespace {
-
-// A client like a reading-aid page: connects and keeps every text message it is sent.
-struct Page {
-  QWebSocket socket;
-  QStringList received;
-
-  explicit Page(std::uint16_t port) {
-    QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) { received << text; });
-    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
-  }
-};
-
-}  // namespace
 
 class ReadingServerTest : public QObject {
   Q_OBJECT
@@ -37,8 +22,8 @@ class ReadingServerTest : public QObject {
     ReadingServer server;
     const Result<std::uint16_t> port = server.Listen(QHostAddress(QHostAddress::LocalHost), 0);
     QVERIFY2(port.ok(), port.error().c_str());
-    std::vector<std::unique_ptr<Page>> pages;
-    for (int i = 0; i < 2; ++i) pages.push_back(std::make_unique<Page>(port.value()));
+    std::vector<std::unique_ptr<testing::ReadingPage>> pages;
+    for (int i = 0; i < 2; ++i) pages.push_back(std::make_unique<testing::ReadingPage>(port.value()));
     QTRY_COMPARE(server.ClientCount(), 2);
 
     server.Send(QStringLiteral("HELLO WORLD"));
@@ -55,8 +40,8 @@ class ReadingServerTest : public QObject {
     ReadingServer server;
     const Result<std::uint16_t> port = server.Listen(QHostAddress(QHostAddress::LocalHost), 0);
     QVERIFY(port.ok());
-    Page staying(port.value());
-    auto leaving = std::make_unique<Page>(port.value());
+    testing::ReadingPage staying(port.value());
+    auto leaving = std::make_unique<testing::ReadingPage>(port.value());
     QTRY_COMPARE(server.ClientCount(), 2);
     leaving->socket.close();
     QTRY_COMPARE(server.ClientCount(), 1);
@@ -80,7 +65,7 @@ class ReadingServerTest : public QObject {
     ReadingServer server;
     const Result<std::uint16_t> port = server.Listen(QHostAddress(QHostAddress::LocalHost), 0);
     QVERIFY(port.ok());
-    Page page(port.value());
+    testing::ReadingPage page(port.value());
     QTRY_COMPARE(server.ClientCount(), 1);
     server.Close();
     QCOMPARE(server.ClientCount(), 0);

@@ -173,6 +173,11 @@ void WriteImage(const Picture& picture, ImageEncoding encoding, const std::strin
     case ImageEncoding::Bmp32: return WriteBytes(path, BmpBytes(picture, 32));
     case ImageEncoding::Png: break;
   }
+  const QImage image = PictureImage(picture);
+  if (!image.save(QString::fromStdString(path), "PNG")) throw std::runtime_error("cannot write " + path);
+}
+
+QImage PictureImage(const Picture& picture) {
   QImage image(picture.width, picture.height, QImage::Format_RGB32);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
@@ -180,7 +185,7 @@ void WriteImage(const Picture& picture, ImageEncoding encoding, const std::strin
       image.setPixel(x, y, qRgb(Red(c), Green(c), Blue(c)));
     }
   }
-  if (!image.save(QString::fromStdString(path), "PNG")) throw std::runtime_error("cannot write " + path);
+  return image;
 }
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -9,6 +9,8 @@
 #include "tests/support/nftr_builder.h"
 #include "platform/picture_surface.h"
 
+class QImage;
+
 namespace vireon::testing {
 
 // Ink and paper of the drawn screenshots. Red and blue differ in both, so a decoder that
@@ -39,6 +41,9 @@ enum class ImageEncoding { Bmp1, Bmp4, Bmp8, Bmp24, Bmp32, Png };
 // Writes the picture in one of the encodings; BMPs with a palette use the picture's own
 // colours, which must fit.
 void WriteImage(const Picture& picture, ImageEncoding encoding, const std::string& path);
+
+// The picture as a Qt image, pixel for pixel.
+QImage PictureImage(const Picture& picture);
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::string ReadText(const std::string& path);

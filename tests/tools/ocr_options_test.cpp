@@ -190,7 +190,48 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"OutputDirEmpty", {"--font", "f", "--output-dir=", "a.bmp"}, "--output-dir: expects a folder"},
         UsageCase{"UniqueWithValue", {"--font", "f", "--unique=yes", "a.bmp"}, "--unique: takes no value"},
         UsageCase{"AutoAfterReversed", {"--engine", "classic", "--reversed", "--auto", "high", "--font", "f", "a.bmp"},
-                  "--reversed: cannot be combined with --auto"}),
+                  "--reversed: cannot be combined with --auto"},
+        // Watching the screen: the area, and the options that belong to it alone.
+        UsageCase{"WatchWithImage", {"--font", "f", "--watch", "0,0,10,10", "a.bmp"},
+                  "--watch: reads the screen and takes no image, got \"a.bmp\""},
+        UsageCase{"WatchWithImageAfterDashes", {"--font", "f", "--watch", "0,0,10,10", "--", "a.bmp"},
+                  "--watch: reads the screen and takes no image"},
+        UsageCase{"WatchZeroWidth", {"--font", "f", "--watch", "0,0,0,10"},
+                  "--watch: the width and height must lie between 1 and 1000000, got \"0,0,0,10\""},
+        UsageCase{"WatchNegativeHeight", {"--font", "f", "--watch", "5,5,10,-5"}, "--watch: the width and height"},
+        UsageCase{"WatchNegativeCorner", {"--font", "f", "--watch", "-1,0,10,10"}, "--watch: X and Y must lie between 0"},
+        UsageCase{"WatchThreeNumbers", {"--font", "f", "--watch", "0,0,10"},
+                  "--watch: expects four whole numbers X,Y,WIDTH,HEIGHT, got \"0,0,10\""},
+        UsageCase{"WatchSizeAsX", {"--font", "f", "--watch", "0,0,640x480"}, "--watch: expects four whole numbers"},
+        UsageCase{"WatchMissing", {"--font", "f", "--watch"}, "--watch: a value is missing"},
+        UsageCase{"WatchWithoutFont", {"--watch", "0,0,10,10"}, "no font"},
+        UsageCase{"WatchWithMarks", {"--font", "f", "--marks", "m.png", "--watch", "0,0,10,10"},
+                  "--marks: reads or writes files, which --watch does not"},
+        UsageCase{"WatchWithOutputDir", {"--font", "f", "--watch", "0,0,10,10", "--output-dir", "d"},
+                  "--output-dir: reads or writes files"},
+        UsageCase{"WatchWithTsv", {"--font", "f", "--watch", "0,0,10,10", "--format", "tsv"},
+                  "--watch: prints text or json only"},
+        UsageCase{"WebsocketWithoutWatch", {"--font", "f", "--websocket", "6677", "a.bmp"},
+                  "--websocket: works with --watch only"},
+        UsageCase{"ClipboardWithoutWatch", {"--font", "f", "a.bmp", "--clipboard"}, "--clipboard: works with --watch only"},
+        UsageCase{"SettleWithoutWatch", {"--font", "f", "--settle", "100", "a.bmp"}, "--settle: works with --watch only"},
+        UsageCase{"ListenWithoutWebsocket", {"--font", "f", "--watch", "0,0,10,10", "--listen", "0.0.0.0"},
+                  "--listen: says where --websocket listens, and --websocket is not given"},
+        UsageCase{"ListenEmpty", {"--font", "f", "--watch", "0,0,10,10", "--websocket", "1", "--listen="},
+                  "--listen: expects an address"},
+        UsageCase{"ClipboardWithValue", {"--font", "f", "--watch", "0,0,10,10", "--clipboard=yes"},
+                  "--clipboard: takes no value"},
+        UsageCase{"IntervalZero", {"--font", "f", "--watch", "0,0,10,10", "--interval", "0"},
+                  "--interval: expects milliseconds from 1 to 3600000, got \"0\""},
+        UsageCase{"IntervalFraction", {"--font", "f", "--watch", "0,0,10,10", "--interval", "0.5"}, "--interval: expects"},
+        UsageCase{"SettleNegative", {"--font", "f", "--watch", "0,0,10,10", "--settle", "-1"},
+                  "--settle: expects milliseconds from 0"},
+        UsageCase{"WebsocketPortZero", {"--font", "f", "--watch", "0,0,10,10", "--websocket", "0"},
+                  "--websocket: expects a port from 1 to 65535, got \"0\""},
+        UsageCase{"WebsocketPortTooHigh", {"--font", "f", "--watch", "0,0,10,10", "--websocket", "65536"},
+                  "--websocket: expects a port"},
+        UsageCase{"WebsocketMissing", {"--font", "f", "--watch", "0,0,10,10", "--websocket"},
+                  "--websocket: a value is missing"}),
     CaseName<UsageCase>);
 
 TEST(Options, BatchOptionsFillTheOptions) {
@@ -208,6 +249,58 @@ TEST(Options, BatchOptionsFillTheOptions) {
   EXPECT_EQ(Parse({"--font", "f", "--export-table", "t.tbl"}).request, CommandRequest::Run);
 }
 
+struct WatchCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  ScreenArea area;
+  int interval;
+  int settle;
+  bool clipboard;
+  std::optional<std::uint16_t> port;
+  std::string listen;
+  OutputFormat format;
+};
+
+class WatchCommandLine : public ::testing::TestWithParam<WatchCase> {};
+
+TEST_P(WatchCommandLine, FillsTheWatchOptions) {
+  const WatchCase& c = GetParam();
+  const ParsedCommandLine parsed = Parse(c.arguments);
+  ASSERT_EQ(parsed.request, CommandRequest::Run) << parsed.error;
+  const WatchOptions& watch = parsed.options.watch;
+  ASSERT_TRUE(watch.area.has_value());
+  EXPECT_EQ(watch.area->left, c.area.left);
+  EXPECT_EQ(watch.area->top, c.area.top);
+  EXPECT_EQ(watch.area->width, c.area.width);
+  EXPECT_EQ(watch.area->height, c.area.height);
+  EXPECT_EQ(watch.intervalMs, c.interval);
+  EXPECT_EQ(watch.settleMs, c.settle);
+  EXPECT_EQ(watch.clipboard, c.clipboard);
+  EXPECT_EQ(watch.websocketPort, c.port);
+  EXPECT_EQ(watch.listenAddress, c.listen);
+  EXPECT_EQ(parsed.options.format, c.format);
+  EXPECT_TRUE(parsed.options.imagePaths.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, WatchCommandLine,
+    ::testing::Values(
+        WatchCase{"Defaults", {"--font", "f", "--watch", "10,20,300,200"}, {10, 20, 300, 200}, 200, 400, false,
+                  std::nullopt, "", Plain},
+        WatchCase{"Everything",
+                  {"--websocket", "6677", "--listen", "0.0.0.0", "--clipboard", "--interval=50", "--settle", "0",
+                   "--json", "--join-lines", "--font", "f", "--watch=0,0,1,1"},
+                  {0, 0, 1, 1}, 50, 0, true, std::uint16_t{6677}, "0.0.0.0", Json},
+        WatchCase{"HighestValues",
+                  {"--font", "f", "--watch", "1000000,1000000,1000000,1000000", "--interval", "3600000", "--settle",
+                   "3600000", "--websocket", "65535", "--format", "text"},
+                  {1000000, 1000000, 1000000, 1000000}, 3600000, 3600000, false, std::uint16_t{65535}, "", Plain},
+        // The classic engine and its settings read the screen as they read a picture.
+        WatchCase{"ClassicEngine",
+                  {"--font", "f", "--engine", "classic", "--thickness", "3", "--rect", "0,0,9,9", "--watch", "5,5,10,10"},
+                  {5, 5, 10, 10}, 200, 400, false, std::nullopt, "", Plain}),
+    CaseName<WatchCase>);
+
 TEST(Options, HelpWinsOverEverythingElse) {
   EXPECT_EQ(Parse({"--help"}).request, CommandRequest::ShowHelp);
   EXPECT_EQ(Parse({"--font", "f", "-h", "--bogus"}).request, CommandRequest::ShowHelp);
@@ -217,7 +310,8 @@ TEST(Options, UsageTextNamesEveryOption) {
   const std::string usage = UsageText();
   for (const char* option : {"--font", "--engine", "--rect", "--thickness", "--color-gap", "--color-count",
                              "--reversed", "--auto", "--json", "--marks", "--help", "--format", "--unique",
-                             "--output-dir", "--export-table"}) {
+                             "--output-dir", "--export-table", "--watch", "--interval", "--settle", "--clipboard",
+                             "--websocket", "--listen"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

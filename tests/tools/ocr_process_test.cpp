@@ -40,8 +40,11 @@ class OcrProcess : public ::testing::Test {
                                 dir_.File("shot.bmp"));
   }
 
-  Process Execute(const std::vector<std::string>& arguments) {
-    std::string command = Quoted(VIREON_OCR_PROGRAM);
+  // `environment` goes before the program as env(1) arguments: "-u", "NAME" first, then "NAME=value".
+  Process Execute(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
+    std::string command = "env";
+    for (const std::string& setting : environment) command += " " + Quoted(setting);
+    command += " " + Quoted(VIREON_OCR_PROGRAM);
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     command += " >" + Quoted(dir_.File("out")) + " 2>" + Quoted(dir_.File("err")) + " </dev/null";
     const int raw = std::system(command.c_str());
@@ -91,6 +94,45 @@ TEST_F(OcrProcess, ExitsWithTwoForAUsageError) {
   EXPECT_NE(run.err.find("--color-gap"), std::string::npos);
   EXPECT_NE(run.err.find("Usage:"), std::string::npos);
 }
+
+struct NoScreenCase {
+  const char* name;
+  std::vector<std::string> environment;
+  const char* reason;  // part of the one line on standard error
+};
+
+class WatchWithoutScreen : public OcrProcess, public ::testing::WithParamInterface<NoScreenCase> {};
+
+// Where no X11 screen can be read, the watch says why in one line and ends at once.
+TEST_P(WatchWithoutScreen, SaysWhyInOneLineAndExitsWithOne) {
+  const Process run = Execute({"--font", dir_.File("font.nftr"), "--watch", "0,0,100,50", "--websocket", "1"},
+                              GetParam().environment);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find(std::string("vireon-ocr: --watch cannot read the screen: ") + GetParam().reason),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Watch, WatchWithoutScreen,
+    ::testing::Values(
+        NoScreenCase{"OffscreenPlatform", {"QT_QPA_PLATFORM=offscreen"},
+                     "it reads X11 screens only, and QT_QPA_PLATFORM asks for \"offscreen\""},
+        NoScreenCase{"WaylandPlatform", {"-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=wayland"},
+                     "it reads X11 screens only, and QT_QPA_PLATFORM asks for \"wayland\""},
+        NoScreenCase{"NoDisplay",
+                     {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE=tty"},
+                     "there is no X11 display (DISPLAY is not set)"},
+        NoScreenCase{"WaylandSession",
+                     {"-u", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"},
+                     "a Wayland session does not let programs read it"},
+        // Qt's X11 platform ends the whole program when the display cannot be reached.
+        NoScreenCase{"DisplayGone",
+                     {"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE=x11", "DISPLAY=:7913"},
+                     "the X11 display \":7913\" cannot be reached"}),
+    [](const ::testing::TestParamInfo<NoScreenCase>& test) { return std::string(test.param.name); });
 
 // The progress bar needs a batch of more than a few pictures.
 class OcrProgress : public OcrProcess {

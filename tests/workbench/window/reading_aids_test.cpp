@@ -7,9 +7,9 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
-#include <QWebSocket>
 
 #include "platform/qt/reading_server.h"
+#include "tests/support/reading_page.h"
 #include "tests/workbench/window/scene_fixture.h"
 
 using namespace vireon;
@@ -27,23 +27,6 @@ void PrepareScene(WindowFixture& f) {
 }
 
 QString Clipboard() { return QGuiApplication::clipboard()->text(); }
-
-// A port nothing listens on at the moment.
-std::uint16_t FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
-  return probe.serverPort();
-}
-
-// A reading-aid page: connects to the window and keeps every message.
-struct Page {
-  QWebSocket socket;
-  QStringList received;
-  explicit Page(std::uint16_t port) {
-    QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) { received << text; });
-    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
-  }
-};
 
 }  // namespace
 
@@ -127,13 +110,13 @@ class ReadingAidsTest : public QObject {
   void sentReadingsReachConnectedPages() {
     WindowFixture f;
     PrepareScene(f);
-    const std::uint16_t port = FreePort();
+    const std::uint16_t port = FreeLoopbackPort();
     f.settings.WriteIni("Reading", "Port", std::to_string(port));
     f.window.mnusend().trigger();
     QVERIFY(f.window.mnusend().isChecked());
     QVERIFY(f.dialogs.messages.empty());
     QCOMPARE(f.settings.ReadIni("Reading", "SendReadings"), std::string("True"));
-    Page page(port);
+    ReadingPage page(port);
     QTRY_COMPARE(f.window.Server()->ClientCount(), 1);
 
     DragOnArea(f, {9, 5}, {120, 30});
@@ -155,7 +138,7 @@ class ReadingAidsTest : public QObject {
     f.window.mnusend().trigger();
 
     WindowFixture restarted;
-    const std::uint16_t port = FreePort();
+    const std::uint16_t port = FreeLoopbackPort();
     restarted.settings.WriteIni("Reading", "Port", std::to_string(port));
     restarted.settings.WriteIni("Reading", "SendReadings", "True");
     restarted.window.Form_Load();
