@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tests/recognition/exact/exact_fixtures.h"
+#include "tests/support/unifont_check.h"
 #include "tests/support/nftr_builder.h"
 #include "tests/support/video_writer.h"
 #include "tests/video/recorded_scenes.h"
@@ -17,7 +18,7 @@ namespace {
 class OcrVideoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing::HaveUnifont()) GTEST_SKIP() << "GNU Unifont is not installed";
+    ASSERT_TRUE(testing::UnifontInstalled());
     const testing::NftrBuilder builder = testing::UnifontBuilder(testing::FontKind::Monospaced, testing::kPrintableAscii);
     fontPath_ = (std::filesystem::path(folder_.path()) / "font.nftr").string();
     builder.WriteTo(fontPath_);
