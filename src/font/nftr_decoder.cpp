@@ -1,12 +1,9 @@
 #include "font/nftr_decoder.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "font/byte_reader.h"
+#include "font/font_file.h"
 #include "font/nftr_layout.h"
 
 namespace vireon {
@@ -29,7 +26,6 @@ constexpr nftr::ChainRules kMapChain{.nextField = map_block::kNextOffset, .headS
 // A map or table entry of this value stands for "no glyph".
 constexpr std::uint16_t kNoGlyph = 0xFFFF;
 
-constexpr std::uintmax_t kMaxFontFileBytes = 64u << 20;
 // Map entries are 16-bit and 0xFFFF means "no glyph", so no font can use more glyphs.
 constexpr std::int64_t kMaxGlyphs = 0xFFFF;
 // Direct maps need no data and blocks may share their tables, so a small file could
@@ -357,22 +353,9 @@ Result<DecodedFont> DecodeNftr(std::span<const std::uint8_t> bytes, const std::s
 }
 
 Result<DecodedFont> DecodeNftrFile(const std::string& path) {
-  std::error_code status;
-  if (std::filesystem::is_directory(path, status)) return Result<DecodedFont>::Failure("Cannot open " + path + ": it is a folder");
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Result<DecodedFont>::Failure("Cannot open " + path + ": " + std::strerror(errno));
-  file.seekg(0, std::ios::end);
-  const std::streamoff length = file.tellg();
-  if (length < 0) return Result<DecodedFont>::Failure("Cannot read " + path + ": it is not a regular file");
-  if (static_cast<std::uintmax_t>(length) > kMaxFontFileBytes) {
-    return Result<DecodedFont>::Failure("Invalid NFTR file " + path + ": " + std::to_string(length) + " bytes is far larger than any font");
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  file.seekg(0, std::ios::beg);
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), length)) {
-    return Result<DecodedFont>::Failure("Cannot read " + path + ": " + std::strerror(errno));
-  }
-  return DecodeNftr(bytes, path);
+  Result<std::vector<std::uint8_t>> bytes = ReadFontFile(path);
+  if (!bytes) return Result<DecodedFont>::Failure(bytes.error());
+  return DecodeNftr(bytes.value(), path);
 }
 
 }  // namespace vireon

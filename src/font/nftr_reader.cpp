@@ -1,12 +1,9 @@
-#include <cerrno>
 #include <cstdio>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "font/byte_reader.h"
+#include "font/font_file.h"
 #include "font/nftr_layout.h"
 #include "font/nftr_font.h"
 
@@ -42,9 +39,6 @@ constexpr std::int64_t kMapHeadSize = kMapFirstValueField + 2;
 // The classic count divides by the glyph size after taking 18 bytes of header.
 constexpr double kClassicGlyphHeaderBytes = 18.0;
 
-// A font larger than this is not a font; refusing it keeps a wrong choice in the file
-// dialog from loading gigabytes.
-constexpr std::uintmax_t kMaxFontFileBytes = 64u << 20;
 // No real font maps more codes than UTF-16 has code units many times over; a chain that
 // claims more is refused before it is expanded.
 constexpr std::int64_t kMaxMapPairs = 1 << 20;
@@ -250,23 +244,9 @@ Result<NftrFont> ReadNftrBytes(std::span<const std::uint8_t> bytes, const std::s
 }
 
 Result<NftrFont> ReadNftr(const std::string& path) {
-  std::error_code status;
-  if (std::filesystem::is_directory(path, status)) return Result<NftrFont>::Failure("Cannot open " + path + ": it is a folder");
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Result<NftrFont>::Failure("Cannot open " + path + ": " + std::strerror(errno));
-  file.seekg(0, std::ios::end);
-  const std::streamoff length = file.tellg();
-  if (length < 0) return Result<NftrFont>::Failure("Cannot read " + path + ": it is not a regular file");
-  if (static_cast<std::uintmax_t>(length) > kMaxFontFileBytes) {
-    return Result<NftrFont>::Failure("Invalid NFTR file " + path + ": " + std::to_string(length) +
-                                     " bytes is far larger than any font");
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  file.seekg(0, std::ios::beg);
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), length)) {
-    return Result<NftrFont>::Failure("Cannot read " + path + ": " + std::strerror(errno));
-  }
-  return ReadNftrBytes(bytes, path);
+  Result<std::vector<std::uint8_t>> bytes = ReadFontFile(path);
+  if (!bytes) return Result<NftrFont>::Failure(bytes.error());
+  return ReadNftrBytes(bytes.value(), path);
 }
 
 namespace {
