@@ -28,9 +28,9 @@ dictionary_of() {
   esac
 }
 
+# The "sanitize" preset's settings, in the fuzzing folder.
 configure() {
-  CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIREON_FUZZ=ON \
-    -DVIREON_SANITIZE=ON -DVIREON_BUILD_GUI=OFF -DVIREON_BUILD_BENCHMARKS=OFF >/dev/null
+  cmake --preset sanitize -B "$build" >/dev/null
 }
 
 if [ "${1:-}" = seeds ]; then

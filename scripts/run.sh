@@ -4,8 +4,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVIREON_BUILD_BENCHMARKS=OFF
-cmake --build build -j2
+# The "release" preset of CMakePresets.json: the window and vireon-ocr in build/.
+cmake --preset release
+cmake --build --preset release
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/src/app/vireon
 fi

@@ -109,7 +109,7 @@ double SecondsOf(const std::function<void()>& work) {
 
 struct Setup {
   SessionState state;
-  SessionState plain;  // the same font without an index, for the plain run
+  SessionState plain;  // the same font for the plain run, which leaves the index aside
   MemorySurface surface;
   MemoryText text;
   int right, bottom;
@@ -120,7 +120,7 @@ struct Setup {
         right(kScreenWidth - 1),
         bottom(kScreenHeight * screens - 1) {
     state.SetFont(fixture.font);
-    plain.font = fixture.font;
+    plain.SetFont(fixture.font);
     surface.SetPicture(ScreenOf(fixture, screens));
   }
   void Run() {

@@ -54,7 +54,7 @@ Finding CheckRun(SessionState& state, SessionState& plain, MemorySurface& surfac
   RunReport report;
   const bool ran = RunRecognition(state, surface, text, 0, 0, order, static_cast<float>(cornerX),
                                   static_cast<float>(cornerY), &report);
-  if (ran != state.font.IsLoaded()) return "a run went ahead without a loaded font, or stopped with one";
+  if (ran != state.Font().IsLoaded()) return "a run went ahead without a loaded font, or stopped with one";
   if (!ran) return std::nullopt;
   const std::string settings = " (" + Describe(state.settings, order) + ")";
   if (state.lastCornerX != static_cast<float>(cornerX) || state.lastCornerY != static_cast<float>(cornerY)) {
@@ -68,7 +68,7 @@ Finding CheckRun(SessionState& state, SessionState& plain, MemorySurface& surfac
   if (text.Text() != plainText.Text()) return "the run read another text than the reference run" + settings;
   if (state.charBoxes != plain.charBoxes) return "the run cut other boxes than the reference run" + settings;
   if (surface.Image().pixels != plainSurface.Image().pixels) return "the run marked other pixels than the reference run" + settings;
-  if (state.font.hitBlock != plain.font.hitBlock) return "the run left another hit block than the reference run" + settings;
+  if (state.Font().hitBlock != plain.Font().hitBlock) return "the run left another hit block than the reference run" + settings;
   return std::nullopt;
 }
 
@@ -83,7 +83,7 @@ Finding CheckFontRecognition(std::span<const std::uint8_t> input) {
   // whose runs try every glyph.
   SessionState state;
   SessionState plain;
-  plain.font = font.value();
+  plain.SetFont(font.value());
   state.SetFont(std::move(font).value());
   MemorySurface surface(picture.width, picture.height, kPaper);
   MemorySurface plainSurface(picture.width, picture.height, kPaper);
@@ -98,7 +98,7 @@ Finding CheckFontRecognition(std::span<const std::uint8_t> input) {
           const int right = picture.width - 1;
           const int bottom = picture.height - 1;
           if (auto finding = CheckRun(state, plain, surface, plainSurface, order, right, bottom)) return finding;
-          if (!state.font.IsLoaded()) return std::nullopt;  // every other run stops the same way
+          if (!state.Font().IsLoaded()) return std::nullopt;  // every other run stops the same way
         }
       }
     }

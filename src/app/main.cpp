@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QIcon>
 
+#include <cstdlib>
+
 #include "workbench/window/dialogs.h"
 #include "workbench/window/frm_main.h"
 #include "workbench/core/ini_file.h"
@@ -15,8 +17,13 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Vireon"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vireon.png")));
 
-  // The settings file lives beside the executable.
-  vireon::IniFile settings(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+  // Beside the executable when that folder may be written, in the user's configuration
+  // folder otherwise (an installed copy).
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  vireon::IniFile settings(vireon::ChooseSettingsLocation(
+      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), configHome ? configHome : "",
+      home ? home : ""));
   vireon::SystemDialogs dialogs;
   vireon::frmMain window(dialogs, settings);
   vireon::InstallScreenCapture(window);

@@ -27,6 +27,16 @@ class ByteReader {
     const auto at = static_cast<std::size_t>(offset);
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8));
   }
+  std::optional<std::uint16_t> U16(std::int64_t offset) const {
+    const auto value = I16(offset);
+    if (!value) return std::nullopt;
+    return static_cast<std::uint16_t>(*value);
+  }
+  std::optional<std::uint32_t> U32(std::int64_t offset) const {
+    const auto value = I32(offset);
+    if (!value) return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
+  }
   std::optional<std::int32_t> I32(std::int64_t offset) const {
     if (!Has(offset, 4)) return std::nullopt;
     const auto at = static_cast<std::size_t>(offset);

@@ -2,7 +2,7 @@
 
 namespace vireon {
 
-std::int32_t FindCodePair(NftrFont& font, std::int32_t glyphIndex) {
+std::int32_t FindCodePair(const NftrFont& font, std::int32_t glyphIndex) {
   std::int32_t result = -1;
   // A hit in a later block replaces an earlier one, so the whole chain is always scanned.
   for (std::size_t b = 1; b < font.charMap.size(); ++b) {
@@ -19,7 +19,7 @@ std::int32_t FindCodePair(NftrFont& font, std::int32_t glyphIndex) {
   return result;
 }
 
-std::optional<char16_t> CharacterForGlyph(NftrFont& font, std::int32_t glyphIndex) {
+std::optional<char16_t> CharacterForGlyph(const NftrFont& font, std::int32_t glyphIndex) {
   const std::int32_t position = FindCodePair(font, glyphIndex);
   if (position == -1) return std::nullopt;
   const CodePair& pair = (*font.charMap[static_cast<std::size_t>(font.hitBlock)].pairs)[static_cast<std::size_t>(position)];

@@ -66,7 +66,9 @@ struct NftrFont {
   std::vector<WidthEntry> widths{1};
 
   std::vector<CharMapBlock> charMap{1};  // position 0 is an empty block
-  std::int32_t hitBlock = 0;             // block of the last FindCodePair hit
+  // Block of the last FindCodePair hit. A memo of the lookups rather than part of the
+  // font, so lookups work on a font that is otherwise read-only.
+  mutable std::int32_t hitBlock = 0;
 
   // The recognition run works only on a font whose header tag reads exactly "RTFN".
   bool IsLoaded() const { return headerTag == "RTFN"; }
@@ -101,9 +103,9 @@ void AppendRecordPattern(std::span<const std::uint8_t> record, std::string& bits
 // later block replaces an earlier one; within a block the lowest position wins).
 // Returns the pair's position in block font.hitBlock, which it sets, or -1 (hitBlock
 // unchanged).
-std::int32_t FindCodePair(NftrFont& font, std::int32_t glyphIndex);
+std::int32_t FindCodePair(const NftrFont& font, std::int32_t glyphIndex);
 
 // The UTF-16 code unit of the character FindCodePair found, or nothing when it found none.
-std::optional<char16_t> CharacterForGlyph(NftrFont& font, std::int32_t glyphIndex);
+std::optional<char16_t> CharacterForGlyph(const NftrFont& font, std::int32_t glyphIndex);
 
 }  // namespace vireon

@@ -1,43 +1,44 @@
-#include <cerrno>
 #include <cstdio>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <set>
 #include <sstream>
 
 #include "font/byte_reader.h"
+#include "font/font_file.h"
+#include "font/nftr_layout.h"
 #include "font/nftr_font.h"
 
 namespace vireon {
 namespace {
 
-// Where the classic layout finds its fields. The three leading records are read back to
-// back from offset 0: a 16-byte file header, a 28-byte font-information record and a
-// 15-byte glyph-section header, so glyph records start at 59.
-constexpr std::int64_t kHeaderTagOffset = 0;
-constexpr std::int64_t kWidthOffsetField = 36;
-constexpr std::int64_t kMapOffsetField = 40;
-constexpr std::int64_t kGlyphSectionSizeField = 48;
-constexpr std::int64_t kCellWidthField = 52;
-constexpr std::int64_t kCellHeightField = 53;
-constexpr std::int64_t kGlyphByteSizeField = 54;
-constexpr std::int64_t kFirstRecordOffset = 59;
+// Where the classic layout finds its fields. It follows no offset to the leading blocks:
+// the font information is taken to be the short block right after the file header and
+// the glyph block to follow it, and the glyph records to start one byte before the end of
+// the glyph block's head (so at 59, not 60).
+constexpr std::int64_t kFontInformationAt = nftr::file_header::kSize;
+constexpr std::int64_t kGlyphBlockAt = kFontInformationAt + nftr::font_information::kShortSize;
+constexpr std::int64_t kHeaderTagOffset = nftr::file_header::kTag;
+constexpr std::int64_t kWidthOffsetField = kFontInformationAt + nftr::font_information::kWidthOffset;
+constexpr std::int64_t kMapOffsetField = kFontInformationAt + nftr::font_information::kMapOffset;
+constexpr std::int64_t kGlyphSectionSizeField = kGlyphBlockAt + nftr::block::kSize;
+constexpr std::int64_t kCellWidthField = kGlyphBlockAt + nftr::glyph_block::kCellWidth;
+constexpr std::int64_t kCellHeightField = kGlyphBlockAt + nftr::glyph_block::kCellHeight;
+constexpr std::int64_t kGlyphByteSizeField = kGlyphBlockAt + nftr::glyph_block::kCellSize;
+constexpr std::int64_t kFirstRecordOffset = kGlyphBlockAt + nftr::glyph_block::kHeadSize - 1;
+static_assert(kFirstRecordOffset == 59);
 
-// Offsets stored in the file point this many bytes past the start of the block they name.
-constexpr std::int64_t kOffsetBias = 8;
+constexpr std::int64_t kOffsetBias = nftr::kOffsetBias;
 
-constexpr std::int64_t kWidthHeadSize = 16;
-constexpr std::int64_t kWidthEntrySize = 3;
-constexpr std::int64_t kMapHeadSize = 22;
+constexpr std::int64_t kWidthHeadSize = nftr::width_block::kHeadSize;
+constexpr std::int64_t kWidthEntrySize = nftr::width_block::kEntrySize;
+
+// The classic reader takes the 16-bit value after a map block's head as part of it: the
+// first glyph (types 0 and 1) or the pair count (type 2).
+constexpr std::int64_t kMapFirstValueField = nftr::map_block::kHeadSize;
+constexpr std::int64_t kMapHeadSize = kMapFirstValueField + 2;
 
 // The classic count divides by the glyph size after taking 18 bytes of header.
 constexpr double kClassicGlyphHeaderBytes = 18.0;
 
-// A font larger than this is not a font; refusing it keeps a wrong choice in the file
-// dialog from loading gigabytes.
-constexpr std::uintmax_t kMaxFontFileBytes = 64u << 20;
 // No real font maps more codes than UTF-16 has code units many times over; a chain that
 // claims more is refused before it is expanded.
 constexpr std::int64_t kMaxMapPairs = 1 << 20;
@@ -45,9 +46,10 @@ constexpr std::int64_t kMaxMapPairs = 1 << 20;
 // Without the bound a file of one-byte records would become tens of millions of glyphs,
 // each with its own pattern: gigabytes, and a preview that never finishes.
 constexpr std::int64_t kMaxGlyphs = 1 << 16;
-// Blocks may overlap, so a chain is not bounded by the file's size over the block size;
-// real fonts have a few hundred at most.
-constexpr std::size_t kMaxMapBlocks = 1 << 16;
+// Map blocks after the first are followed until a next offset of 0; the first offset
+// always names a block, even when it is 0.
+constexpr nftr::ChainRules kMapChain{
+    .nextField = nftr::map_block::kNextOffset, .headSize = kMapHeadSize, .signedOffsets = true, .zeroFirstIsEmpty = false};
 
 std::string Hex(std::int64_t value) {
   std::ostringstream text;
@@ -129,9 +131,10 @@ class Reader {
     const std::int64_t at = std::int64_t{font.widthOffset} - kOffsetBias;
     if (font.widthOffset < kOffsetBias) return Fail("width section offset " + Hex(font.widthOffset) + " is below 8");
     if (!in_.Has(at, kWidthHeadSize)) return Fail("width section at " + Hex(at) + " lies beyond the end of the file");
-    font.widthFirstIndex = *in_.I16(at + 8);
-    font.widthLastIndex = *in_.I16(at + 10);
-    font.widthNextOffset = *in_.I32(at + 12);
+    // Only the first width block is read; its next offset is kept but not followed.
+    font.widthFirstIndex = *in_.I16(at + nftr::width_block::kFirstGlyph);
+    font.widthLastIndex = *in_.I16(at + nftr::width_block::kLastGlyph);
+    font.widthNextOffset = *in_.I32(at + nftr::width_block::kNextOffset);
     const std::int64_t count = RangeCount(font.widthFirstIndex, font.widthLastIndex);
     if (count < 0) {
       return Fail("width section at " + Hex(at) + " ends at index " + std::to_string(font.widthLastIndex) +
@@ -149,29 +152,33 @@ class Reader {
   }
 
   bool ReadMaps(NftrFont& font) {
-    std::set<std::int64_t> visited;
     std::int64_t pairsSoFar = 0;
-    std::int32_t offset = font.mapOffset;
-    do {
-      if (offset < kOffsetBias) return Fail("character map offset " + Hex(offset) + " is below 8");
-      const std::int64_t at = std::int64_t{offset} - kOffsetBias;
-      if (!visited.insert(at).second) return Fail("character map chain loops back to offset " + Hex(at));
-      if (visited.size() > kMaxMapBlocks) {
-        return Fail("the character map chain has more than " + std::to_string(kMaxMapBlocks) + " blocks");
-      }
-      if (!in_.Has(at, kMapHeadSize)) return Fail("character map at " + Hex(at) + " lies beyond the end of the file");
-
+    const nftr::ChainWalk walk = nftr::WalkChain(in_, font.mapOffset, kMapChain, [&](std::int64_t at) {
       CharMapBlock block;
-      block.firstCode = *in_.I16(at + 8);
-      block.lastCode = *in_.I16(at + 10);
-      block.mapType = *in_.I16(at + 12);
-      block.nextOffset = *in_.I32(at + 16);
-      block.firstValue = *in_.I16(at + 20);
+      block.firstCode = *in_.I16(at + nftr::map_block::kFirstCode);
+      block.lastCode = *in_.I16(at + nftr::map_block::kLastCode);
+      block.mapType = *in_.I16(at + nftr::map_block::kType);
+      block.nextOffset = *in_.I32(at + nftr::map_block::kNextOffset);
+      block.firstValue = *in_.I16(at + kMapFirstValueField);
       if (!ExpandMap(block, at, pairsSoFar)) return false;
       font.charMap.push_back(std::move(block));
-      offset = font.charMap.back().nextOffset;
-    } while (offset != 0);
-    return true;
+      return true;
+    });
+    switch (walk.stop) {
+      case nftr::ChainStop::End:
+        return true;
+      case nftr::ChainStop::BelowBias:
+        return Fail("character map offset " + Hex(walk.value) + " is below 8");
+      case nftr::ChainStop::Loop:
+        return Fail("character map chain loops back to offset " + Hex(walk.value));
+      case nftr::ChainStop::TooManyBlocks:
+        return Fail("the character map chain has more than " + std::to_string(kMapChain.maxBlocks) + " blocks");
+      case nftr::ChainStop::Beyond:
+        return Fail("character map at " + Hex(walk.value) + " lies beyond the end of the file");
+      case nftr::ChainStop::Refused:
+        return false;
+    }
+    return false;
   }
 
   bool ExpandMap(CharMapBlock& block, std::int64_t at, std::int64_t& pairsSoFar) {
@@ -237,23 +244,9 @@ Result<NftrFont> ReadNftrBytes(std::span<const std::uint8_t> bytes, const std::s
 }
 
 Result<NftrFont> ReadNftr(const std::string& path) {
-  std::error_code status;
-  if (std::filesystem::is_directory(path, status)) return Result<NftrFont>::Failure("Cannot open " + path + ": it is a folder");
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Result<NftrFont>::Failure("Cannot open " + path + ": " + std::strerror(errno));
-  file.seekg(0, std::ios::end);
-  const std::streamoff length = file.tellg();
-  if (length < 0) return Result<NftrFont>::Failure("Cannot read " + path + ": it is not a regular file");
-  if (static_cast<std::uintmax_t>(length) > kMaxFontFileBytes) {
-    return Result<NftrFont>::Failure("Invalid NFTR file " + path + ": " + std::to_string(length) +
-                                     " bytes is far larger than any font");
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  file.seekg(0, std::ios::beg);
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), length)) {
-    return Result<NftrFont>::Failure("Cannot read " + path + ": " + std::strerror(errno));
-  }
-  return ReadNftrBytes(bytes, path);
+  Result<std::vector<std::uint8_t>> bytes = ReadFontFile(path);
+  if (!bytes) return Result<NftrFont>::Failure(bytes.error());
+  return ReadNftrBytes(bytes.value(), path);
 }
 
 namespace {

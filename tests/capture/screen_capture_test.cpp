@@ -143,7 +143,7 @@ class ScreenCaptureTest : public QObject {
   void init() {
     f_ = std::make_unique<WindowFixture>();
     InstallScreenCapture(f_->window);
-    f_->window.State().font = MakeNftrFont(BlockLetters());
+    f_->window.State().SetFont(MakeNftrFont(BlockLetters()));
     f_->window.move(300, 100);
     f_->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f_->window));

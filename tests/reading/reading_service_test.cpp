@@ -197,7 +197,7 @@ TEST_F(ReadingServiceTest, AFontTheClassicReaderRefusesLeavesItsFontInPlace) {
   ReadingService& service = OpenedService();
   service.UseFont(OpenReadingFont(folder_.File("missing.nftr")));
 
-  EXPECT_TRUE(service.ClassicSession().font.IsLoaded());
+  EXPECT_TRUE(service.ClassicSession().Font().IsLoaded());
   EXPECT_EQ(service.ExactFont(), nullptr);
   EXPECT_NE(service.ExactProblem().find("missing.nftr"), std::string::npos);
 }

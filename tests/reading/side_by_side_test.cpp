@@ -9,6 +9,7 @@
 
 #include <sstream>
 
+#include "tests/support/ocr_run.h"
 #include "tests/tools/ocr_fixtures.h"
 #include "tests/workbench/window/window_fixture.h"
 #include "tools/ocr_command.h"
@@ -81,12 +82,12 @@ Outcome ReadWithTool(const WindowFixture& f, const QString& font, const QString&
                     .arg(selection.bottom()).toStdString(),
       "--json", "--marks", QFile::encodeName(marks).toStdString(),
       QFile::encodeName(picture).toStdString()};
-  std::ostringstream out, err;
-  if (ocr::RunCommandLine(arguments, out, err) != ocr::kExitSuccess) {
-    qWarning("vireon-ocr failed: %s", err.str().c_str());
+  const OcrRun run = RunOcr(arguments);
+  if (run.status != ocr::kExitSuccess) {
+    qWarning("vireon-ocr failed: %s", run.err.c_str());
     return {};
   }
-  const QJsonObject line = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
+  const QJsonObject line = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
   return {line[QStringLiteral("text")].toString(), PictureFile(marks)};
 }
 

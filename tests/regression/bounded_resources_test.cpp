@@ -135,7 +135,7 @@ TEST(BoundedRecognition, WholeEightKCaptureFinishesAndReadsItsText) {
   MemorySurface surface(kWidth, kHeight, PackColor(255, 255, 255));
   surface.SetPicture(std::move(capture));
   SessionState state;
-  state.font = testing::MakeNftrFont(letters);
+  state.SetFont(testing::MakeNftrFont(letters));
   MemoryText text;
   RunReport report;
   ASSERT_TRUE(RunRecognition(state, surface, text, 0, 0, ColorOrder::Normal, kWidth - 1, kHeight - 1, &report));

@@ -52,7 +52,7 @@ bool ReferenceRun(SessionState& state, PictureSurface& screenshot, TextHolder& t
   screenshot.Clear();
   const int left = std::min(anchorX, cornerX), right = std::max(anchorX, cornerX);
   const int top = std::min(anchorY, cornerY), bottom = std::max(anchorY, cornerY);
-  if (state.font.headerTag != "RTFN") return false;
+  if (state.Font().headerTag != "RTFN") return false;
   const RecognitionSettings settings = state.settings;
   const std::int32_t gap = settings.colorGap;
 
@@ -94,7 +94,7 @@ bool ReferenceRun(SessionState& state, PictureSurface& screenshot, TextHolder& t
   state.charBoxes = boxes;
 
   std::u16string output;
-  const int w = state.font.cellWidth;
+  const int w = state.Font().cellWidth;
   for (std::size_t i = 1; i < boxes.size(); ++i) {
     const CharBox& box = boxes[i];
     if (box.IsLineBreak()) {
@@ -116,13 +116,13 @@ bool ReferenceRun(SessionState& state, PictureSurface& screenshot, TextHolder& t
         }
       }
     }
-    for (std::size_t g = 1; g < state.font.glyphs.size(); ++g) {
-      const std::string& p = state.font.glyphs[g].bits;
+    for (std::size_t g = 1; g < state.Font().glyphs.size(); ++g) {
+      const std::string& p = state.Font().glyphs[g].bits;
       const bool match = !(p.empty() && s.empty()) && (s.find(p) != std::string::npos || p.find(s) != std::string::npos);
       if (!match) continue;
-      const std::int32_t pair = FindCodePair(state.font, static_cast<std::int32_t>(g) - 1);
+      const std::int32_t pair = FindCodePair(state.Font(), static_cast<std::int32_t>(g) - 1);
       if (pair != -1) {
-        const CodePair& found = (*state.font.charMap[static_cast<std::size_t>(state.font.hitBlock)].pairs)[static_cast<std::size_t>(pair)];
+        const CodePair& found = (*state.Font().charMap[static_cast<std::size_t>(state.Font().hitBlock)].pairs)[static_cast<std::size_t>(pair)];
         output += static_cast<char16_t>(static_cast<std::uint16_t>(found.code));
       }
       break;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tools/ocr_command.h"
+#include "tests/support/ocr_run.h"
 #include "tests/tools/ocr_fixtures.h"
 
 namespace vireon::ocr {
@@ -17,12 +18,6 @@ using testing::DrawText;
 using testing::ImageEncoding;
 using testing::kInk;
 using testing::kPaper;
-
-struct CommandRun {
-  int status;
-  std::string out;
-  std::string err;
-};
 
 struct Settings {
   int thickness;
@@ -59,12 +54,6 @@ class AutoSearchTest : public ::testing::Test {
     return path;
   }
 
-  CommandRun Ocr(std::vector<std::string> arguments) {
-    std::ostringstream out, err;
-    const int status = RunCommandLine(arguments, out, err);
-    return {status, out.str(), err.str()};
-  }
-
   testing::TempDir dir_;
   std::string font_ = dir_.File("font.nftr");
 };
@@ -78,7 +67,7 @@ TEST_P(AutoSearch, EndsAtTheFirstResultOrWithNothingFound) {
   arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
   arguments.push_back(image);
 
-  const CommandRun plain = Ocr(arguments);
+  const testing::OcrRun plain = testing::RunOcr(arguments);
   EXPECT_EQ(plain.status, kExitSuccess) << plain.err;
   EXPECT_EQ(plain.out, c.text);
   if (c.found) {
@@ -89,7 +78,7 @@ TEST_P(AutoSearch, EndsAtTheFirstResultOrWithNothingFound) {
   }
 
   arguments.insert(arguments.begin(), "--json");
-  const CommandRun json = Ocr(arguments);
+  const testing::OcrRun json = testing::RunOcr(arguments);
   ASSERT_EQ(json.status, kExitSuccess) << json.err;
   const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
   EXPECT_EQ(object["settings"].toObject(), QJsonObject({{"thickness", c.settings.thickness},
@@ -136,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AutoSearchTest, MarksAreThoseOfTheTrialItStoppedAtOrNone) {
   const std::vector<std::string> text = {"VIRE", "ON"};
   const std::vector<std::string> blank = {"    "};
-  const CommandRun run = Ocr({"--engine", "classic", "--auto", "normal", "--font", font_, "--marks",
+  const testing::OcrRun run = testing::RunOcr({"--engine", "classic", "--auto", "normal", "--font", font_, "--marks",
                               dir_.File("%n-marks.png"), Image("text", text, true), Image("blank", blank, false)});
   ASSERT_EQ(run.status, kExitSuccess) << run.err;
 

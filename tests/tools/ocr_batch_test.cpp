@@ -11,6 +11,7 @@
 
 #include "batch/character_table.h"
 #include "font/nftr_decoder.h"
+#include "tests/support/ocr_run.h"
 #include "tests/tools/ocr_fixtures.h"
 #include "tools/ocr_command.h"
 
@@ -20,12 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::DrawText;
 using testing::ImageEncoding;
-
-struct CommandRun {
-  int status;
-  std::string out;
-  std::string err;
-};
 
 class OcrBatch : public ::testing::Test {
  protected:
@@ -40,12 +35,6 @@ class OcrBatch : public ::testing::Test {
     return path.string();
   }
 
-  CommandRun Ocr(std::vector<std::string> arguments) {
-    std::ostringstream out, err;
-    const int status = RunCommandLine(arguments, out, err);
-    return {status, out.str(), err.str()};
-  }
-
   testing::TempDir dir_;
   std::string font_ = dir_.File("font.nftr");
 };
@@ -58,7 +47,7 @@ TEST_F(OcrBatch, FolderIsReadInNaturalOrderBesideFilesGivenByThemselves) {
   const std::string single = Picture("single.png", {"VI"});
   const std::string shots = dir_.File("shots");
 
-  const CommandRun run = Ocr({"--font", font_, single, shots});
+  const testing::OcrRun run = testing::RunOcr({"--font", font_, single, shots});
   EXPECT_EQ(run.status, kExitSuccess) << run.err;
   EXPECT_EQ(run.out, "==> " + single + " <==\nVI\n==> " + shots + "/scene1/shot1.bmp <==\nRE\n==> " + shots +
                          "/shot2.png <==\nNO\n==> " + shots + "/shot10.png <==\nON\n");
@@ -70,7 +59,7 @@ TEST_F(OcrBatch, UnreadablePicturesInAFolderAreReportedAndTheRestRead) {
   testing::WriteBytes(dir_.File("shots/a3.bmp"), {});
   Picture("shots/a4.png", {"ON"});
 
-  const CommandRun run = Ocr({"--font", font_, "--format", "tsv", dir_.File("shots")});
+  const testing::OcrRun run = testing::RunOcr({"--font", font_, "--format", "tsv", dir_.File("shots")});
   EXPECT_EQ(run.status, kExitInputFailed);
   EXPECT_EQ(run.out, "file\tline\ttext\n" + dir_.File("shots/a1.png") + "\t1\tVI\n" + dir_.File("shots/a4.png") +
                          "\t1\tON\n");
@@ -98,11 +87,11 @@ TEST_F(OcrBatch, ParallelJobsGiveTheSerialRunsOutputInInputOrder) {
       if (*unique) arguments.push_back(unique);
       arguments.push_back("--jobs");
       arguments.push_back("1");
-      const CommandRun serial = Ocr(arguments);
+      const testing::OcrRun serial = testing::RunOcr(arguments);
       ASSERT_EQ(serial.status, kExitInputFailed) << format << unique << serial.err;
       for (const char* jobs : {"2", "5"}) {
         arguments.back() = jobs;
-        const CommandRun parallel = Ocr(arguments);
+        const testing::OcrRun parallel = testing::RunOcr(arguments);
         EXPECT_EQ(parallel.status, serial.status) << format << unique << " --jobs " << jobs;
         EXPECT_EQ(parallel.out, serial.out) << format << unique << " --jobs " << jobs;
         EXPECT_EQ(parallel.err, serial.err) << format << unique << " --jobs " << jobs;
@@ -125,12 +114,12 @@ TEST_F(OcrBatch, FormatsWriteEachReadingTheirWay) {
   for (const auto& c : cases) {
     std::vector<std::string> arguments = {"--font", font_, picture};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    const CommandRun run = Ocr(arguments);
+    const testing::OcrRun run = testing::RunOcr(arguments);
     EXPECT_EQ(run.status, kExitSuccess) << c.name << ": " << run.err;
     EXPECT_EQ(run.out, c.out) << c.name;
   }
-  const CommandRun json = Ocr({"--font", font_, "--format", "json", picture});
-  EXPECT_EQ(json.out, Ocr({"--font", font_, "--json", picture}).out);
+  const testing::OcrRun json = testing::RunOcr({"--font", font_, "--format", "json", picture});
+  EXPECT_EQ(json.out, testing::RunOcr({"--font", font_, "--json", picture}).out);
   EXPECT_EQ(nlohmann::json::parse(json.out)["text"], "VIRE\r\nON\r\n");
 }
 
@@ -147,7 +136,7 @@ TEST_P(CodesFormat, WritesTheBytesTheFontsEncodingStores) {
   testing::TestFontCoded(GetParam().encodingByte, GetParam().codes).WriteTo(font_);
   const std::string picture = Picture("shot.png", {"VI*", "ON"});
   for (const char* engine : {"exact", "classic"}) {
-    const CommandRun run = Ocr({"--font", font_, "--engine", engine, "--format", "codes", picture});
+    const testing::OcrRun run = testing::RunOcr({"--font", font_, "--engine", engine, "--format", "codes", picture});
     EXPECT_EQ(run.status, kExitSuccess) << engine << ": " << run.err;
     EXPECT_EQ(run.out, GetParam().out) << engine;
   }
@@ -168,7 +157,7 @@ TEST_F(OcrBatch, UniqueLeavesOutRepeatsAndEmptyReadings) {
     Picture("shots/" + name, lines.empty() ? std::vector<std::string>{" "} : lines);
   }
   const std::string shots = dir_.File("shots");
-  const CommandRun run = Ocr({"--font", font_, "--unique", shots});
+  const testing::OcrRun run = testing::RunOcr({"--font", font_, "--unique", shots});
   EXPECT_EQ(run.status, kExitSuccess) << run.err;
   EXPECT_EQ(run.out, "==> " + shots + "/s1.png <==\nVI\n==> " + shots + "/s5.png <==\nON\n");
 }
@@ -178,7 +167,7 @@ TEST_F(OcrBatch, OutputDirMirrorsThePicturesWithOneTextFileEach) {
   Picture("shots/deep/b.bmp", {"RE", "ON"}, ImageEncoding::Bmp24);
   Picture("c.png", {"NO"});
   const std::string out = dir_.File("texts");
-  const CommandRun run = Ocr({"--font", font_, "--output-dir", out, dir_.File("shots"), dir_.File("c.png")});
+  const testing::OcrRun run = testing::RunOcr({"--font", font_, "--output-dir", out, dir_.File("shots"), dir_.File("c.png")});
   EXPECT_EQ(run.status, kExitSuccess) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(testing::ReadText(out + "/a.txt"), "VI\n");
@@ -189,14 +178,14 @@ TEST_F(OcrBatch, OutputDirMirrorsThePicturesWithOneTextFileEach) {
 TEST_F(OcrBatch, OutputDirRefusesTwoPicturesForOneTextFile) {
   Picture("shots/a.png", {"VI"});
   Picture("shots/a.bmp", {"VI"}, ImageEncoding::Bmp24);
-  const CommandRun run = Ocr({"--font", font_, "--output-dir", dir_.File("texts"), dir_.File("shots")});
+  const testing::OcrRun run = testing::RunOcr({"--font", font_, "--output-dir", dir_.File("texts"), dir_.File("shots")});
   EXPECT_EQ(run.status, kExitUsage);
   EXPECT_NE(run.err.find("would both write their text to"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(dir_.File("texts")));
 }
 
 TEST_F(OcrBatch, ExportTableWritesTheFontsCharacterMapWithoutNeedingPictures) {
-  const CommandRun text = Ocr({"--font", font_, "--export-table", dir_.File("font.tbl")});
+  const testing::OcrRun text = testing::RunOcr({"--font", font_, "--export-table", dir_.File("font.tbl")});
   EXPECT_EQ(text.status, kExitSuccess) << text.err;
   const Result<DecodedFont> font = DecodeNftrFile(font_);
   ASSERT_TRUE(font) << font.error();
@@ -206,7 +195,7 @@ TEST_F(OcrBatch, ExportTableWritesTheFontsCharacterMapWithoutNeedingPictures) {
   EXPECT_EQ(entries.back().code, 0xD800);
   EXPECT_TRUE(entries.back().placeholder);
 
-  const CommandRun json = Ocr({"--font", font_, "--json", "--export-table", dir_.File("font.json")});
+  const testing::OcrRun json = testing::RunOcr({"--font", font_, "--json", "--export-table", dir_.File("font.json")});
   EXPECT_EQ(json.status, kExitSuccess) << json.err;
   std::istringstream lines(testing::ReadText(dir_.File("font.json")));
   std::size_t count = 0;
@@ -218,7 +207,7 @@ TEST_F(OcrBatch, ExportTableWritesTheFontsCharacterMapWithoutNeedingPictures) {
 }
 
 TEST_F(OcrBatch, ExportTableThatCannotBeWrittenIsAFailure) {
-  const CommandRun run = Ocr({"--font", font_, "--export-table", dir_.File("font.nftr/table.tbl")});
+  const testing::OcrRun run = testing::RunOcr({"--font", font_, "--export-table", dir_.File("font.nftr/table.tbl")});
   EXPECT_EQ(run.status, kExitInputFailed);
   EXPECT_NE(run.err.find("cannot write the character table"), std::string::npos) << run.err;
 }

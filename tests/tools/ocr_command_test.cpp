@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tools/ocr_command.h"
+#include "tests/support/ocr_run.h"
 #include "tests/tools/ocr_fixtures.h"
 
 namespace vireon::ocr {
@@ -19,12 +20,6 @@ using testing::kInk;
 using testing::kPaper;
 
 const std::vector<std::string> kTwoLines = {"VIRE", "ON"};
-
-struct CommandRun {
-  int status;
-  std::string out;
-  std::string err;
-};
 
 QJsonObject ParseJson(const std::string& line) {
   QJsonParseError error;
@@ -51,18 +46,12 @@ class OcrCommand : public ::testing::Test {
     return path;
   }
 
-  CommandRun Ocr(std::vector<std::string> arguments) {
-    std::ostringstream out, err;
-    const int status = RunCommandLine(arguments, out, err);
-    return {status, out.str(), err.str()};
-  }
-
   testing::TempDir dir_;
   std::string font_ = dir_.File("font.nftr");
 };
 
 TEST_F(OcrCommand, PrintsTheTextOfOneImage) {
-  const CommandRun run = Ocr({"--font", font_, Image("shot.bmp")});
+  const testing::OcrRun run = testing::RunOcr({"--font", font_, Image("shot.bmp")});
   EXPECT_EQ(run.status, kExitSuccess);
   EXPECT_EQ(run.out, "VIRE\nON\n");
   EXPECT_EQ(run.err, "");
@@ -71,7 +60,7 @@ TEST_F(OcrCommand, PrintsTheTextOfOneImage) {
 TEST_F(OcrCommand, ClassicJsonReportsTextBoxesAndMarks) {
   const std::string image = Image("shot.bmp");
   const Picture picture = DrawText(kTwoLines);
-  const CommandRun run = Ocr({"--json", "--engine", "classic", "--font", font_, image});
+  const testing::OcrRun run = testing::RunOcr({"--json", "--engine", "classic", "--font", font_, image});
   ASSERT_EQ(run.status, kExitSuccess) << run.err;
   ASSERT_EQ(Lines(run.out).size(), 1u);
 
@@ -108,11 +97,11 @@ TEST_F(OcrCommand, ClassicJsonReportsTextBoxesAndMarks) {
 TEST_F(OcrCommand, SeveralImagesEachFollowTheirHeader) {
   const std::string first = Image("first.bmp", {"VIRE"});
   const std::string second = Image("second.png", {"ON", "CHE"}, ImageEncoding::Png);
-  const CommandRun plain = Ocr({"--font", font_, first, second});
+  const testing::OcrRun plain = testing::RunOcr({"--font", font_, first, second});
   EXPECT_EQ(plain.status, kExitSuccess);
   EXPECT_EQ(plain.out, "==> " + first + " <==\nVIRE\n==> " + second + " <==\nON\nCHE\n");
 
-  const CommandRun json = Ocr({"--font", font_, "--json", first, second});
+  const testing::OcrRun json = testing::RunOcr({"--font", font_, "--json", first, second});
   const auto lines = Lines(json.out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(ParseJson(lines[0])["file"].toString().toStdString(), first);
@@ -143,7 +132,7 @@ TEST_P(BadImages, AreReportedAndTheOthersStillRead) {
   const std::string first = Image("first.bmp", {"VIRE"});
   const std::string last = Image("last.bmp", {"ON"});
 
-  const CommandRun run = Ocr({"--font", font_, first, bad, last});
+  const testing::OcrRun run = testing::RunOcr({"--font", font_, first, bad, last});
   EXPECT_EQ(run.status, kExitInputFailed);
   EXPECT_EQ(run.out, "==> " + first + " <==\nVIRE\n==> " + last + " <==\nON\n");
   EXPECT_NE(run.err.find("\"" + bad + "\""), std::string::npos) << run.err;
@@ -192,7 +181,7 @@ TEST_P(BadFonts, StopWithAClearError) {
   }
   const std::string image = Image("shot.bmp");
   for (const auto& [engine, reason] : {std::pair{"classic", c.classicReason}, std::pair{"exact", c.exactReason}}) {
-    const CommandRun run = Ocr({"--engine", engine, "--font", font, image});
+    const testing::OcrRun run = testing::RunOcr({"--engine", engine, "--font", font, image});
     EXPECT_EQ(run.status, kExitInputFailed) << engine;
     EXPECT_EQ(run.out, "") << engine;
     EXPECT_NE(run.err.find(font), std::string::npos) << run.err;
@@ -226,7 +215,7 @@ TEST_F(OcrCommand, UsageErrorsShowTheUsageAndReadNothing) {
            {"--font", font_, "--thickness", "9", image},
            {"--font", "no-such-font.nftr", "--rect", "1,2", image},
        }) {
-    const CommandRun run = Ocr(arguments);
+    const testing::OcrRun run = testing::RunOcr(arguments);
     EXPECT_EQ(run.status, kExitUsage);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("vireon-ocr: ", 0), 0u) << run.err;
@@ -236,7 +225,7 @@ TEST_F(OcrCommand, UsageErrorsShowTheUsageAndReadNothing) {
 }
 
 TEST_F(OcrCommand, HelpGoesToStandardOutput) {
-  const CommandRun run = Ocr({"--help"});
+  const testing::OcrRun run = testing::RunOcr({"--help"});
   EXPECT_EQ(run.status, kExitSuccess);
   EXPECT_EQ(run.out, UsageText());
   EXPECT_EQ(run.err, "");
@@ -250,9 +239,9 @@ std::string EncodingName(const ::testing::TestParamInfo<ImageEncoding>& encoding
 class Encodings : public OcrCommand, public ::testing::WithParamInterface<ImageEncoding> {};
 
 TEST_P(Encodings, ReadTheSameAsA24BitBitmap) {
-  const CommandRun reference = Ocr({"--json", "--font", font_, Image("reference.bmp")});
+  const testing::OcrRun reference = testing::RunOcr({"--json", "--font", font_, Image("reference.bmp")});
   const std::string name = GetParam() == ImageEncoding::Png ? "shot.png" : "shot.bmp";
-  const CommandRun run = Ocr({"--json", "--font", font_, Image(name, kTwoLines, GetParam())});
+  const testing::OcrRun run = testing::RunOcr({"--json", "--font", font_, Image(name, kTwoLines, GetParam())});
   ASSERT_EQ(run.status, kExitSuccess) << run.err;
   QJsonObject expected = ParseJson(reference.out);
   QJsonObject actual = ParseJson(run.out);
@@ -277,7 +266,7 @@ TEST_F(OcrCommand, RectSelectsAsADragInEitherDirection) {
   const std::string up = std::to_string(right) + "," + std::to_string(bottom) + ",0,11";
   for (const char* engine : {"classic", "exact"}) {
     for (const std::string& rect : {down, up}) {
-      const CommandRun run = Ocr({"--json", "--engine", engine, "--font", font_, "--rect", rect, image});
+      const testing::OcrRun run = testing::RunOcr({"--json", "--engine", engine, "--font", font_, "--rect", rect, image});
       const QJsonObject object = ParseJson(run.out);
       EXPECT_EQ(object["text"].toString(), QString("ON\r\n")) << engine << " " << rect;
       EXPECT_EQ(object["rect"].toArray(), QJsonArray({0, 11, right, bottom})) << engine << " " << rect;
@@ -290,9 +279,9 @@ TEST_F(OcrCommand, RectBeyondTheImageReadsOutsidePixels) {
   const Picture picture = DrawText(kTwoLines);
   const std::string inside = "0,0," + std::to_string(picture.width - 1) + "," + std::to_string(picture.height - 1);
   const std::string beyond = "0,0," + std::to_string(picture.width + 4) + "," + std::to_string(picture.height - 1);
-  EXPECT_EQ(Ocr({"--engine", "classic", "--font", font_, "--rect", inside, image}).out, "VIRE\nON\n");
+  EXPECT_EQ(testing::RunOcr({"--engine", "classic", "--font", font_, "--rect", inside, image}).out, "VIRE\nON\n");
   // Outside pixels read -1, the lowest colour, so they are the ink: every row has ink.
-  const CommandRun run = Ocr({"--json", "--engine", "classic", "--font", font_, "--rect", beyond, image});
+  const testing::OcrRun run = testing::RunOcr({"--json", "--engine", "classic", "--font", font_, "--rect", beyond, image});
   EXPECT_EQ(run.status, kExitSuccess);
   const QJsonObject object = ParseJson(run.out);
   EXPECT_EQ(object["text"].toString(), QString(""));
@@ -304,27 +293,27 @@ TEST_F(OcrCommand, ExactTakesPixelsBeyondTheImageAsBackground) {
   // The farthest selection allowed: the reader must not read (or allocate) all of it.
   const std::string limit = std::to_string(kMaxCoordinate);
   const std::string farthest = "-" + limit + ",-" + limit + "," + limit + "," + limit;
-  const CommandRun run = Ocr({"--json", "--font", font_, "--rect", farthest, image});
+  const testing::OcrRun run = testing::RunOcr({"--json", "--font", font_, "--rect", farthest, image});
   ASSERT_EQ(run.status, kExitSuccess) << run.err;
   const QJsonObject object = ParseJson(run.out);
   EXPECT_EQ(object["text"].toString(), QString("VIRE\r\nON\r\n"));
   EXPECT_EQ(object["rect"].toArray(), QJsonArray({-kMaxCoordinate, -kMaxCoordinate, kMaxCoordinate, kMaxCoordinate}));
 
   const std::string away = "100,100,200,200";
-  EXPECT_EQ(ParseJson(Ocr({"--json", "--font", font_, "--rect", away, image}).out)["text"].toString(), QString(""));
+  EXPECT_EQ(ParseJson(testing::RunOcr({"--json", "--font", font_, "--rect", away, image}).out)["text"].toString(), QString(""));
 }
 
 TEST_F(OcrCommand, SettingsReachTheRun) {
   const std::string path = dir_.File("light-on-dark.bmp");
   testing::WriteImage(DrawText(kTwoLines, kPaper, kInk), ImageEncoding::Bmp24, path);
   // The lowest colour is the background now, so only the reversed check finds the text.
-  EXPECT_EQ(Ocr({"--engine", "classic", "--font", font_, path}).out, "");
-  EXPECT_EQ(Ocr({"--engine", "classic", "--font", font_, "--reversed", path}).out, "VIRE\nON\n");
+  EXPECT_EQ(testing::RunOcr({"--engine", "classic", "--font", font_, path}).out, "");
+  EXPECT_EQ(testing::RunOcr({"--engine", "classic", "--font", font_, "--reversed", path}).out, "VIRE\nON\n");
   // Three ink colours out of two listed: every pixel counts as ink and nothing is read.
-  EXPECT_EQ(Ocr({"--engine", "classic", "--font", font_, "--reversed", "--color-count", "3", path}).out, "");
+  EXPECT_EQ(testing::RunOcr({"--engine", "classic", "--font", font_, "--reversed", "--color-count", "3", path}).out, "");
 
   const QJsonObject settings =
-      ParseJson(Ocr({"--json", "--font", font_, "--thickness", "4", "--color-gap", "small", "--color-count", "2",
+      ParseJson(testing::RunOcr({"--json", "--font", font_, "--thickness", "4", "--color-gap", "small", "--color-count", "2",
                      "--reversed", "--engine", "classic", path})
                     .out)["settings"]
           .toObject();
@@ -335,7 +324,7 @@ TEST_F(OcrCommand, ClassicMarksShowTheInkInTheMarkColour) {
   const std::string first = Image("first.bmp", {"VIRE"});
   const std::string second = Image("second.png", {"ON", "CHE"}, ImageEncoding::Png);
   std::filesystem::create_directory(dir_.File("marks"));
-  const CommandRun run = Ocr({"--json", "--engine", "classic", "--font", font_, "--marks",
+  const testing::OcrRun run = testing::RunOcr({"--json", "--engine", "classic", "--font", font_, "--marks",
                               dir_.File("marks/%n-marks.png"), first, second});
   ASSERT_EQ(run.status, kExitSuccess) << run.err;
 
@@ -366,7 +355,7 @@ TEST_F(OcrCommand, ClassicMarksShowTheInkInTheMarkColour) {
 
 TEST_F(OcrCommand, AMarksFileThatCannotBeWrittenIsAFailure) {
   const std::string marks = dir_.File("no-such-folder/marks.png");
-  const CommandRun run = Ocr({"--font", font_, "--marks", marks, Image("shot.bmp")});
+  const testing::OcrRun run = testing::RunOcr({"--font", font_, "--marks", marks, Image("shot.bmp")});
   EXPECT_EQ(run.status, kExitInputFailed);
   EXPECT_EQ(run.out, "VIRE\nON\n");
   EXPECT_NE(run.err.find("cannot write marks \"" + marks + "\""), std::string::npos) << run.err;
@@ -375,11 +364,11 @@ TEST_F(OcrCommand, AMarksFileThatCannotBeWrittenIsAFailure) {
 TEST_F(OcrCommand, ALoneSurrogateSurvivesInJson) {
   const std::string image = Image("odd.bmp", {"O*"});
   for (const char* engine : {"classic", "exact"}) {
-    const CommandRun json = Ocr({"--json", "--engine", engine, "--font", font_, image});
+    const testing::OcrRun json = testing::RunOcr({"--json", "--engine", engine, "--font", font_, image});
     EXPECT_NE(json.out.find(R"("text":"O\ud800\r\n")"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find(R"("code":55296)"), std::string::npos) << json.out;
     // Plain text is UTF-8, which has no form for half a pair.
-    EXPECT_EQ(Ocr({"--engine", engine, "--font", font_, image}).out, "O\xEF\xBF\xBD\n") << engine;
+    EXPECT_EQ(testing::RunOcr({"--engine", engine, "--font", font_, image}).out, "O\xEF\xBF\xBD\n") << engine;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "reading/marks.h"
 #include "tools/ocr_command.h"
+#include "tests/support/ocr_run.h"
 #include "tests/tools/ocr_fixtures.h"
 
 namespace vireon::ocr {
@@ -27,12 +28,6 @@ using testing::kPaper;
 int CellX(int column) { return 2 + 7 * column; }
 int CellY(int line) { return 2 + 10 * line; }
 
-struct CommandRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 class ExactEngine : public ::testing::Test {
  protected:
   std::string Font(const testing::NftrBuilder& builder, const std::string& name = "font.nftr") {
@@ -47,15 +42,9 @@ class ExactEngine : public ::testing::Test {
     return path;
   }
 
-  CommandRun Ocr(std::vector<std::string> arguments) {
-    std::ostringstream out, err;
-    const int status = RunCommandLine(arguments, out, err);
-    return {status, out.str(), err.str()};
-  }
-
   QJsonObject Json(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "--json");
-    const CommandRun run = Ocr(arguments);
+    const testing::OcrRun run = testing::RunOcr(arguments);
     EXPECT_EQ(run.status, kExitSuccess) << run.err;
     return QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
   }
@@ -66,12 +55,12 @@ class ExactEngine : public ::testing::Test {
 TEST_F(ExactEngine, ReadsTheDrawnTextWithItsSpaces) {
   const std::string font = Font(testing::TestFont());
   const std::string image = Image("shot.bmp", {"VIRE ON", "CHE  NO"});
-  const CommandRun run = Ocr({"--font", font, image});
+  const testing::OcrRun run = testing::RunOcr({"--font", font, image});
   EXPECT_EQ(run.status, kExitSuccess);
   EXPECT_EQ(run.out, "VIRE ON\nCHE  NO\n");
   EXPECT_EQ(run.err, "");
   // The classic engine has no spaces: blank columns only part characters.
-  EXPECT_EQ(Ocr({"--engine", "classic", "--font", font, image}).out, "VIREON\nCHENO\n");
+  EXPECT_EQ(testing::RunOcr({"--engine", "classic", "--font", font, image}).out, "VIREON\nCHENO\n");
 }
 
 // What one character of the JSON must hold.
@@ -145,7 +134,7 @@ TEST_F(ExactEngine, AMissingGlyphIsAPlaceholderMarkedApart) {
   const std::string image = Image("shot.bmp", {"VIRE"});
   const std::string marks = dir_.File("marks.png");
 
-  const CommandRun plain = Ocr({"--font", font, image});
+  const testing::OcrRun plain = testing::RunOcr({"--font", font, image});
   EXPECT_EQ(plain.status, kExitSuccess);
   EXPECT_EQ(plain.out, "VI\xEF\xBF\xBD" "E\n");
 
@@ -186,7 +175,7 @@ TEST_F(ExactEngine, AMissingGlyphIsAPlaceholderMarkedApart) {
 TEST_F(ExactEngine, WithoutASelectionReadsEveryBlockInReadingOrder) {
   const std::string font = Font(testing::TestFont());
   const std::string image = Image("screen.bmp", {"VIRE ON", "", "", "", "CHE             NO"});
-  EXPECT_EQ(Ocr({"--font", font, image}).out, "VIRE ON\n\nCHE\n\nNO\n");
+  EXPECT_EQ(testing::RunOcr({"--font", font, image}).out, "VIRE ON\n\nCHE\n\nNO\n");
 
   const QJsonObject object = Json({"--font", font, image});
   EXPECT_EQ(object["text"].toString(), QString::fromStdU16String(u"VIRE ON\r\n\r\nCHE\r\n\r\nNO\r\n"));
@@ -213,7 +202,7 @@ TEST_F(ExactEngine, RefusesCellsTallerThanItReads) {
   testing::NftrBuilder builder;
   builder.Cell(8, 65).Glyph({"", "..##....", "..##...."}).MapScan({{u'A', 0}});
   const std::string font = Font(builder);
-  const CommandRun run = Ocr({"--font", font, Image("shot.bmp", {"ON"})});
+  const testing::OcrRun run = testing::RunOcr({"--font", font, Image("shot.bmp", {"ON"})});
   EXPECT_EQ(run.status, kExitInputFailed);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("up to 64 rows"), std::string::npos) << run.err;

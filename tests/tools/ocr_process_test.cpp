@@ -2,35 +2,18 @@
 // the exit status and the two output streams of main.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/support/ocr_run.h"
 #include "tests/tools/ocr_fixtures.h"
 
 namespace {
 
+using vireon::testing::OcrRun;
 using vireon::testing::ReadText;
-
-struct Process {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 class OcrProcess : public ::testing::Test {
  protected:
@@ -40,40 +23,33 @@ class OcrProcess : public ::testing::Test {
                                 dir_.File("shot.bmp"));
   }
 
-  // `environment` goes before the program as env(1) arguments: "-u", "NAME" first, then "NAME=value".
-  Process Execute(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
-    std::string command = "env";
-    for (const std::string& setting : environment) command += " " + Quoted(setting);
-    command += " " + Quoted(VIREON_OCR_PROGRAM);
-    for (const std::string& argument : arguments) command += " " + Quoted(argument);
-    command += " >" + Quoted(dir_.File("out")) + " 2>" + Quoted(dir_.File("err")) + " </dev/null";
-    const int raw = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(raw)) << command;
-    return {WEXITSTATUS(raw), ReadText(dir_.File("out")), ReadText(dir_.File("err"))};
+  // `environment` as env(1) takes it: "-u", "NAME" removes a variable, "NAME=value" sets one.
+  static OcrRun Execute(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
+    return vireon::testing::RunOcrProcess(VIREON_OCR_PROGRAM, arguments, environment);
   }
 
   vireon::testing::TempDir dir_;
 };
 
 TEST_F(OcrProcess, ReadsTheTextAndExitsWithZero) {
-  const Process run = Execute({"--font", dir_.File("font.nftr"), dir_.File("shot.bmp")});
+  const OcrRun run = Execute({"--font", dir_.File("font.nftr"), dir_.File("shot.bmp")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "VIRE\nON\n");
   EXPECT_EQ(run.err, "");
 }
 
 TEST_F(OcrProcess, JoinLinesWritesEachTextAsOneLine) {
-  const Process plain = Execute({"--font", dir_.File("font.nftr"), "--join-lines", dir_.File("shot.bmp")});
+  const OcrRun plain = Execute({"--font", dir_.File("font.nftr"), "--join-lines", dir_.File("shot.bmp")});
   EXPECT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.out, "VIRE ON\n");
-  const Process json =
+  const OcrRun json =
       Execute({"--font", dir_.File("font.nftr"), "--join-lines", "--format", "json", dir_.File("shot.bmp")});
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_NE(json.out.find(R"("text":"VIRE ON\r\n")"), std::string::npos) << json.out;
 }
 
 TEST_F(OcrProcess, ExitsWithOneWhenAnImageCannotBeRead) {
-  const Process run = Execute({"--font", dir_.File("font.nftr"), dir_.File("gone.bmp"), dir_.File("shot.bmp")});
+  const OcrRun run = Execute({"--font", dir_.File("font.nftr"), dir_.File("gone.bmp"), dir_.File("shot.bmp")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "==> " + dir_.File("shot.bmp") + " <==\nVIRE\nON\n");
   EXPECT_NE(run.err.find("gone.bmp\": no such file"), std::string::npos) << run.err;
@@ -81,14 +57,14 @@ TEST_F(OcrProcess, ExitsWithOneWhenAnImageCannotBeRead) {
 
 TEST_F(OcrProcess, ExitsWithOneForABrokenFont) {
   vireon::testing::WriteBytes(dir_.File("broken.nftr"), {'R', 'T', 'F', 'N', 0, 1, 2});
-  const Process run = Execute({"--font", dir_.File("broken.nftr"), dir_.File("shot.bmp")});
+  const OcrRun run = Execute({"--font", dir_.File("broken.nftr"), dir_.File("shot.bmp")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("Invalid NFTR file"), std::string::npos) << run.err;
 }
 
 TEST_F(OcrProcess, ExitsWithTwoForAUsageError) {
-  const Process run = Execute({"--font", dir_.File("font.nftr"), "--color-gap", "huge", dir_.File("shot.bmp")});
+  const OcrRun run = Execute({"--font", dir_.File("font.nftr"), "--color-gap", "huge", dir_.File("shot.bmp")});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("--color-gap"), std::string::npos);
@@ -105,7 +81,7 @@ class WatchWithoutScreen : public OcrProcess, public ::testing::WithParamInterfa
 
 // Where no X11 screen can be read, the watch says why in one line and ends at once.
 TEST_P(WatchWithoutScreen, SaysWhyInOneLineAndExitsWithOne) {
-  const Process run = Execute({"--font", dir_.File("font.nftr"), "--watch", "0,0,100,50", "--websocket", "1"},
+  const OcrRun run = Execute({"--font", dir_.File("font.nftr"), "--watch", "0,0,100,50", "--websocket", "1"},
                               GetParam().environment);
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, "");
@@ -146,42 +122,12 @@ class OcrProgress : public OcrProcess {
     }
   }
 
-  // Runs the tool with standard error on a pseudo-terminal and standard output to a file;
-  // returns what the terminal showed.
+  // Standard error on a pseudo-terminal, standard output to the file "out"; returns what
+  // the terminal showed.
   std::string ExecuteOnTerminal(const std::vector<std::string>& arguments, int& status) {
-    const std::string outPath = dir_.File("out");
-    std::vector<std::string> argv = {VIREON_OCR_PROGRAM};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> pointers;
-    for (std::string& argument : argv) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-
-    int terminal = -1;
-    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (child == 0) {
-      const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(127);
-      execv(pointers[0], pointers.data());
-      _exit(127);
-    }
-    EXPECT_GT(child, 0);
-    std::string shown;
-    char buffer[4096];
-    for (;;) {
-      const ssize_t count = read(terminal, buffer, sizeof buffer);
-      if (count > 0) {
-        shown.append(buffer, static_cast<std::size_t>(count));
-      } else if (count < 0 && errno == EINTR) {
-        continue;
-      } else {
-        break;  // the child closed the terminal: EIO on Linux
-      }
-    }
-    close(terminal);
-    int raw = 0;
-    waitpid(child, &raw, 0);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return shown;
+    const OcrRun run = vireon::testing::RunOcrOnTerminal(VIREON_OCR_PROGRAM, arguments, dir_.File("out"));
+    status = run.status;
+    return run.err;
   }
 };
 
@@ -199,8 +145,8 @@ TEST_F(OcrProgress, ShowsABarOnATerminalAndTakesItAwayAtTheEnd) {
   EXPECT_EQ(ReadText(dir_.File("out")).find("pictures"), std::string::npos);
 }
 
-TEST_F(OcrProgress, ShowsNothingExtraWhenStandardErrorIsAFile) {
-  const Process run = Execute({"--font", dir_.File("font.nftr"), dir_.File("shots")});
+TEST_F(OcrProgress, ShowsNothingExtraWhenStandardErrorIsNoTerminal) {
+  const OcrRun run = Execute({"--font", dir_.File("font.nftr"), dir_.File("shots")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tests/recognition/exact/exact_fixtures.h"
+#include "tests/support/unifont_check.h"
 #include "tests/support/nftr_builder.h"
 #include "tests/support/video_writer.h"
 #include "tests/video/recorded_scenes.h"
@@ -104,7 +105,7 @@ class LosslessRecordingTest : public ::testing::TestWithParam<Case> {};
 // The drawing says when each text appeared and went; a sampled reading can see it at most
 // one sampled frame late.
 TEST_P(LosslessRecordingTest, GivesEachTextOnceWithItsTimes) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "GNU Unifont is not installed";
+  ASSERT_TRUE(testing::UnifontInstalled());
   const Case& testCase = GetParam();
   testing::TempDir folder;
   const auto transcript = Transcribe(testCase, Record(folder.path(), testCase));
@@ -137,7 +138,7 @@ class LossyRecordingTest : public ::testing::TestWithParam<Case> {};
 // Lossy recordings go through the exact engine's tolerant reading: the character error
 // rate of the texts against the drawing stays within 1%, and is shown.
 TEST_P(LossyRecordingTest, IsReadToTheEndAndItsErrorRateIsShown) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "GNU Unifont is not installed";
+  ASSERT_TRUE(testing::UnifontInstalled());
   if (!testing::CanEncode(VideoCodec::H264)) GTEST_SKIP() << "libavcodec has no H.264 encoder";
   const Case& testCase = GetParam();
   testing::TempDir folder;

@@ -35,7 +35,7 @@ void PullIn(std::int32_t& first, std::int32_t& last, std::int32_t lowest, std::i
 void Replay(const RunMemo::Outcome& done, SessionState& state, PictureSurface& screenshot, TextHolder& text) {
   state.charBoxes = done.boxes;
   for (const RunMemo::Mark& mark : done.marks) screenshot.SetPixel(mark.x, mark.y, mark.color);
-  if (done.hitBlockSet) state.font.hitBlock = done.hitBlock;
+  if (done.hitBlockSet) state.SetHitBlock(done.hitBlock);
   text.SetText(done.text);
 }
 
@@ -45,7 +45,7 @@ void Replay(const RunMemo::Outcome& done, SessionState& state, PictureSurface& s
 void RunWithMemo(SessionState& state, RunMemo& memo, PictureSurface& screenshot, TextHolder& text,
                  const ClassicRect& rect, ColorOrder order, const GlyphMatcher& search, RunReport* report) {
   const RecognitionSettings& settings = state.settings;
-  if (const RunMemo::Outcome* done = memo.Find(screenshot, state.fontGeneration, rect, settings, order)) {
+  if (const RunMemo::Outcome* done = memo.Find(screenshot, state.FontGeneration(), rect, settings, order)) {
     memo.CountReplay();
     Replay(*done, state, screenshot, text);
     if (report) {
@@ -58,7 +58,7 @@ void RunWithMemo(SessionState& state, RunMemo& memo, PictureSurface& screenshot,
   RunMemo::Outcome outcome;
   outcome.colors = memo.SortedCensus(screenshot, rect, settings.colorGap);
   std::optional<RunMemo::Signature> ink = memo.InkSignature(screenshot, rect, outcome.colors, order, settings);
-  if (ink) ink->push_back(static_cast<std::int64_t>(state.fontGeneration));
+  if (ink) ink->push_back(static_cast<std::int64_t>(state.FontGeneration()));
   if (const std::vector<CharBox>* boxes = ink ? memo.FindBoxes(*ink) : nullptr) {
     outcome.boxes = *boxes;
   } else {
@@ -77,14 +77,14 @@ void RunWithMemo(SessionState& state, RunMemo& memo, PictureSurface& screenshot,
     outcome.hitBlockSet = same->hitBlockSet;
   } else {
     MarkRecorder recorder(screenshot);
-    const std::int32_t hitBlockBefore = state.font.hitBlock;
-    state.font.hitBlock = -1;
-    outcome.text = AssembleText(state.font, outcome.boxes, settings.colorGap, recorder, search, &outcome.records);
-    outcome.hitBlockSet = state.font.hitBlock != -1;
+    const std::int32_t hitBlockBefore = state.Font().hitBlock;
+    state.SetHitBlock(-1);
+    outcome.text = AssembleText(state.Font(), outcome.boxes, settings.colorGap, recorder, search, &outcome.records);
+    outcome.hitBlockSet = state.Font().hitBlock != -1;
     if (outcome.hitBlockSet) {
-      outcome.hitBlock = state.font.hitBlock;
+      outcome.hitBlock = state.Font().hitBlock;
     } else {
-      state.font.hitBlock = hitBlockBefore;
+      state.SetHitBlock(hitBlockBefore);
     }
     outcome.marks = recorder.TakeMarks();
     state.charBoxes = outcome.boxes;
@@ -95,7 +95,7 @@ void RunWithMemo(SessionState& state, RunMemo& memo, PictureSurface& screenshot,
     report->colors = outcome.colors;
     report->records = outcome.records;
   }
-  memo.Store(screenshot, state.fontGeneration, rect, settings, order, std::move(outcome));
+  memo.Store(screenshot, state.FontGeneration(), rect, settings, order, std::move(outcome));
 }
 
 }  // namespace
@@ -137,11 +137,11 @@ bool RunRecognition(SessionState& state, PictureSurface& screenshot, TextHolder&
   const ClassicRect rect =
       NormaliseRectangle(anchorX, anchorY, cornerX, cornerY, screenshot.ScaleWidth(), screenshot.ScaleHeight());
   if (report) *report = RunReport{rect, {}, {}};
-  if (!state.font.IsLoaded()) return false;
+  if (!state.Font().IsLoaded()) return false;
 
   const RecognitionSettings settings = state.settings;
-  const ReferenceGlyphMatcher reference(state.font);
-  const GlyphMatcher& search = matcher ? *matcher : state.matcher ? *state.matcher : reference;
+  const ReferenceGlyphMatcher reference(state.Font());
+  const GlyphMatcher& search = matcher ? *matcher : state.Matcher() ? *state.Matcher() : reference;
   if (state.memo != nullptr) {
     RunWithMemo(state, *state.memo, screenshot, text, rect, order, search, report);
   } else {
@@ -153,7 +153,7 @@ bool RunRecognition(SessionState& state, PictureSurface& screenshot, TextHolder&
       state.charBoxes = SegmentBoxes(pixels, colors, order, settings);
     }
     std::vector<RecordOutcome>* outcomes = report ? &report->records : nullptr;
-    text.SetText(AssembleText(state.font, state.charBoxes, settings.colorGap, screenshot, search, outcomes));
+    text.SetText(AssembleText(state.Font(), state.charBoxes, settings.colorGap, screenshot, search, outcomes));
     if (report) report->colors = std::move(colors);
   }
 

@@ -46,7 +46,8 @@ struct RunReport {
 // Returns false, with the text, the box list and the last corner untouched, when no font is
 // loaded (header tag other than "RTFN"); the marks are cleared all the same. `report`, when
 // given, receives the rectangle in both cases and the census and the records on success.
-// `matcher` defaults to the reference matcher over state.font.
+// `matcher` defaults to the session's glyph index, or to the reference matcher over the
+// session's font while it has none.
 bool RunRecognition(SessionState& state, PictureSurface& screenshot, TextHolder& text, float anchorX, float anchorY,
                     ColorOrder order, float cornerX, float cornerY, RunReport* report = nullptr,
                     const GlyphMatcher* matcher = nullptr);

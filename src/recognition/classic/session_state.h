@@ -34,19 +34,25 @@ struct CharBox {
 class RunMemo;
 
 // The main window's state for the life of the program.
-struct SessionState {
-  // Replaces the font and builds its glyph index. Code that assigns `font` directly leaves
-  // `matcher` empty, and runs then try every glyph in turn.
+class SessionState {
+ public:
+  // Replaces the font and builds its glyph index. The only way to change the font, so the
+  // index and the generation always belong to the font in use.
   void SetFont(NftrFont loaded) {
-    loaded.hitBlock = font.hitBlock;  // the last hit's block outlives a font change
-    font = std::move(loaded);
-    matcher = std::make_shared<IndexedGlyphMatcher>(font);
-    ++fontGeneration;
+    loaded.hitBlock = font_.hitBlock;  // the last hit's block outlives a font change
+    font_ = std::move(loaded);
+    matcher_ = std::make_shared<IndexedGlyphMatcher>(font_);
+    ++fontGeneration_;
   }
 
-  NftrFont font;
-  std::shared_ptr<const GlyphMatcher> matcher;  // built for `font` by SetFont
-  std::uint64_t fontGeneration = 0;
+  const NftrFont& Font() const { return font_; }
+  // The glyph index of Font(); empty until the first SetFont.
+  const std::shared_ptr<const GlyphMatcher>& Matcher() const { return matcher_; }
+  // Counts SetFont calls, so remembered work never serves another font.
+  std::uint64_t FontGeneration() const { return fontGeneration_; }
+  // The block of the last character-map hit, which runs carry over or put back.
+  void SetHitBlock(std::int32_t block) { font_.hitBlock = block; }
+
   RecognitionSettings settings;
   std::vector<CharBox> charBoxes{1};  // position 0 is a placeholder of zeros
   float lastCornerX = 0;              // the point given to the last run that got past its font check
@@ -55,6 +61,11 @@ struct SessionState {
   // While set, runs on an unchanged picture, font and rectangle reuse earlier work (the
   // settings search sets it for its duration).
   RunMemo* memo = nullptr;
+
+ private:
+  NftrFont font_;
+  std::shared_ptr<const GlyphMatcher> matcher_;
+  std::uint64_t fontGeneration_ = 0;
 };
 
 }  // namespace vireon

@@ -38,7 +38,7 @@ std::string BuildBoxPattern(PictureSurface& surface, const CharBox& box, int cel
   return pattern;
 }
 
-std::u16string AssembleText(NftrFont& font, const std::vector<CharBox>& boxes, std::int32_t colorGap,
+std::u16string AssembleText(const NftrFont& font, const std::vector<CharBox>& boxes, std::int32_t colorGap,
                             PictureSurface& surface, const GlyphMatcher& matcher,
                             std::vector<RecordOutcome>* outcomes) {
   std::u16string text;

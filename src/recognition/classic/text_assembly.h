@@ -36,7 +36,7 @@ struct RecordOutcome {
 // matches or the matched glyph has no character. The matched glyph's character is looked up
 // through the font's character maps, which updates font.hitBlock. Marks every box's ink on
 // `surface`. When `outcomes` is given, it receives one entry per record.
-std::u16string AssembleText(NftrFont& font, const std::vector<CharBox>& boxes, std::int32_t colorGap,
+std::u16string AssembleText(const NftrFont& font, const std::vector<CharBox>& boxes, std::int32_t colorGap,
                             PictureSurface& surface, const GlyphMatcher& matcher,
                             std::vector<RecordOutcome>* outcomes = nullptr);
 

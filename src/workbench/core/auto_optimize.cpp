@@ -89,7 +89,7 @@ OptimizeOutcome RunAutoOptimize(SettingsMenus& menus, const TextHolder& output, 
   dialogs.ShowProgress(kAnalyzingLabel);
   while (true) {
     const std::optional<double> threshold =
-        ResultThreshold(size, session.font.cellWidth, session.font.cellHeight, level);
+        ResultThreshold(size, session.Font().cellWidth, session.Font().cellHeight, level);
     if (RunOnePass(menus, output, dialogs, threshold) == PassEnd::StoppedAtResult) {
       dialogs.CloseProgress();
       return OptimizeOutcome::StoppedAtResult;

@@ -178,6 +178,30 @@ bool ReplaceFile(const fs::path& target, std::string_view bytes) {
   return ok;
 }
 
+// The permission bits say whether the user meant the file to be changed; a rename would
+// replace it regardless, since that needs only the folder to be writable.
+bool MayNotBeWritten(const fs::path& target) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) return false;
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0;
+}
+
+// Makes the missing folders above `file`, private to the user as per-user configuration
+// folders are. False when one cannot be made.
+bool MakeFoldersAbove(const fs::path& file) {
+  std::vector<fs::path> missing;
+  std::error_code error;
+  for (fs::path folder = file.parent_path(); !folder.empty() && !fs::exists(fs::symlink_status(folder, error));
+       folder = folder.parent_path()) {
+    missing.push_back(folder);
+    if (folder == folder.parent_path()) break;
+  }
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    if (::mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
 // A settings file kept elsewhere through a symbolic link stays a link: the new text
 // replaces the file the link points to.
 fs::path WriteTarget(const fs::path& path) {
@@ -191,8 +215,19 @@ fs::path WriteTarget(const fs::path& path) {
 
 IniFile::IniFile(std::filesystem::path folder) : path_(std::move(folder) / kSettingsFileName) {}
 
+IniFile::IniFile(SettingsLocation location)
+    : path_(std::move(location.file)), fallback_(std::move(location.fallback)), createFolder_(location.createFolder) {}
+
+std::optional<std::string> IniFile::CurrentText(const fs::path& target) const {
+  std::error_code error;
+  if (!fallback_.empty() && fs::symlink_status(target, error).type() == fs::file_type::not_found) {
+    return ReadWholeFile(fallback_);
+  }
+  return ReadWholeFile(target);
+}
+
 std::string IniFile::ReadIni(std::string_view section, std::string_view key) const {
-  const std::optional<std::string> bytes = ReadWholeFile(path_);
+  const std::optional<std::string> bytes = CurrentText(path_);
   if (!bytes || bytes->empty()) return {};
   CSimpleIniA parser;
   if (!Load(parser, *bytes)) return {};
@@ -203,8 +238,8 @@ std::string IniFile::ReadIni(std::string_view section, std::string_view key) con
 bool IniFile::WriteIni(std::string_view section, std::string_view key, std::string_view value) {
   if (!IsWritableName(section, ']') || !IsWritableName(key, '=') || HasLineBreakOrZero(value)) return false;
   const fs::path target = WriteTarget(path_);
-  const std::optional<std::string> old = ReadWholeFile(target);
-  if (!old) return false;
+  const std::optional<std::string> old = CurrentText(target);
+  if (!old || MayNotBeWritten(target)) return false;
 
   CSimpleIniA parser;
   if (!Load(parser, *old)) return false;
@@ -219,6 +254,7 @@ bool IniFile::WriteIni(std::string_view section, std::string_view key, std::stri
     if (!text.empty() && text.back() != '\n') text += '\n';
     text += comments;
   }
+  if (createFolder_ && !MakeFoldersAbove(target)) return false;
   return ReplaceFile(target, text);
 }
 

@@ -49,7 +49,7 @@ void frmMain::mnuwhole_Click() {
     FinishReading();
     return;
   }
-  if (reading_.ClassicSession().font.IsLoaded()) text_->SetText(std::u16string());
+  if (reading_.ClassicSession().Font().IsLoaded()) text_->SetText(std::u16string());
   ShowExactFontProblemOnce();
 }
 

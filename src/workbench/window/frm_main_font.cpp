@@ -72,6 +72,6 @@ bool frmMain::FileExists(const QString& path) {
   return opened;
 }
 
-void frmMain::DrawFontPreview() { vireon::DrawFontPreview(reading_.ClassicSession().font, *dArea_); }
+void frmMain::DrawFontPreview() { vireon::DrawFontPreview(reading_.ClassicSession().Font(), *dArea_); }
 
 }  // namespace vireon

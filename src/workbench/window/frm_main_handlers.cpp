@@ -40,7 +40,7 @@ void frmMain::main_MouseUp(int /*button*/, int /*shift*/, float x, float y) {
   } else if (request.engine == reading::Engine::Exact) {
     // With a font loaded, the text of an earlier reading goes with its marks: left alone
     // it would look like the answer for this selection.
-    if (reading_.ClassicSession().font.IsLoaded()) text_->SetText(std::u16string());
+    if (reading_.ClassicSession().Font().IsLoaded()) text_->SetText(std::u16string());
     ShowExactFontProblemOnce();
   }
   if (lastReading_.status == reading::ReadStatus::Read && !optimizing_) FinishReading();
@@ -82,7 +82,7 @@ void frmMain::mnuopt_Click(int index) {
   optimizing_ = true;
   RunAutoOptimize(menus_, *text_, progress, static_cast<Accuracy>(index), selection_.AnchorX(), selection_.AnchorY());
   optimizing_ = false;
-  if (State().font.IsLoaded()) FinishReading();
+  if (State().Font().IsLoaded()) FinishReading();
 }
 
 void frmMain::mnuthc_Click(int index) { menus_.mnuthc_Click(index); }

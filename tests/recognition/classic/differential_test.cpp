@@ -83,7 +83,7 @@ class Generator {
     };
     const Color background = pick(!c.reversed);
     c.picture = Picture(Between(20, 90), Between(12, 40), background);
-    const NftrFont& font = c.state.font;
+    const NftrFont& font = c.state.Font();
     const int spacing = -c.state.settings.thickness;
     const int firstColumn = Between(1, 3);
     for (int line = 0, y = Between(1, 3); line < 3 && y + font.cellHeight < c.picture.height; ++line) {
@@ -125,7 +125,7 @@ struct Observed {
 };
 
 Observed Observe(bool ran, const SessionState& state, const MemorySurface& surface, const MemoryText& text) {
-  return {ran, text.Text(), state.charBoxes, surface.Image().pixels, state.font.hitBlock, state.lastCornerX, state.lastCornerY};
+  return {ran, text.Text(), state.charBoxes, surface.Image().pixels, state.Font().hitBlock, state.lastCornerX, state.lastCornerY};
 }
 
 void ExpectSame(const Observed& engine, const Observed& reference, const std::string& where) {

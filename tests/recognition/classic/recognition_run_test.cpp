@@ -25,7 +25,7 @@ constexpr int kSpacing = 3;   // blank columns between letters, as thickness 3 n
 class RecognitionRunTest : public ::testing::Test {
  protected:
   RecognitionRunTest() {
-    state_.font = testing::MakeNftrFont(letters_);
+    state_.SetFont(testing::MakeNftrFont(letters_));
     state_.settings.thickness = -3;
   }
 
@@ -99,7 +99,7 @@ TEST_F(RecognitionRunTest, FontReadFromAnNftrFileGivesTheSameText) {
   const std::vector<std::uint8_t> bytes = testing::MakeNftrBuilder(letters_).Build();
   Result<NftrFont> font = ReadNftrBytes(bytes, "letters.nftr");
   ASSERT_TRUE(font.ok()) << font.error();
-  state_.font = std::move(font).value();
+  state_.SetFont(std::move(font).value());
   // Lines of equal width: a shorter line would end in blank boxes, read as spaces.
   Draw({u"TEST 0123", u"2013 TEST"});
   ASSERT_TRUE(RunSelection());
@@ -131,7 +131,9 @@ TEST_F(RecognitionRunTest, WithoutAFontOnlyTheMarksAreCleared) {
   Draw({u"HI"});
   const std::string tags[] = {"", "rtfn", "RTF", "RTFN "};
   for (const std::string& tag : tags) {
-    state_.font.headerTag = tag;
+    NftrFont font = testing::MakeNftrFont(letters_);
+    font.headerTag = tag;
+    state_.SetFont(std::move(font));
     state_.lastCornerX = 3;
     state_.lastCornerY = 4;
     state_.charBoxes = {CharBox{}, CharBox::LineBreak()};
@@ -219,25 +221,28 @@ TEST_F(RecognitionRunTest, UnusualFontsAndSettingsGiveEmptyOrPartialTextWithoutF
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    state_.font = testing::MakeNftrFont(letters_);
-    state_.font.cellWidth = static_cast<std::uint8_t>(c.cellWidth);
+    NftrFont font = testing::MakeNftrFont(letters_);
+    font.cellWidth = static_cast<std::uint8_t>(c.cellWidth);
     if (c.emptyPatterns) {
-      for (GlyphPattern& glyph : state_.font.glyphs) glyph.bits.clear();
+      for (GlyphPattern& glyph : font.glyphs) glyph.bits.clear();
     }
-    if (c.noGlyphs) state_.font.glyphs.resize(1);
+    if (c.noGlyphs) font.glyphs.resize(1);
+    state_.SetFont(std::move(font));
     state_.settings = RecognitionSettings{c.thickness, c.colorGap, c.colorCount};
     EXPECT_TRUE(RunSelection());
   }
   // Spot checks: a cell width of 0 gives empty box patterns, which occur in the first
   // non-empty glyph pattern, the space.
-  state_.font = testing::MakeNftrFont(letters_);
-  state_.font.cellWidth = 0;
+  NftrFont font = testing::MakeNftrFont(letters_);
+  font.cellWidth = 0;
+  state_.SetFont(font);
   state_.settings = RecognitionSettings{-3, 0, 0};
   ASSERT_TRUE(RunSelection());
   EXPECT_EQ(text_.Text(), u"  \r\n");
   // Empty patterns match every box: the first position, the space, is taken.
-  for (GlyphPattern& glyph : state_.font.glyphs) glyph.bits.clear();
-  state_.font.cellWidth = 6;
+  for (GlyphPattern& glyph : font.glyphs) glyph.bits.clear();
+  font.cellWidth = 6;
+  state_.SetFont(std::move(font));
   ASSERT_TRUE(RunSelection());
   EXPECT_EQ(text_.Text(), u"  \r\n");
 }

@@ -7,6 +7,7 @@
 
 #include "tests/support/draw_scene.h"
 #include "tests/recognition/exact/exact_fixtures.h"
+#include "tests/support/unifont_check.h"
 #include "recognition/exact/exact_reader.h"
 #include "tests/support/render_text.h"
 
@@ -99,7 +100,7 @@ std::vector<Selection> SmallSelectionCases() {
 class SmallSelections : public ::testing::TestWithParam<Selection> {};
 
 TEST_P(SmallSelections, ReadWithNoLayoutRuleToLearn) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "needs " << testing::kUnifontHex;
+  ASSERT_TRUE(testing::UnifontInstalled());
   const Selection& s = GetParam();
   const exact::ExactReading reading = DrawAndRead(s);
   EXPECT_EQ(reading.text, s.text + u"\r\n");
@@ -120,7 +121,7 @@ void PrintTo(const LookAlike& c, std::ostream* out) { *out << PrintableName(c.te
 class LookAlikes : public ::testing::TestWithParam<LookAlike> {};
 
 TEST_P(LookAlikes, TakeTheScriptOfTheirNeighbours) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "needs " << testing::kUnifontHex;
+  ASSERT_TRUE(testing::UnifontInstalled());
   const LookAlike& c = GetParam();
   const exact::ExactReading reading = DrawAndRead({c.text, 4, 1});
   EXPECT_EQ(reading.text, c.text + u"\r\n");

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/recognition/exact/exact_fixtures.h"
+#include "tests/support/unifont_check.h"
 #include "recognition/exact/exact_reader.h"
 #include "platform/memory_surface.h"
 #include "tests/support/render_text.h"
@@ -120,7 +121,7 @@ std::vector<Screenshot> Screenshots() {
 class ExactReaderScreenshots : public ::testing::TestWithParam<Screenshot> {};
 
 TEST_P(ExactReaderScreenshots, ReadsExactlyWhatWasDrawn) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "needs " << testing::kUnifontHex;
+  ASSERT_TRUE(testing::UnifontInstalled());
   const Screenshot& shot = GetParam();
   auto drawing = testing::UnifontBuilder(shot.kind, testing::kPrintableAscii);
   auto reading = testing::UnifontBuilder(shot.kind, shot.readerCodes);
@@ -170,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ExactReaderScreenshots, ::testing::ValuesIn(Scre
 
 // Positions and ink go back to picture pixels at the picture's own scale.
 TEST(ExactReader, ReportsCellsAndInkInPicturePixels) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "needs " << testing::kUnifontHex;
+  ASSERT_TRUE(testing::UnifontInstalled());
   const DecodedFont font = testing::Decode(testing::UnifontBuilder(FontKind::Proportional, testing::kPrintableAscii));
   Picture small(64, 32, kCream);
   testing::RenderText(small, font, u"Ab", 7, 5, Style({0, kBlack}, PenRule::AdvanceWithLeft, 1));
@@ -196,7 +197,7 @@ TEST(ExactReader, ReportsCellsAndInkInPicturePixels) {
 }
 
 TEST(ExactReader, PlaceholderIsSettableAndMarksItsInk) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "needs " << testing::kUnifontHex;
+  ASSERT_TRUE(testing::UnifontInstalled());
   const DecodedFont drawFont = testing::Decode(testing::UnifontBuilder(FontKind::Proportional, testing::kPrintableAscii));
   const DecodedFont readFont = testing::Decode(testing::UnifontBuilder(FontKind::Proportional, u" abc"));
   Picture picture(80, 32, kCream);
@@ -218,7 +219,7 @@ TEST(ExactReader, PlaceholderIsSettableAndMarksItsInk) {
 }
 
 TEST(ExactReader, EmptyOrBlankSelectionsReadNothing) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "needs " << testing::kUnifontHex;
+  ASSERT_TRUE(testing::UnifontInstalled());
   const auto index = testing::IndexOf(testing::Decode(testing::UnifontBuilder(FontKind::Monospaced, u"ab")));
   const Picture picture(20, 20, kCream);
   EXPECT_EQ(exact::ReadExact(index, picture, PixelRect{5, 5, 4, 9}).text, u"");

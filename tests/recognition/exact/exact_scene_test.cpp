@@ -10,6 +10,7 @@
 #include "tests/support/draw_scene.h"
 #include "recognition/exact/exact_blocks.h"
 #include "tests/recognition/exact/exact_fixtures.h"
+#include "tests/support/unifont_check.h"
 #include "recognition/exact/exact_reader.h"
 #include "tests/support/render_text.h"
 
@@ -149,7 +150,7 @@ Picture DrawDialogue(const LooseCase& c, const DecodedFont& font) {
 class LooseSelections : public ::testing::TestWithParam<LooseCase> {};
 
 TEST_P(LooseSelections, ReadTheTextAndLeaveOutFrameAndScenery) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "needs " << testing::kUnifontHex;
+  ASSERT_TRUE(testing::UnifontInstalled());
   const LooseCase& c = GetParam();
   const Fonts& fonts = FontsFor(c.kind);
   const Picture picture = DrawDialogue(c, fonts.font);
@@ -226,7 +227,7 @@ Picture DrawFrame(const FrameCase& c, const DecodedFont& font) {
 class WholeFrames : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(WholeFrames, ReadEveryBlockInReadingOrder) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "needs " << testing::kUnifontHex;
+  ASSERT_TRUE(testing::UnifontInstalled());
   const FrameCase& c = GetParam();
   const Fonts& fonts = FontsFor(c.kind);
   const exact::ExactScreen screen = exact::ReadScreen(fonts.index, DrawFrame(c, fonts.font));

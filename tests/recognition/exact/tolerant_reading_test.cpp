@@ -7,6 +7,7 @@
 
 #include "tests/support/degrade_picture.h"
 #include "tests/recognition/exact/exact_fixtures.h"
+#include "tests/support/unifont_check.h"
 #include "recognition/exact/exact_reader.h"
 #include "recognition/exact/exact_scale_estimate.h"
 #include "tests/support/render_text.h"
@@ -53,7 +54,7 @@ class DamagedScreens : public ::testing::TestWithParam<DamageCase> {};
 
 // The figure that matters to a user: how much of the text comes back wrong.
 TEST_P(DamagedScreens, ReadWithFewErrors) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "needs " << testing::kUnifontHex;
+  ASSERT_TRUE(testing::UnifontInstalled());
   const DamageCase& c = GetParam();
   const exact::ExactFontIndex& index = IndexFor(c.font);
   const auto screen = testing::MakeDamagedScreen(index.Font(), c.font, c.damage);
@@ -93,7 +94,7 @@ void PrintTo(const CrispCase& c, std::ostream* out) { *out << c.name; }
 class CrispScreens : public ::testing::TestWithParam<CrispCase> {};
 
 TEST_P(CrispScreens, StayOnTheExactPath) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "needs " << testing::kUnifontHex;
+  ASSERT_TRUE(testing::UnifontInstalled());
   const CrispCase& c = GetParam();
   const exact::ExactFontIndex& index = IndexFor(c.font);
   Picture picture(200, 40, kCream);
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CrispScreens,
 // Ink that no glyph of the font draws comes out as one placeholder with no confidence,
 // between glyphs that the smoothing leaves less than certain but still sure.
 TEST(TolerantReading, UnknownInkIsOnePlaceholder) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "needs " << testing::kUnifontHex;
+  ASSERT_TRUE(testing::UnifontInstalled());
   const DecodedFont drawFont = testing::MakeScriptFont(ScriptFont::Latin);
   const exact::ExactFontIndex readIndex = testing::IndexOf(testing::Decode(testing::UnifontBuilder(testing::FontKind::Proportional, u" Jabcdefghijklmnoprstuvwxyz")));
   Picture picture(120, 28, kCream);
@@ -139,7 +140,7 @@ TEST(TolerantReading, UnknownInkIsOnePlaceholder) {
 // Compression noise and smoothed blank areas hold no text; a reading never holds more
 // characters than its ink could draw. Slivers of a degraded picture read without fault.
 TEST(TolerantReading, NoiseAndSliversReadAsNothing) {
-  if (!testing::HaveUnifont()) GTEST_SKIP() << "needs " << testing::kUnifontHex;
+  ASSERT_TRUE(testing::UnifontInstalled());
   const exact::ExactFontIndex& index = IndexFor(ScriptFont::Latin);
   Picture specks(256, 64, kCream);
   for (int i = 0; i < 16; ++i) specks.Set(8 + i * 15, 10 + (i * 7) % 40, kInk);

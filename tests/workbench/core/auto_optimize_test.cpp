@@ -76,10 +76,17 @@ class AutoOptimizeTest : public ::testing::Test {
 
   // Anchor (10, 10) and last corner (110, 40): 100 x 30 pixels, 8 cells of 12 x 16.
   AutoOptimizeTest() {
-    session_.font.cellWidth = 12;
-    session_.font.cellHeight = 16;
+    SetCell(12, 16);
     session_.lastCornerX = 110;
     session_.lastCornerY = 40;
+  }
+
+  // A font of no glyphs: only its cell size counts here.
+  void SetCell(std::uint8_t width, std::uint8_t height) {
+    NftrFont font;
+    font.cellWidth = width;
+    font.cellHeight = height;
+    session_.SetFont(std::move(font));
   }
 
   OptimizeOutcome Run(Accuracy accuracy) {
@@ -241,8 +248,7 @@ TEST_F(AutoOptimizeTest, ZeroCellIsNeverAResult) {
   for (const auto& [width, height] : cells) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     fake_.effects.clear();
-    session_.font.cellWidth = width;
-    session_.font.cellHeight = height;
+    SetCell(width, height);
     fake_.textForRun = [](const RecognitionSettings&, bool) { return std::u16string(500, u'x'); };
 
     EXPECT_EQ(Run(Accuracy::High), OptimizeOutcome::NothingFound);

@@ -215,6 +215,47 @@ TEST_F(IniFileTest, UnreadableFileIsNotOverwritten) {
   EXPECT_EQ(FileText(), before);
 }
 
+// Renaming a new file over a read-only one would work, since only the folder needs to be
+// writable; the write must fail as for any other file it may not change. No write bit at
+// all holds for root too.
+TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced) {
+  const std::string before = "[General]\nThickness=-2\n";
+  WriteFileText(before);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(FilePath(), readOnly);
+  EXPECT_FALSE(ini_.WriteIni("General", "Thickness", "-5"));
+  EXPECT_EQ(fs::status(FilePath()).permissions(), readOnly);
+  fs::permissions(FilePath(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(FileText(), before);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Vireon.ini"});
+}
+
+// The per-user file of an installed copy: missing at first, read from the old file
+// beside the executable until the first write, which starts from the old text.
+TEST_F(IniFileTest, FallbackIsReadUntilTheFirstWriteCreatesTheFileAndItsFolders) {
+  WriteFileText("; old settings\n[General]\nNFTR=/fonts/a.nftr\nColors=2\n");
+  const fs::path perUser = Folder() / "config" / "vireon" / "Vireon.ini";
+  IniFile settings(SettingsLocation{perUser, FilePath(), true});
+
+  EXPECT_EQ(settings.ReadIni("General", "Colors"), "2");
+  ASSERT_TRUE(settings.WriteIni("General", "Colors", "5"));
+  EXPECT_EQ(fs::status(perUser.parent_path()).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(settings.ReadIni("General", "NFTR"), "/fonts/a.nftr");
+  EXPECT_EQ(settings.ReadIni("General", "Colors"), "5");
+  EXPECT_EQ(ini_.ReadIni("General", "Colors"), "2") << "the old file is never written";
+
+  // From now on the per-user file alone counts.
+  WriteFileText("[General]\nThickness=-4\n");
+  EXPECT_EQ(settings.ReadIni("General", "Thickness"), "");
+}
+
+TEST_F(IniFileTest, FolderThatCannotBeMadeFailsTheWriteQuietly) {
+  WriteFileText("[General]\nColors=2\n");
+  IniFile settings(SettingsLocation{FilePath() / "vireon" / "Vireon.ini", {}, true});
+  EXPECT_FALSE(settings.WriteIni("General", "Colors", "5"));
+  EXPECT_EQ(FileText(), "[General]\nColors=2\n");
+}
+
 TEST_F(IniFileTest, SymbolicLinkStaysALinkToTheUpdatedFile) {
   const fs::path elsewhere = Folder() / "kept" / "settings.ini";
   fs::create_directory(elsewhere.parent_path());

@@ -68,7 +68,7 @@ class AutoOptimizeWindowTest : public QObject {
     file.close();
     f.dialogs.fileAnswers.push_back(path);
     f.window.mnuload_Click();
-    f.window.State().font = MakeNftrFont(font);
+    f.window.State().SetFont(MakeNftrFont(font));
     f.window.main_MouseDown(kLeftButton, 0, 9, 9);
     f.window.main_MouseMove(kLeftButton, 0, float(right), 15);
     f.window.main_MouseUp(kLeftButton, 0, float(right), 15);

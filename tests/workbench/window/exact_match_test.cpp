@@ -237,7 +237,7 @@ class ExactMatchTest : public QObject {
     f.window.main().SetPicture(RenderedLine(font, u"HELLO"));
     // The classic reader takes any version; the decoder knows only 0x100 to 0x102.
     QVERIFY(f.window.LoadNftr(WriteFont(f, MakeNftrBuilder(font).Version(0x0200))));
-    QVERIFY(f.window.State().font.IsLoaded());
+    QVERIFY(f.window.State().Font().IsLoaded());
     QVERIFY(f.window.ExactFont() == nullptr);
     QVERIFY(f.window.ExactFontProblem().contains(QStringLiteral("version")));
     f.window.text().SetText(u"earlier");

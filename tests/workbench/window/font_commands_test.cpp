@@ -111,7 +111,7 @@ class FontCommandsTest : public QObject {
     QFETCH(std::vector<std::string>, bits);
     QFETCH(PixelSet, expected);
     WindowFixture f;
-    f.window.State().font = FontWithPatterns(width, height, bits);
+    f.window.State().SetFont(FontWithPatterns(width, height, bits));
     f.window.DrawFontPreview();
     QCOMPARE(WhitePixels(f.window.dArea()), expected);
   }
@@ -120,7 +120,7 @@ class FontCommandsTest : public QObject {
     WindowFixture f;
     NftrFont font = FontWithPatterns(4, 4, {Pattern(16, {0})});
     font.glyphs.push_back({{}, Pattern(16, {1})});  // position T = F + 1
-    f.window.State().font = font;
+    f.window.State().SetFont(font);
     f.window.DrawFontPreview();
     QCOMPARE(WhitePixels(f.window.dArea()), (PixelSet{{0, 0}}));
   }
@@ -140,7 +140,7 @@ class FontCommandsTest : public QObject {
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Nintendo Font Resource file loaded successfully!"));
     QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Information);
-    QVERIFY(f.window.State().font.IsLoaded());
+    QVERIFY(f.window.State().Font().IsLoaded());
     QVERIFY(f.window.lbl(1).isHidden());
     QVERIFY(!WhitePixels(f.window.dArea()).empty());
     QCOMPARE(QString::fromStdString(f.Stored(kFontKey)), path);
@@ -148,12 +148,12 @@ class FontCommandsTest : public QObject {
 
   void secondFontReplacesThePreviewCompletely() {
     WindowFixture f;
-    f.window.State().font = FontWithPatterns(8, 12, std::vector<std::string>(30, std::string(96, '1')));
+    f.window.State().SetFont(FontWithPatterns(8, 12, std::vector<std::string>(30, std::string(96, '1'))));
     f.window.DrawFontPreview();
     const QString path = WriteFont(f, QStringLiteral("letters.nftr"), BlockLetters());
     QVERIFY(f.window.LoadNftr(path));
 
-    const NftrFont& font = f.window.State().font;
+    const NftrFont& font = f.window.State().Font();
     PixelSet expected;
     for (int k = 0; k < font.recordCount; ++k) {
       const std::string& bits = font.glyphs[static_cast<std::size_t>(k) + 1].bits;
@@ -172,7 +172,7 @@ class FontCommandsTest : public QObject {
     WindowFixture f;
     f.window.mnunftr_Click();
     QVERIFY(f.dialogs.messages.empty());
-    QVERIFY(!f.window.State().font.IsLoaded());
+    QVERIFY(!f.window.State().Font().IsLoaded());
     QVERIFY(!f.window.lbl(1).isHidden());
     QVERIFY(!f.SettingsFileExists());
   }
@@ -206,7 +206,7 @@ class FontCommandsTest : public QObject {
       QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
       QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
       QVERIFY2(f.dialogs.messages[0].text.contains(broken), qPrintable(f.dialogs.messages[0].text));
-      QCOMPARE(f.window.State().font.IsLoaded(), hadFont);
+      QCOMPARE(f.window.State().Font().IsLoaded(), hadFont);
       QCOMPARE(f.window.lbl(1).isHidden(), hadFont);
       QCOMPARE(WhitePixels(f.window.dArea()), previewBefore);
       QCOMPARE(f.Stored(kFontKey), storedBefore);

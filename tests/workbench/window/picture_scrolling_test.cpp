@@ -101,7 +101,7 @@ class PictureScrollingTest : public QObject {
     WindowFixture f;
     const Picture picture = TwoLineScene(kLargeWidth, kLargeHeight, kTextAt.x(), kTextAt.y());
     LoadScreenshot(f, picture);
-    f.window.State().font = MakeNftrFont(BlockLetters());
+    f.window.State().SetFont(MakeNftrFont(BlockLetters()));
     ScrollToBottomRight(f.window.main());
     const QPoint scroll(f.window.main().ScrollX(), f.window.main().ScrollY());
 

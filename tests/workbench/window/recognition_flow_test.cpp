@@ -71,7 +71,7 @@ class RecognitionFlowTest : public QObject {
     const TestFont font = BlockLetters();
     const Scene scene = DrawScene(font);
     LoadScreenshot(f, scene.picture);
-    f.window.State().font = MakeNftrFont(font);
+    f.window.State().SetFont(MakeNftrFont(font));
 
     Drag(f, from, to);
 
@@ -91,7 +91,7 @@ class RecognitionFlowTest : public QObject {
     WindowFixture f;
     const TestFont font = BlockLetters();
     LoadScreenshot(f, DrawScene(font).picture);
-    f.window.State().font = MakeNftrFont(font);
+    f.window.State().SetFont(MakeNftrFont(font));
     Drag(f, {9, 5}, {120, 15});
     QCOMPARE(QString::fromStdU16String(f.window.text().Text()), QStringLiteral("HELLO\r\n"));
 
@@ -106,7 +106,7 @@ class RecognitionFlowTest : public QObject {
     const TestFont font = BlockLetters();
     const Scene scene = DrawScene(font);
     LoadScreenshot(f, scene.picture);
-    f.window.State().font = MakeNftrFont(font);
+    f.window.State().SetFont(MakeNftrFont(font));
     Drag(f, {9, 5}, {120, 30});
     const SelectionLine before = f.window.cparea(3);
     QVERIFY(f.window.main().Surface().MarkedCount() > 0);

@@ -96,7 +96,7 @@ class StartupTest : public QObject {
                                                 "ColGap=1000000", "run with font", "Colors=4"}));
     QCOMPARE(CheckedItems(f.window), (Checks{3, 2, 4, true}));
     QCOMPARE(f.Stored(kReversedKey), std::string("True"));
-    QVERIFY(f.window.State().font.IsLoaded());
+    QVERIFY(f.window.State().Font().IsLoaded());
     QVERIFY(f.window.lbl(1).isHidden());
     QVERIFY(f.window.text().Text().empty());
     QVERIFY(f.dialogs.messages.empty());
@@ -144,7 +144,7 @@ class StartupTest : public QObject {
     WindowFixture f;
     WriteSettingsFile(f.folder.path(), {{"NFTR", f.FilePath(QStringLiteral("gone.nftr")).toStdString()}});
     f.window.Form_Load();
-    QVERIFY(!f.window.State().font.IsLoaded());
+    QVERIFY(!f.window.State().Font().IsLoaded());
     QVERIFY(!f.window.lbl(1).isHidden());
     QVERIFY(f.dialogs.messages.empty());
     QVERIFY(f.settings.events.empty());
@@ -159,7 +159,7 @@ class StartupTest : public QObject {
     file.close();
     WriteSettingsFile(f.folder.path(), {{"NFTR", broken.toStdString()}});
     f.window.Form_Load();
-    QVERIFY(!f.window.State().font.IsLoaded());
+    QVERIFY(!f.window.State().Font().IsLoaded());
     QVERIFY(!f.window.lbl(1).isHidden());
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);

@@ -99,7 +99,7 @@ class ObservedWindow final : public frmMain {
 
   void RunRecognition(float cornerX, float cornerY) override {
     settings_.events.push_back(std::string("run") + (IsReversedChecked() ? " reversed" : "") +
-                               (State().font.IsLoaded() ? " with font" : ""));
+                               (State().Font().IsLoaded() ? " with font" : ""));
     frmMain::RunRecognition(cornerX, cornerY);
   }
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace vireon {
+
+// A font larger than this is not a font; refusing it keeps a wrong choice in the file
+// dialog from loading gigabytes.
+inline constexpr std::uintmax_t kMaxFontFileBytes = 64u << 20;
+
+// The whole file at `path`, for either NFTR reader. A folder, a file that cannot be opened
+// or read, and one larger than kMaxFontFileBytes give a message naming the path.
+Result<std::vector<std::uint8_t>> ReadFontFile(const std::string& path);
+
+}  // namespace vireon
