@@ -14,7 +14,7 @@ namespace {
 // the contrast any game gives its text.
 constexpr int kInkDistance = 48;
 // Beyond this many pieces of ink the picture is scenery or noise, not a screen of text.
-constexpr std::size_t kMostPieces = 6000;
+constexpr std::size_t kMostPieces = 3000;
 
 int Channel(Color color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
 

@@ -187,6 +187,19 @@ DamagedScreen MakeDamagedScreen(const DecodedFont& font, ScriptFont kind, Damage
   return screen;
 }
 
+DamagedScreen MakeDamagedWholeScreen(const DecodedFont& font, ScriptFont kind, Damage damage) {
+  constexpr int kBothScreensHeight = 384;
+  Picture clean(kScreenWidth, kBothScreensHeight, BackgroundOf(kind, damage));
+  const std::u16string_view status = u"HP 10/10";
+  RenderText(clean, font, status, kScreenWidth - 100, 8, StyleOf(kind, damage));
+  const std::u16string_view text = TextOf(kind);
+  RenderText(clean, font, text, kTextX, kBothScreensHeight / 2 + 100, StyleOf(kind, damage));
+  DamagedScreen screen{Damaged(clean, damage), std::u16string(status) + u"\r\n"};
+  for (char16_t c : text) screen.expected += c == u'\n' ? std::u16string(u"\r\n") : std::u16string(1, c);
+  screen.expected += u"\r\n";
+  return screen;
+}
+
 double CharacterErrorRate(std::u16string_view reading, std::u16string_view truth) {
   std::vector<std::size_t> previous(truth.size() + 1), current(truth.size() + 1);
   for (std::size_t j = 0; j <= truth.size(); ++j) previous[j] = j;

@@ -42,6 +42,11 @@ struct DamagedScreen {
 // A 256-pixel-wide screen of text in `font`, drawn as a game draws it, then damaged.
 DamagedScreen MakeDamagedScreen(const DecodedFont& font, ScriptFont kind, Damage damage);
 
+// Both screens of a handheld (256 x 384), damaged: a status line at the top right of the
+// upper screen and the text of MakeDamagedScreen in a box on the lower one, with nothing
+// selected. `expected` holds the two texts, the status line first.
+DamagedScreen MakeDamagedWholeScreen(const DecodedFont& font, ScriptFont kind, Damage damage);
+
 // Edit distance between the reading and the truth, per character of the truth.
 double CharacterErrorRate(std::u16string_view reading, std::u16string_view truth);
 

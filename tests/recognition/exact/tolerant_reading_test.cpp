@@ -8,6 +8,7 @@
 #include "tests/support/degrade_picture.h"
 #include "tests/recognition/exact/exact_fixtures.h"
 #include "tests/support/unifont_check.h"
+#include "recognition/exact/exact_blocks.h"
 #include "recognition/exact/exact_reader.h"
 #include "recognition/exact/exact_scale_estimate.h"
 #include "tests/support/render_text.h"
@@ -90,6 +91,36 @@ struct CrispCase {
 };
 
 void PrintTo(const CrispCase& c, std::ostream* out) { *out << c.name; }
+
+// With nothing selected a degraded picture has too many colours to search one by one; its
+// blocks are found as ink standing out from the background and each is read on its own.
+class DamagedWholeScreens : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedWholeScreens, FindAndReadEachBlock) {
+  ASSERT_TRUE(testing::UnifontInstalled());
+  const DamageCase& c = GetParam();
+  const exact::ExactFontIndex& index = IndexFor(c.font);
+  const auto screen = testing::MakeDamagedWholeScreen(index.Font(), c.font, c.damage);
+  ASSERT_GT(screen.picture.width, 0);
+  const exact::ExactScreen read = exact::ReadScreen(index, screen.picture);
+  std::u16string text;
+  for (const exact::ExactBlock& block : read.blocks) text += block.reading.text;
+  const double errors = testing::CharacterErrorRate(text, screen.expected);
+  RecordProperty("cer", std::to_string(errors));
+  EXPECT_EQ(read.blocks.size(), 2u);
+  EXPECT_LE(errors, kMostErrors) << std::string(text.begin(), text.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedWholeScreens,
+                         ::testing::Values(DamageCase{Damage::Smooth2, ScriptFont::Latin}, DamageCase{Damage::Smooth3, ScriptFont::Shaded},
+                                           DamageCase{Damage::SmoothToFit, ScriptFont::Latin},
+                                           DamageCase{Damage::Jpeg75, ScriptFont::Japanese},
+                                           DamageCase{Damage::Nearest2Jpeg90, ScriptFont::Latin},
+                                           DamageCase{Damage::SmoothShadow, ScriptFont::Latin},
+                                           DamageCase{Damage::Smooth1_5, ScriptFont::Japanese}),
+                         [](const auto& test) {
+                           return testing::DamageName(test.param.damage) + "_" + testing::ScriptFontName(test.param.font);
+                         });
 
 class CrispScreens : public ::testing::TestWithParam<CrispCase> {};
 
