@@ -34,6 +34,8 @@ const QString kArea = QStringLiteral("%1,%2,%3,%4").arg(kLeft).arg(kTop).arg(kWi
 
 // Generous: the runs share two cores with other builds.
 constexpr int kPatience = 30000;
+// How long a text must stay before the watch prints it, in milliseconds.
+constexpr int kSettle = 800;
 
 // Stands in for the game: a window without a frame showing lines of the test font's
 // letters on paper, or the paper alone.
@@ -122,7 +124,7 @@ class WatchProcessTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&game));
 
     const std::uint16_t port = FreeLoopbackPort();
-    WatchRun run(QStringList({"--font", fontPath_, "--watch", kArea, "--interval", "40", "--settle", "250",
+    WatchRun run(QStringList({"--font", fontPath_, "--watch", kArea, "--interval", "40", "--settle", QString::number(kSettle),
                               "--websocket", QString::number(port)}) +
                  options);
     // The page connects once the program says it serves; the paper alone prints nothing.
@@ -131,10 +133,16 @@ class WatchProcessTest : public QObject {
     ReadingPage page(port);
     QTRY_COMPARE_WITH_TIMEOUT(page.socket.state(), QAbstractSocket::ConnectedState, kPatience);
 
-    game.Show({"VIRE", "ON"});
+    // Dialogue typed out letter by letter: only the finished text is sent. Each letter
+    // stays a tenth of the settle time, so even a slowed test never holds one long enough.
+    const std::vector<std::vector<std::string>> typed = {{"V"}, {"VI"}, {"VIR"}, {"VIRE"}, {"VIRE", "O"}, {"VIRE", "ON"}};
+    for (const std::vector<std::string>& shown : typed) {
+      game.Show(shown);
+      QTest::qWait(kSettle / 10);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(page.received, QStringList{sent[0]}, kPatience);
     // The text stays on screen for many more readings and settle times; it is not sent again.
-    QTest::qWait(1500);
+    QTest::qWait(2 * kSettle);
     QCOMPARE(page.received, QStringList{sent[0]});
     game.Show({"ECHO"});
     QTRY_COMPARE_WITH_TIMEOUT(page.received, sent, kPatience);
