@@ -1,4 +1,5 @@
-// Speed of the exact engine on degraded pictures: both DS screens (256 x 384) drawn with
+// Speed of the exact engine on degraded pictures: one DS screen (256 x 192) or both
+// (256 x 384) drawn with
 // fonts made from GNU Unifont (package "unifont"), enlarged 3x with smoothing as
 // emulators show them, read in-process. Fonts of 3,500 glyphs (Latin, kana, kanji) and
 // of 57,000 (every 8- and 16-pixel-wide glyph of the Basic Multilingual Plane) show
@@ -17,9 +18,9 @@ namespace vireon {
 namespace {
 
 constexpr int kScreenWidth = 256;
-constexpr int kScreenHeight = 384;
+constexpr int kScreenHeight = 192;
 constexpr int kLineFeed = 18;
-constexpr int kLines = 20;
+constexpr int kLinesPerScreen = 10;
 constexpr Color kBackground = PackColor(16, 24, 96);
 constexpr Color kInk = 0xFFFFFF;
 
@@ -58,12 +59,12 @@ std::unique_ptr<exact::ExactFontIndex> MakeFont(std::size_t count) {
 }
 
 // Lines of kana and kanji drawn from the font's first glyphs by a fixed sequence.
-std::u16string ScreenText(const exact::ExactFontIndex& index) {
+std::u16string ScreenText(const exact::ExactFontIndex& index, int lines) {
   const auto& font = index.Font();
   std::u16string text;
   std::uint32_t state = 12345;
   const std::size_t pool = std::min<std::size_t>(font.mappings.size(), 3500);
-  for (int line = 0; line < kLines; ++line) {
+  for (int line = 0; line < lines; ++line) {
     int width = 0;
     while (true) {
       state = state * 1103515245u + 12345u;
@@ -89,13 +90,14 @@ void ReadSmoothedScreens(benchmark::State& state) {
     state.SkipWithError("the font could not be made");
     return;
   }
-  Picture screen(kScreenWidth, kScreenHeight, kBackground);
-  const std::u16string text = ScreenText(*index);
+  const auto screens = static_cast<int>(state.range(2));
+  Picture screen(kScreenWidth, kScreenHeight * screens, kBackground);
+  const std::u16string text = ScreenText(*index, kLinesPerScreen * screens);
   testing::TextStyle style;
   style.shades = {0, kInk};
   testing::RenderText(screen, index->Font(), text, 4, 4, style);
   const int scale = static_cast<int>(state.range(1));
-  const Picture picture = testing::ResizeSmoothly(screen, kScreenWidth * scale, kScreenHeight * scale);
+  const Picture picture = testing::ResizeSmoothly(screen, screen.width * scale, screen.height * scale);
   const exact::PixelRect rect{0, 0, picture.width - 1, picture.height - 1};
   std::size_t characters = 0;
   std::size_t wrong = 0;
@@ -111,7 +113,14 @@ void ReadSmoothedScreens(benchmark::State& state) {
   state.counters["placeholders"] = static_cast<double>(wrong);
 }
 
-BENCHMARK(ReadSmoothedScreens)->Args({3500, 3})->Args({57000, 3})->Args({3500, 2})->Unit(benchmark::kMillisecond);
+// Arguments: glyphs in the font, enlargement, screens.
+BENCHMARK(ReadSmoothedScreens)
+    ->Args({3500, 3, 1})
+    ->Args({3500, 3, 2})
+    ->Args({57000, 3, 1})
+    ->Args({57000, 3, 2})
+    ->Args({3500, 2, 2})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vireon
