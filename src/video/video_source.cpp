@@ -13,7 +13,8 @@ struct VideoSource::State {
   FrameSelection selection;
   Decoder decoder;
   std::int64_t framesInStretch = 0;
-  double lastSeconds = -1.0;
+  double lastSeconds = -1.0;      // the latest time decoded so far
+  std::int64_t lastNumber = -1;  // the frame number that came with it
   double endSeconds = 0.0;
   bool finished = false;
 };
@@ -97,9 +98,17 @@ Result<std::optional<VideoFrame>> VideoSource::Next() {
       return std::optional<VideoFrame>();
     }
     DecodedFrame frame = *decoded.value();
-    const std::int64_t number = FrameNumber(facts, frame.seconds, frame.decodedCount);
+    std::int64_t number = FrameNumber(facts, frame.seconds, frame.decodedCount);
     frame.seconds = FrameTime(facts, frame.seconds, number);
-    state.lastSeconds = std::max(state.lastSeconds, frame.seconds);
+    // A damaged or spliced file may step back in time. Its frames still play in the order
+    // they come, so such a frame keeps the time of the latest one before it rather than
+    // reaching back into text that has already been followed.
+    if (frame.seconds < state.lastSeconds) {
+      frame.seconds = state.lastSeconds;
+      number = std::max(number, state.lastNumber);
+    }
+    state.lastSeconds = frame.seconds;
+    state.lastNumber = number;
     if (frame.seconds + startSlack < state.selection.fromSeconds) continue;
     if (state.selection.toSeconds && frame.seconds >= *state.selection.toSeconds) {
       state.finished = true;
