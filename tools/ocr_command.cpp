@@ -130,6 +130,16 @@ bool NeedsDecodedFont(const OcrOptions& options) {
   return options.format == OutputFormat::Codes || !options.tablePath.empty();
 }
 
+}  // namespace
+
+reading::FontSides SidesFor(const OcrOptions& options) {
+  if (options.engine == Engine::Exact) return reading::FontSides::ExactOnly;
+  // The classic engine's run still needs the format-true font for codes and the table.
+  return NeedsDecodedFont(options) ? reading::FontSides::Both : reading::FontSides::ClassicOnly;
+}
+
+namespace {
+
 // What reading one input gave, kept until every input before it has been written, so a
 // batch read in parallel prints in input order.
 struct InputReading {
@@ -250,7 +260,7 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err, batc
     err << kProgram << *problem << "\n\n" << UsageText();
     return kExitUsage;
   }
-  reading::ReadingFont font = reading::OpenReadingFont(options.fontPath);
+  reading::ReadingFont font = reading::OpenReadingFont(options.fontPath, SidesFor(options));
   if (const auto problem = reading::ProblemFor(font, options.engine)) {
     err << kProgram << *problem << '\n';
     return kExitInputFailed;

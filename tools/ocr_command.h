@@ -40,6 +40,10 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err,
 // selection given, or with the exact engine and none, every block of text; the classic
 // engine with the settings given or those its search finds. Lines are joined when asked.
 // `path` names the picture in the outcome.
+// The font readers a run needs: its engine's, and the format-true one besides when the
+// classic engine's run writes character codes or the table.
+reading::FontSides SidesFor(const OcrOptions& options);
+
 ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& options, const std::string& path,
                        Picture picture, MemorySurface& surface);
 

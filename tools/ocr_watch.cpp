@@ -157,7 +157,7 @@ std::string ServedAt(const ReadingServer& server, const WatchOptions& watch) {
 
 int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
   const ScreenArea area = *options.watch.area;
-  reading::ReadingFont font = reading::OpenReadingFont(options.fontPath);
+  reading::ReadingFont font = reading::OpenReadingFont(options.fontPath, SidesFor(options));
   if (const auto problem = reading::ProblemFor(font, options.engine)) {
     err << kProgram << *problem << '\n';
     return kExitInputFailed;

@@ -15,20 +15,28 @@ Result<exact::ExactFontIndex> OpenExact(const std::string& path) {
 
 }  // namespace
 
-ReadingFont OpenReadingFont(const std::string& path) {
+ReadingFont OpenReadingFont(const std::string& path, FontSides sides) {
   ReadingFont opened;
   opened.path = path;
-  Result<NftrFont> classic = ReadUsableNftr(path);
-  if (classic) {
-    opened.classic.emplace(std::move(classic).value());
+  if (sides != FontSides::ExactOnly) {
+    Result<NftrFont> classic = ReadUsableNftr(path);
+    if (classic) {
+      opened.classic.emplace(std::move(classic).value());
+    } else {
+      opened.classicProblem = classic.error();
+    }
   } else {
-    opened.classicProblem = classic.error();
+    opened.classicProblem = "\"" + path + "\" was opened for the exact engine only";
   }
-  Result<exact::ExactFontIndex> exact = OpenExact(path);
-  if (exact) {
-    opened.exact = std::make_shared<const exact::ExactFontIndex>(std::move(exact).value());
+  if (sides != FontSides::ClassicOnly) {
+    Result<exact::ExactFontIndex> exact = OpenExact(path);
+    if (exact) {
+      opened.exact = std::make_shared<const exact::ExactFontIndex>(std::move(exact).value());
+    } else {
+      opened.exactProblem = exact.error();
+    }
   } else {
-    opened.exactProblem = exact.error();
+    opened.exactProblem = "\"" + path + "\" was opened for the classic engine only";
   }
   return opened;
 }

@@ -22,9 +22,14 @@ struct ReadingFont {
   std::string exactProblem;  // the decoder's or the index's message; empty when both took it
 };
 
-// Reads the file at `path` with both readers. Never fails as a whole: a reader that
-// refuses the file leaves its side empty and its message filled.
-ReadingFont OpenReadingFont(const std::string& path);
+// Which readers a font is opened with. A run that reads with one engine only and needs no
+// character codes skips the other side, whose reading and index cost as much as its own.
+enum class FontSides { Both, ClassicOnly, ExactOnly };
+
+// Reads the file at `path` with the readers `sides` names. Never fails as a whole: a
+// reader that refuses the file leaves its side empty and its message filled; a side not
+// asked for stays empty with the message saying so.
+ReadingFont OpenReadingFont(const std::string& path, FontSides sides = FontSides::Both);
 
 // Why `engine` cannot read with `font`, or nothing when it can.
 std::optional<std::string> ProblemFor(const ReadingFont& font, Engine engine);

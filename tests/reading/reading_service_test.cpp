@@ -188,9 +188,20 @@ TEST_F(ReadingServiceTest, EachEngineSaysWhyItCannotReadAFont) {
   EXPECT_FALSE(tagged.classic.has_value());
   EXPECT_NE(ProblemFor(tagged, Engine::Classic)->find("\"XTFN\", not \"RTFN\""), std::string::npos);
 
-  const ReadingFont good = OpenReadingFont(WriteFont(testing::MakeNftrBuilder(BlockLetters())));
+  const std::string goodPath = WriteFont(testing::MakeNftrBuilder(BlockLetters()));
+  const ReadingFont good = OpenReadingFont(goodPath);
   EXPECT_FALSE(ProblemFor(good, Engine::Classic));
   EXPECT_FALSE(ProblemFor(good, Engine::Exact));
+
+  // A run with one engine opens one side; the other says why it has no font.
+  const ReadingFont exactOnly = OpenReadingFont(goodPath, FontSides::ExactOnly);
+  EXPECT_FALSE(ProblemFor(exactOnly, Engine::Exact));
+  EXPECT_FALSE(exactOnly.classic.has_value());
+  EXPECT_NE(ProblemFor(exactOnly, Engine::Classic)->find("exact engine only"), std::string::npos);
+  const ReadingFont classicOnly = OpenReadingFont(goodPath, FontSides::ClassicOnly);
+  EXPECT_FALSE(ProblemFor(classicOnly, Engine::Classic));
+  EXPECT_EQ(classicOnly.exact, nullptr);
+  EXPECT_NE(ProblemFor(classicOnly, Engine::Exact)->find("classic engine only"), std::string::npos);
 }
 
 TEST_F(ReadingServiceTest, AFontTheClassicReaderRefusesLeavesItsFontInPlace) {
