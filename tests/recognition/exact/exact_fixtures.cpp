@@ -65,8 +65,8 @@ NftrBuilder UnifontBuilder(FontKind kind, std::u16string_view codes) {
       case FontKind::Proportional: {
         int inkWidth = 0;
         builder.Glyph(Proportional(found->second, inkWidth));
-        const auto width = static_cast<std::uint8_t>(inkWidth == 0 ? 4 : inkWidth);
-        widths.push_back({0, width, width});
+        const auto advance = static_cast<std::uint8_t>(inkWidth == 0 ? 4 : inkWidth);
+        widths.push_back({0, advance, advance});
         break;
       }
       case FontKind::Shaded:

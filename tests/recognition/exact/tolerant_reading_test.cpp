@@ -26,7 +26,6 @@ constexpr double kMostErrors = 0.01;
 constexpr double kEnlargementSlack = 0.004;
 constexpr Color kCream = PackColor(248, 240, 208);
 constexpr Color kInk = PackColor(24, 24, 24);
-constexpr Color kNavy = PackColor(16, 24, 96);
 
 struct DamageCase {
   Damage damage;
