@@ -276,6 +276,16 @@ bool HasText(const ExactReading& reading) {
   });
 }
 
+// Blocks were found, and their glyphs leave under a twentieth of the ink unexplained.
+bool ReadCleanly(const ExactScreen& screen) {
+  long long explained = 0, unexplained = 0;
+  for (const ExactBlock& block : screen.blocks) {
+    explained += block.reading.explainedInk;
+    unexplained += block.reading.unexplainedInk;
+  }
+  return explained > 0 && unexplained * 20 <= explained;
+}
+
 // Reads each place where a degraded picture's ink stands out as a selection of its own.
 ExactScreen ReadDegraded(const ExactFontIndex& index, const Picture& picture, const ExactOptions& options) {
   ExactScreen screen;
@@ -305,8 +315,10 @@ ExactScreen ReadScreen(const ExactFontIndex& index, const Picture& picture, cons
     screen = ReadGrid(index, MakeGrid(pixels, 1), options);
   }
   // Smoothing and lossy coding spread each stroke over many colours, which the search by
-  // colour cannot follow; whichever way explains more ink wins.
-  if (options.scale == 0 && LooksDegraded(pixels)) {
+  // colour cannot follow; whichever way explains more ink wins. A search by colour whose
+  // glyphs explain nearly all the ink they touched already read a crisp picture (scenery
+  // and gradients look degraded too), and is not second-guessed at twice the cost.
+  if (options.scale == 0 && !ReadCleanly(screen) && LooksDegraded(pixels)) {
     ExactScreen degraded = ReadDegraded(index, picture, options);
     if (Score(degraded) > Score(screen)) screen = std::move(degraded);
   }
