@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "recognition/exact/exact_reader.h"
+#include "bench/exact/unifont_index.h"
 #include "tests/support/nftr_builder.h"
 #include "tests/support/render_text.h"
 #include "bench/peak_memory.h"
@@ -31,27 +32,8 @@ std::u16string FontCodes(std::size_t count) {
   return codes;
 }
 
-// One 16 x 16 cell per glyph; narrow Unifont glyphs are 8 pixels wide and advance 8.
 std::unique_ptr<exact::ExactFontIndex> MakeFont(std::size_t count) {
-  const std::u16string codes = FontCodes(count);
-  const auto glyphs = testing::ReadHexGlyphs(testing::kUnifontHex, codes);
-  testing::NftrBuilder builder;
-  builder.Cell(16, 16).LineFeed(kLineFeed);
-  std::vector<std::array<std::uint8_t, 3>> widths;
-  std::vector<std::pair<std::uint16_t, std::uint16_t>> map;
-  for (char16_t code : codes) {
-    const auto found = glyphs.find(code);
-    if (found == glyphs.end()) continue;
-    const auto width = static_cast<std::uint8_t>(found->second.front().size());
-    map.emplace_back(code, static_cast<std::uint16_t>(map.size()));
-    builder.Glyph(found->second);
-    widths.push_back({0, width, width});
-  }
-  builder.Widths(0, widths).MapScan(map);
-  auto font = DecodeNftr(builder.Build(), "unifont.nftr");
-  if (!font.ok()) return nullptr;
-  auto index = exact::ExactFontIndex::Build(std::move(font).value());
-  return index.ok() ? std::make_unique<exact::ExactFontIndex>(std::move(index).value()) : nullptr;
+  return bench::UnifontIndex(FontCodes(count), kLineFeed);
 }
 
 // Ten lines of text filling the screen, drawn with glyphs picked by a fixed sequence.
