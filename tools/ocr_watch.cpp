@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "capture/mod_capture.h"
+#include "capture/screen_grabber.h"
 #include "platform/qt/reading_server.h"
 #include "platform/result.h"
 #include "reading/reading_font.h"
@@ -222,7 +222,7 @@ int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
   timer.setTimerType(Qt::PreciseTimer);
   timer.setInterval(options.watch.intervalMs);
   const auto readOnce = [&] {
-    Result<Picture> picture = modCapture::GrabWindowArea(*screen, 0, area.left, area.top, area.width, area.height);
+    Result<Picture> picture = GrabWindowArea(*screen, 0, area.left, area.top, area.width, area.height);
     if (!picture) {
       timer.stop();
       err << kProgram << "the screen could not be read any more at " << AreaText(area) << '\n';

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "workbench/window/dialogs.h"
-#include "workbench/window/frm_main.h"
-#include "workbench/core/ini_file.h"
 #include "capture/main_window_capture.h"
+#include "workbench/core/ini_file.h"
+#include "workbench/window/dialogs.h"
+#include "workbench/window/main_window.h"
 
 int main(int argc, char* argv[]) {
   // Screenshots are read pixel for pixel, so one picture pixel must stay one screen pixel
@@ -25,9 +25,9 @@ int main(int argc, char* argv[]) {
       QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), configHome ? configHome : "",
       home ? home : ""));
   vireon::SystemDialogs dialogs;
-  vireon::frmMain window(dialogs, settings);
+  vireon::MainWindow window(dialogs, settings);
   vireon::InstallScreenCapture(window);
-  window.Form_Load();
+  window.restoreSettings();
   window.show();
   return QApplication::exec();
 }

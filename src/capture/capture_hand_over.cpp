@@ -18,19 +18,19 @@ CaptureArea HandOverCapturedArea(const Picture& captured, float anchorX, float a
                                  float releaseX, float releaseY, CaptureHandOver& mainWindow) {
   mainWindow.HideSelectionLines();
   const CaptureArea area = OrderCorners(anchorX, anchorY, releaseX, releaseY);
-  PictureSurface& screenshot = mainWindow.MainArea();
+  PictureSurface& screenshot = mainWindow.ScreenshotArea();
   screenshot.SetPicture(std::nullopt);
   mainWindow.HideScreenshotHint();
   if (area.IsEmpty()) return area;
 
   PasteArea(captured, area, screenshot);
-  mainWindow.SetMainAnchor(0, 0);
-  mainWindow.MainMouseUp(button, shift, area.RunCornerX(), area.RunCornerY());
+  mainWindow.SetSelectionAnchor(0, 0);
+  mainWindow.ReadSelection(button, shift, area.RunCornerX(), area.RunCornerY());
   return area;
 }
 
 void RepeatCapturedArea(const Picture& captured, const CaptureArea& area, CaptureHandOver& mainWindow) {
-  PictureSurface& screenshot = mainWindow.MainArea();
+  PictureSurface& screenshot = mainWindow.ScreenshotArea();
   screenshot.SetPicture(std::nullopt);
   PasteArea(captured, area, screenshot);
   mainWindow.HideScreenshotHint();

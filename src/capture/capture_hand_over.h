@@ -14,18 +14,20 @@ class CaptureHandOver {
   // Hides the four selection lines of the screenshot area; their endpoints stay.
   virtual void HideSelectionLines() = 0;
 
-  // The screenshot area `main`: the hand-over removes its picture and gives it a new one.
-  virtual PictureSurface& MainArea() = 0;
+  // The screenshot area: the hand-over removes its picture and gives it a new one.
+  virtual PictureSurface& ScreenshotArea() = 0;
 
   // Hides the hint label that invites the user to load or capture a screenshot.
   virtual void HideScreenshotHint() = 0;
 
   // Moves the anchor of the screenshot area's selection, and only the anchor: the other
   // endpoints of the lines keep their values and the lines stay hidden.
-  virtual void SetMainAnchor(float x, float y) = 0;
+  virtual void SetSelectionAnchor(float x, float y) = 0;
 
-  // The main window's release handler, which is the recognition run.
-  virtual void MainMouseUp(int button, int shift, float x, float y) = 0;
+  // Reads the rectangle from the selection's anchor to (x, y), as a release over the
+  // screenshot area does. `button` and `shift` are the overlay's release, passed on as
+  // the overlay saw them (bits as in selection_rectangle.h).
+  virtual void ReadSelection(int button, int shift, float x, float y) = 0;
 
   // Runs the recognition again on the screenshot area's selection as it stands: its
   // anchor and the corner of the last run.

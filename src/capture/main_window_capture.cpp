@@ -7,32 +7,31 @@
 #include <functional>
 #include <memory>
 
-#include "workbench/window/dialogs.h"
-#include "workbench/window/frm_main.h"
 #include "capture/screen_capture_command.h"
+#include "workbench/window/dialogs.h"
+#include "workbench/window/main_window.h"
 
 namespace vireon {
 
 void MainWindowHandOver::HideSelectionLines() {
-  window_.Selection().SetVisible(false);
-  window_.RefreshSelection();
+  window_.selection().SetVisible(false);
+  window_.refreshSelection();
 }
 
-PictureSurface& MainWindowHandOver::MainArea() { return window_.main(); }
+PictureSurface& MainWindowHandOver::ScreenshotArea() { return window_.screenshotArea(); }
 
-void MainWindowHandOver::HideScreenshotHint() { window_.lbl(0).hide(); }
+void MainWindowHandOver::HideScreenshotHint() { window_.screenshotHint().hide(); }
 
-void MainWindowHandOver::SetMainAnchor(float x, float y) {
-  window_.Selection().SetAnchor(x, y);
-  window_.RefreshSelection();
+void MainWindowHandOver::SetSelectionAnchor(float x, float y) {
+  window_.selection().SetAnchor(x, y);
+  window_.refreshSelection();
 }
 
-void MainWindowHandOver::MainMouseUp(int button, int shift, float x, float y) {
-  window_.main_MouseUp(button, shift, x, y);
-}
+// The window reads whatever button was let go, as a release over its own area does.
+void MainWindowHandOver::ReadSelection(int /*button*/, int /*shift*/, float x, float y) { window_.readSelection(x, y); }
 
 void MainWindowHandOver::RepeatReading() {
-  window_.RunRecognition(window_.State().lastCornerX, window_.State().lastCornerY);
+  window_.RunRecognition(window_.session().lastCornerX, window_.session().lastCornerY);
 }
 
 void ScreenCaptureCommands::CaptureScreen() {
@@ -41,7 +40,7 @@ void ScreenCaptureCommands::CaptureScreen() {
       RunScreenCapture(&window_, handOver, [this](const QString& message) { ReportError(message); });
   if (!area) return;
   lastArea_ = area;
-  window_.mnuagain().setEnabled(true);
+  window_.captureAgainAction().setEnabled(true);
 }
 
 void ScreenCaptureCommands::CaptureAgain() {
@@ -51,18 +50,18 @@ void ScreenCaptureCommands::CaptureAgain() {
 }
 
 void ScreenCaptureCommands::ReportError(const QString& message) {
-  window_.UserDialogs().ShowMessage(&window_, message, MessageIcon::Error, MessageButtons::Ok);
+  window_.dialogs().ShowMessage(&window_, message, MessageIcon::Error, MessageButtons::Ok);
 }
 
-void InstallScreenCapture(frmMain& window) {
+void InstallScreenCapture(MainWindow& window) {
   auto commands = std::make_shared<ScreenCaptureCommands>(window);
   // With the window as the timer's context, a command still waiting when it closes is dropped.
-  const auto later = [](frmMain& target, const std::function<void()>& step) {
+  const auto later = [](MainWindow& target, const std::function<void()>& step) {
     QTimer::singleShot(kMenuClosingDelayMilliseconds, &target, step);
   };
-  window.SetCaptureCommand([commands, later](frmMain& target) { later(target, [commands] { commands->CaptureScreen(); }); });
-  window.SetCaptureAgainCommand(
-      [commands, later](frmMain& target) { later(target, [commands] { commands->CaptureAgain(); }); });
+  window.setCaptureCommand([commands, later](MainWindow& target) { later(target, [commands] { commands->CaptureScreen(); }); });
+  window.setCaptureAgainCommand(
+      [commands, later](MainWindow& target) { later(target, [commands] { commands->CaptureAgain(); }); });
 }
 
 }  // namespace vireon

@@ -9,23 +9,23 @@
 
 namespace vireon {
 
-class frmMain;
+class MainWindow;
 
-// The main window's side of the hand-over, through its public controls: the selection
-// lines `cparea`, the screenshot area `main`, the hint label `lbl(0)` and `main_MouseUp`.
+// The main window's side of the hand-over, through its public controls: the selection,
+// the screenshot area, its hint and the reading of the selection.
 class MainWindowHandOver final : public CaptureHandOver {
  public:
-  explicit MainWindowHandOver(frmMain& window) : window_(window) {}
+  explicit MainWindowHandOver(MainWindow& window) : window_(window) {}
 
   void HideSelectionLines() override;
-  PictureSurface& MainArea() override;
+  PictureSurface& ScreenshotArea() override;
   void HideScreenshotHint() override;
-  void SetMainAnchor(float x, float y) override;
-  void MainMouseUp(int button, int shift, float x, float y) override;
+  void SetSelectionAnchor(float x, float y) override;
+  void ReadSelection(int button, int shift, float x, float y) override;
   void RepeatReading() override;
 
  private:
-  frmMain& window_;
+  MainWindow& window_;
 };
 
 // How long both capture commands wait before reading the screen, so that the menu they
@@ -36,7 +36,7 @@ inline constexpr int kMenuClosingDelayMilliseconds = 150;
 // The capture commands of one main window and the screen area they last captured.
 class ScreenCaptureCommands {
  public:
-  explicit ScreenCaptureCommands(frmMain& window) : window_(window) {}
+  explicit ScreenCaptureCommands(MainWindow& window) : window_(window) {}
 
   // "&Capture Screen": captures the screen and shows the overlay, or reports through the
   // window's dialogs why the screen could not be read. An area handed over is kept and
@@ -51,12 +51,12 @@ class ScreenCaptureCommands {
  private:
   void ReportError(const QString& message);
 
-  frmMain& window_;
+  MainWindow& window_;
   std::optional<CaptureArea> lastArea_;
 };
 
 // Plugs both commands into the window's Tools menu and their shortcuts (Ctrl+D, Ctrl+R).
 // Each runs once the menu has closed (kMenuClosingDelayMilliseconds after the choice).
-void InstallScreenCapture(frmMain& window);
+void InstallScreenCapture(MainWindow& window);
 
 }  // namespace vireon

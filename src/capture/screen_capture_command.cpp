@@ -4,26 +4,26 @@
 
 #include <utility>
 
-#include "capture/f_screen.h"
-#include "capture/mod_capture.h"
+#include "capture/capture_overlay.h"
+#include "capture/screen_grabber.h"
 
 namespace vireon {
 
 std::optional<CaptureArea> RunScreenCapture(QWidget* owner, CaptureHandOver& mainWindow,
                                             const ReportCaptureError& reportError) {
-  Result<Picture> picture = modCapture::GrabScreen();
+  Result<Picture> picture = GrabScreen();
   if (!picture) {
     // An overlay without a picture would hide the screen behind an empty window.
     reportError(QString::fromStdString(picture.error()));
     return std::nullopt;
   }
-  fScreen overlay(std::move(picture).value(), mainWindow, owner, QGuiApplication::primaryScreen());
+  CaptureOverlay overlay(std::move(picture).value(), mainWindow, owner, QGuiApplication::primaryScreen());
   overlay.exec();
-  return overlay.HandedOverArea();
+  return overlay.handedOverArea();
 }
 
 void RepeatScreenCapture(const CaptureArea& area, CaptureHandOver& mainWindow, const ReportCaptureError& reportError) {
-  const Result<Picture> picture = modCapture::GrabScreen();
+  const Result<Picture> picture = GrabScreen();
   if (!picture) {
     reportError(QString::fromStdString(picture.error()));
     return;

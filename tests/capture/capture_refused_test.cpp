@@ -20,9 +20,9 @@ class CaptureRefusedTest : public QObject {
   void unreadableScreenShowsAnErrorAndChangesNothing() {
     WindowFixture f;
     InstallScreenCapture(f.window);
-    f.window.main().SetPicture(Picture(20, 10, 0x00336699));
-    f.window.main_MouseDown(1, 0, 3, 4);
-    const auto lines = f.window.Selection().Lines();
+    f.window.screenshotArea().SetPicture(Picture(20, 10, 0x00336699));
+    f.window.startSelection(3, 4);
+    const auto lines = f.window.selection().Lines();
     // Closes an overlay that should never have opened, so the test fails instead of hanging.
     bool overlayShown = false;
     QTimer watchdog;
@@ -35,7 +35,7 @@ class CaptureRefusedTest : public QObject {
     });
     watchdog.start(2000);
 
-    f.window.mnucapture().trigger();
+    f.window.captureScreenAction().trigger();
     // The command waits for the menu to close before it reads the screen.
     QTRY_COMPARE(f.dialogs.messages.size(), std::size_t{1});
 
@@ -45,23 +45,23 @@ class CaptureRefusedTest : public QObject {
     QCOMPARE(f.dialogs.messages[0].buttons, MessageButtons::Ok);
     QVERIFY2(f.dialogs.messages[0].text.contains(QStringLiteral("could not be captured")),
              qPrintable(f.dialogs.messages[0].text));
-    QVERIFY(f.window.main().HasPicture());
-    QCOMPARE(f.window.main().ReadPixel(0, 0), 0x00336699);
-    QVERIFY(f.window.Selection().Lines() == lines);
-    QVERIFY(!f.window.mnuagain().isEnabled());
+    QVERIFY(f.window.screenshotArea().HasPicture());
+    QCOMPARE(f.window.screenshotArea().ReadPixel(0, 0), 0x00336699);
+    QVERIFY(f.window.selection().Lines() == lines);
+    QVERIFY(!f.window.captureAgainAction().isEnabled());
   }
 
   void unreadableScreenStopsCaptureAgainWithAnError() {
     WindowFixture f;
-    f.window.main().SetPicture(Picture(20, 10, 0x00336699));
-    f.window.text().SetText(u"EARLIER\r\n");
+    f.window.screenshotArea().SetPicture(Picture(20, 10, 0x00336699));
+    f.window.textBox().SetText(u"EARLIER\r\n");
     MainWindowHandOver handOver(f.window);
     QStringList reported;
     RepeatScreenCapture(CaptureArea{5, 5, 40, 20}, handOver, [&reported](const QString& message) { reported << message; });
     QCOMPARE(reported.size(), 1);
     QVERIFY2(reported[0].contains(QStringLiteral("could not be captured")), qPrintable(reported[0]));
-    QCOMPARE(f.window.main().ReadPixel(0, 0), 0x00336699);
-    QCOMPARE(QString::fromStdU16String(f.window.text().Text()), QStringLiteral("EARLIER\r\n"));
+    QCOMPARE(f.window.screenshotArea().ReadPixel(0, 0), 0x00336699);
+    QCOMPARE(QString::fromStdU16String(f.window.textBox().Text()), QStringLiteral("EARLIER\r\n"));
   }
 };
 

@@ -27,14 +27,14 @@ class RecordingHandOver final : public CaptureHandOver {
   const MemorySurface& Area() const { return area_.surface; }
 
   void HideSelectionLines() override { log.emplace_back("hide lines"); }
-  PictureSurface& MainArea() override { return area_; }
+  PictureSurface& ScreenshotArea() override { return area_; }
   void HideScreenshotHint() override { log.emplace_back("hide hint"); }
-  void SetMainAnchor(float x, float y) override {
+  void SetSelectionAnchor(float x, float y) override {
     anchorX = x;
     anchorY = y;
     log.push_back("anchor " + Number(x) + "," + Number(y));
   }
-  void MainMouseUp(int button, int shift, float x, float y) override {
+  void ReadSelection(int button, int shift, float x, float y) override {
     shownAtRun = area_.surface.Image();
     log.push_back("run button " + std::to_string(button) + " shift " + std::to_string(shift) + " at " + Number(x) +
                   "," + Number(y));

@@ -16,9 +16,9 @@
 #include <memory>
 
 #include "tests/support/draw_text.h"
-#include "capture/f_screen.h"
+#include "capture/capture_overlay.h"
 #include "capture/main_window_capture.h"
-#include "capture/mod_capture.h"
+#include "capture/screen_grabber.h"
 #include "tests/workbench/window/window_fixture.h"
 
 using namespace vireon;
@@ -51,7 +51,7 @@ QImage ImageOf(const Picture& picture) {
 }
 
 bool ScreenShows(const Picture& picture) {
-  const Result<Picture> screen = modCapture::GrabScreen();
+  const Result<Picture> screen = GrabScreen();
   if (!screen) return false;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
@@ -74,12 +74,12 @@ class ScreenCaptureTest : public QObject {
   // Runs the capture command; `steps` are done on the overlay once it is up. Should the
   // overlay stay open regardless, it is closed after a while so the test fails instead
   // of hanging.
-  void Capture(const std::function<void(fScreen&)>& steps) {
+  void Capture(const std::function<void(CaptureOverlay&)>& steps) {
     bool done = false;
     QTimer driver;
     driver.setInterval(10);
     QObject::connect(&driver, &QTimer::timeout, [&] {
-      auto* overlay = qobject_cast<fScreen*>(QApplication::activeModalWidget());
+      auto* overlay = qobject_cast<CaptureOverlay*>(QApplication::activeModalWidget());
       if (overlay == nullptr || !overlay->isVisible() || done) return;
       done = true;
       steps(*overlay);
@@ -87,18 +87,18 @@ class ScreenCaptureTest : public QObject {
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] {
-      if (auto* overlay = qobject_cast<fScreen*>(QApplication::activeModalWidget())) overlay->reject();
+      if (auto* overlay = qobject_cast<CaptureOverlay*>(QApplication::activeModalWidget())) overlay->reject();
     });
     driver.start();
     watchdog.start(10000);
-    f_->window.mnucapture().trigger();
+    f_->window.captureScreenAction().trigger();
     // The command runs once the menu it was chosen from has closed.
     QTRY_VERIFY2_WITH_TIMEOUT(done && QApplication::activeModalWidget() == nullptr, "the capture overlay was never shown",
                               12000);
     QVERIFY2(watchdog.isActive(), "the capture overlay did not close by itself");
   }
 
-  static void Drag(fScreen& overlay, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton) {
+  static void Drag(CaptureOverlay& overlay, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton) {
     SendMouse(overlay, QEvent::MouseButtonPress, button, button, from);
     SendMouse(overlay, QEvent::MouseMove, Qt::NoButton, button, (from + to) / 2);
     SendMouse(overlay, QEvent::MouseMove, Qt::NoButton, button, to);
@@ -117,9 +117,9 @@ class ScreenCaptureTest : public QObject {
     VerifyMainPicture(text_, left, top, width, height);
   }
   void VerifyMainPicture(const Picture& source, int left, int top, int width, int height) {
-    const std::optional<Picture>& picture = f_->window.main().Surface().CurrentPicture();
+    const std::optional<Picture>& picture = f_->window.screenshotArea().Surface().CurrentPicture();
     QVERIFY(picture.has_value());
-    const Color background = f_->window.main().Background();
+    const Color background = f_->window.screenshotArea().Background();
     for (int y = 0; y < picture->height; ++y) {
       for (int x = 0; x < picture->width; ++x) {
         const Color expected = (x < width && y < height) ? source.At(left + x, top + y) : background;
@@ -143,7 +143,7 @@ class ScreenCaptureTest : public QObject {
   void init() {
     f_ = std::make_unique<WindowFixture>();
     InstallScreenCapture(f_->window);
-    f_->window.State().SetFont(MakeNftrFont(BlockLetters()));
+    f_->window.session().SetFont(MakeNftrFont(BlockLetters()));
     f_->window.move(300, 100);
     f_->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f_->window));
@@ -155,7 +155,7 @@ class ScreenCaptureTest : public QObject {
   }
 
   void grabScreenReadsThePrimaryScreenPixelForPixel() {
-    const Result<Picture> screen = modCapture::GrabScreen();
+    const Result<Picture> screen = GrabScreen();
     QVERIFY2(screen.ok(), screen.error().c_str());
     QCOMPARE(screen.value().width, 1024);
     QCOMPARE(screen.value().height, 768);
@@ -174,16 +174,16 @@ class ScreenCaptureTest : public QObject {
   void dragOverTheTextReadsIt() {
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
-    Capture([&](fScreen& overlay) { Drag(overlay, from, to); });
+    Capture([&](CaptureOverlay& overlay) { Drag(overlay, from, to); });
 
     VerifyMainPicture(6, 5, 75, 25);
-    QCOMPARE(f_->window.Selection().AnchorX(), 0.0F);
-    QCOMPARE(f_->window.Selection().AnchorY(), 0.0F);
-    for (int i = 0; i < 4; ++i) QVERIFY(!f_->window.cparea(i).visible);
-    QCOMPARE(f_->window.State().lastCornerX, 74.0F);
-    QCOMPARE(f_->window.State().lastCornerY, 24.0F);
-    QCOMPARE(QString::fromStdU16String(f_->window.text().Text()), QStringLiteral("HELLO\r\nWORLD\r\n"));
-    QVERIFY(f_->window.lbl(0).isHidden());
+    QCOMPARE(f_->window.selection().AnchorX(), 0.0F);
+    QCOMPARE(f_->window.selection().AnchorY(), 0.0F);
+    for (int i = 0; i < 4; ++i) QVERIFY(!f_->window.selectionLine(i).visible);
+    QCOMPARE(f_->window.session().lastCornerX, 74.0F);
+    QCOMPARE(f_->window.session().lastCornerY, 24.0F);
+    QCOMPARE(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("HELLO\r\nWORLD\r\n"));
+    QVERIFY(f_->window.screenshotHint().isHidden());
     QVERIFY(f_->dialogs.messages.empty());
   }
 
@@ -197,11 +197,11 @@ class ScreenCaptureTest : public QObject {
   void smallDragPastesItsAreaAndRunsOnItsLastPixel() {
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
-    Capture([&](fScreen& overlay) { Drag(overlay, from, to, Qt::RightButton); });
+    Capture([&](CaptureOverlay& overlay) { Drag(overlay, from, to, Qt::RightButton); });
 
     VerifyMainPicture(10, 20, 3, 5);
-    QCOMPARE(f_->window.State().lastCornerX, 2.0F);
-    QCOMPARE(f_->window.State().lastCornerY, 4.0F);
+    QCOMPARE(f_->window.session().lastCornerX, 2.0F);
+    QCOMPARE(f_->window.session().lastCornerY, 4.0F);
   }
 
   void dragWithoutAreaEmptiesThePictureAndStartsNoRun_data() {
@@ -214,101 +214,101 @@ class ScreenCaptureTest : public QObject {
   void dragWithoutAreaEmptiesThePictureAndStartsNoRun() {
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
-    f_->window.main().SetPicture(text_);
-    f_->window.text().SetText(u"EARLIER\r\n");
-    f_->window.State().lastCornerX = 77;
-    f_->window.State().lastCornerY = 33;
+    f_->window.screenshotArea().SetPicture(text_);
+    f_->window.textBox().SetText(u"EARLIER\r\n");
+    f_->window.session().lastCornerX = 77;
+    f_->window.session().lastCornerY = 33;
 
-    Capture([&](fScreen& overlay) { Drag(overlay, from, to); });
+    Capture([&](CaptureOverlay& overlay) { Drag(overlay, from, to); });
 
-    QVERIFY(!f_->window.main().HasPicture());
-    QVERIFY(f_->window.lbl(0).isHidden());
-    QCOMPARE(QString::fromStdU16String(f_->window.text().Text()), QStringLiteral("EARLIER\r\n"));
-    QCOMPARE(f_->window.State().lastCornerX, 77.0F);
-    QCOMPARE(f_->window.State().lastCornerY, 33.0F);
+    QVERIFY(!f_->window.screenshotArea().HasPicture());
+    QVERIFY(f_->window.screenshotHint().isHidden());
+    QCOMPARE(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("EARLIER\r\n"));
+    QCOMPARE(f_->window.session().lastCornerX, 77.0F);
+    QCOMPARE(f_->window.session().lastCornerY, 33.0F);
   }
 
   // Real pointer and key events from the X server, as a user makes them.
   void realInputFromTheServerReachesTheOverlay() {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("xdotool is not installed");
-    Capture([](fScreen&) {
+    Capture([](CaptureOverlay&) {
       QProcess::startDetached(QStringLiteral("xdotool"),
                               QStringList{"mousemove", "6", "5", "mousedown", "1", "mousemove", "40", "20",
                                           "mousemove", "81", "30", "mouseup", "1"});
     });
     VerifyMainPicture(6, 5, 75, 25);
-    QCOMPARE(QString::fromStdU16String(f_->window.text().Text()), QStringLiteral("HELLO\r\nWORLD\r\n"));
+    QCOMPARE(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("HELLO\r\nWORLD\r\n"));
   }
 
   void realEscapeFromTheServerClosesTheOverlay() {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("xdotool is not installed");
-    const Picture before = f_->window.main().Image();
-    Capture([](fScreen&) {
+    const Picture before = f_->window.screenshotArea().Image();
+    Capture([](CaptureOverlay&) {
       QProcess::startDetached(QStringLiteral("xdotool"),
                               QStringList{"mousemove", "6", "5", "mousedown", "1", "mousemove", "40", "20", "key",
                                           "Escape", "mouseup", "1"});
     });
-    QVERIFY(f_->window.main().Image().pixels == before.pixels);
-    QCOMPARE(f_->window.State().lastCornerX, 0.0F);
+    QVERIFY(f_->window.screenshotArea().Image().pixels == before.pixels);
+    QCOMPARE(f_->window.session().lastCornerX, 0.0F);
   }
 
   void escapeDuringADragChangesNothing() {
-    f_->window.main_MouseDown(1, 0, 4, 6);
-    f_->window.main_MouseMove(1, 0, 50, 40);
-    const std::array<SelectionLine, 4> lines = f_->window.Selection().Lines();
-    const Picture before = f_->window.main().Image();
-    const bool hintShown = !f_->window.lbl(0).isHidden();
+    f_->window.startSelection(4, 6);
+    f_->window.dragSelection(1, 50, 40);
+    const std::array<SelectionLine, 4> lines = f_->window.selection().Lines();
+    const Picture before = f_->window.screenshotArea().Image();
+    const bool hintShown = !f_->window.screenshotHint().isHidden();
 
-    Capture([](fScreen& overlay) {
+    Capture([](CaptureOverlay& overlay) {
       SendMouse(overlay, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(5, 5));
       SendMouse(overlay, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(80, 30));
       QTest::keyClick(&overlay, Qt::Key_Escape);
     });
 
-    QVERIFY(f_->window.Selection().Lines() == lines);
-    QVERIFY(f_->window.main().Image().pixels == before.pixels);
-    QCOMPARE(!f_->window.lbl(0).isHidden(), hintShown);
-    QCOMPARE(f_->window.State().lastCornerX, 0.0F);
+    QVERIFY(f_->window.selection().Lines() == lines);
+    QVERIFY(f_->window.screenshotArea().Image().pixels == before.pixels);
+    QCOMPARE(!f_->window.screenshotHint().isHidden(), hintShown);
+    QCOMPARE(f_->window.session().lastCornerX, 0.0F);
   }
 
   // The game shows its next lines; Capture Again, chosen from the Tools menu where that
   // menu lies over the captured area, reads them with the selection the user made in the
   // screenshot area, and the menu is not in the picture.
   void captureAgainReadsTheSameAreaWithTheSameSelection() {
-    QVERIFY(!f_->window.mnuagain().isEnabled());
-    Capture([](fScreen& overlay) { Drag(overlay, QPoint(6, 5), QPoint(81, 30)); });
-    QVERIFY(f_->window.mnuagain().isEnabled());
+    QVERIFY(!f_->window.captureAgainAction().isEnabled());
+    Capture([](CaptureOverlay& overlay) { Drag(overlay, QPoint(6, 5), QPoint(81, 30)); });
+    QVERIFY(f_->window.captureAgainAction().isEnabled());
     // Only the first line: the area's rows 0 to 12.
-    f_->window.main_MouseDown(kLeftButton, 0, 0, 0);
-    f_->window.main_MouseMove(kLeftButton, 0, 74, 12);
-    f_->window.main_MouseUp(kLeftButton, 0, 74, 12);
-    QCOMPARE(QString::fromStdU16String(f_->window.text().Text()), QStringLiteral("HELLO\r\n"));
+    f_->window.startSelection(0, 0);
+    f_->window.dragSelection(kLeftButton, 74, 12);
+    f_->window.readSelection(74, 12);
+    QCOMPARE(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("HELLO\r\n"));
     const Picture next = DrawnText(u"WORLD", u"HELLO");
     ShowOnScreen(next);
 
-    auto* tools = f_->window.findChild<QMenu*>(QStringLiteral("mnutools"));
+    auto* tools = f_->window.findChild<QMenu*>(QStringLiteral("toolsMenu"));
     QVERIFY(tools != nullptr);
     tools->popup(QPoint(20, 8));
     QVERIFY(QTest::qWaitForWindowExposed(tools));
     QTRY_VERIFY2_WITH_TIMEOUT(!ScreenShows(next), "the menu should cover the area", 5000);
-    QTest::mouseClick(tools, Qt::LeftButton, Qt::NoModifier, tools->actionGeometry(&f_->window.mnuagain()).center());
+    QTest::mouseClick(tools, Qt::LeftButton, Qt::NoModifier, tools->actionGeometry(&f_->window.captureAgainAction()).center());
 
-    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdU16String(f_->window.text().Text()), QStringLiteral("WORLD\r\n"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("WORLD\r\n"), 5000);
     VerifyMainPicture(next, 6, 5, 75, 25);
-    QCOMPARE(f_->window.Selection().AnchorX(), 0.0F);
-    QCOMPARE(f_->window.State().lastCornerX, 74.0F);
-    QCOMPARE(f_->window.State().lastCornerY, 12.0F);
+    QCOMPARE(f_->window.selection().AnchorX(), 0.0F);
+    QCOMPARE(f_->window.session().lastCornerX, 74.0F);
+    QCOMPARE(f_->window.session().lastCornerY, 12.0F);
     QVERIFY(f_->dialogs.messages.empty());
   }
 
   void captureAgainKeyRepeatsTheLastArea() {
-    Capture([](fScreen& overlay) { Drag(overlay, QPoint(6, 5), QPoint(81, 30)); });
+    Capture([](CaptureOverlay& overlay) { Drag(overlay, QPoint(6, 5), QPoint(81, 30)); });
     const Picture next = DrawnText(u"WORLD", u"HELLO");
     ShowOnScreen(next);
     f_->window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f_->window));
     QTest::keyClick(&f_->window, Qt::Key_R, Qt::ControlModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdU16String(f_->window.text().Text()), QStringLiteral("WORLD\r\nHELLO\r\n"),
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("WORLD\r\nHELLO\r\n"),
                               5000);
     VerifyMainPicture(next, 6, 5, 75, 25);
   }

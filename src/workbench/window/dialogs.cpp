@@ -1,15 +1,28 @@
 #include "workbench/window/dialogs.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include "workbench/window/application_info.h"
-#include "workbench/window/mod_common_dialog.h"
 
 namespace vireon {
 
-QString SystemDialogs::AskOpenFileName(QWidget* owner, const QString& filter, const QString& title,
-                                       const QString& initialFolder, std::int32_t flags) {
-  return modCommonDialog::AskOpenFileName(owner, filter, title, initialFolder, flags);
+QStringList ScreenshotNameFilters() {
+  return {QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)"),
+          QStringLiteral("All Files (*)")};
+}
+
+QStringList FontNameFilters() { return {QStringLiteral("NFTR Files (*.nftr)")}; }
+
+QString SystemDialogs::AskExistingFile(QWidget* owner, const QStringList& nameFilters, const QString& title,
+                                       const QString& initialFolder) {
+  QFileDialog dialog(owner, title, initialFolder);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(nameFilters);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 MessageAnswer SystemDialogs::ShowMessage(QWidget* owner, const QString& text, MessageIcon icon, MessageButtons buttons) {

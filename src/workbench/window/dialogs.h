@@ -1,8 +1,7 @@
 #pragma once
 
 #include <QString>
-
-#include <cstdint>
+#include <QStringList>
 
 class QWidget;
 
@@ -12,6 +11,11 @@ enum class MessageIcon { Information, Warning, Error };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
+// The choices of the screenshot dialog, bitmaps first as they always were, and of the
+// font dialog, as Qt name filters ("Bitmap Files (*.bmp)").
+QStringList ScreenshotNameFilters();
+QStringList FontNameFilters();
+
 // Every question and message the windows put to the user goes through here, so tests can
 // answer them. All boxes are modal to `owner`, carry the application title and a
 // standard icon.
@@ -19,11 +23,11 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
 
-  // The chosen file's full path, or the empty text when the user cancels. `filter` holds
-  // display names and patterns separated by "|"; `flags` are the classic open-file option
-  // bits (see mod_common_dialog.h).
-  virtual QString AskOpenFileName(QWidget* owner, const QString& filter, const QString& title,
-                                  const QString& initialFolder, std::int32_t flags) = 0;
+  // Asks for one existing file: its full path, or the empty text when the user cancels.
+  // The first of `nameFilters` is chosen at the start. An empty `initialFolder` leaves
+  // the start folder to the system.
+  virtual QString AskExistingFile(QWidget* owner, const QStringList& nameFilters, const QString& title,
+                                  const QString& initialFolder) = 0;
 
   // Lines of `text` may be separated by "\r", "\n" or both.
   virtual MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageIcon icon, MessageButtons buttons) = 0;
@@ -32,8 +36,8 @@ class Dialogs {
 // The real dialogs: the Qt file dialog and QMessageBox.
 class SystemDialogs final : public Dialogs {
  public:
-  QString AskOpenFileName(QWidget* owner, const QString& filter, const QString& title, const QString& initialFolder,
-                          std::int32_t flags) override;
+  QString AskExistingFile(QWidget* owner, const QStringList& nameFilters, const QString& title,
+                          const QString& initialFolder) override;
   MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageIcon icon, MessageButtons buttons) override;
 };
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "workbench/window/dialogs.h"
-#include "workbench/window/frm_anal.h"
+#include "workbench/window/optimize_progress.h"
 
 namespace vireon {
 namespace {
@@ -24,8 +24,8 @@ WindowOptimizeDialogs::WindowOptimizeDialogs(QWidget& owner, Dialogs& dialogs) :
 WindowOptimizeDialogs::~WindowOptimizeDialogs() = default;
 
 void WindowOptimizeDialogs::ShowProgress(std::string_view label) {
-  if (!progress_) progress_ = std::make_unique<frmAnal>(&owner_);
-  progress_->SetMessage(FromView(label));
+  if (!progress_) progress_ = std::make_unique<OptimizeProgress>(&owner_);
+  progress_->setMessage(FromView(label));
   progress_->show();
   progress_->raise();
   RepaintWindows();

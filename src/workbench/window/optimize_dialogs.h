@@ -9,10 +9,10 @@ class QWidget;
 namespace vireon {
 
 class Dialogs;
-class frmAnal;
+class OptimizeProgress;
 
 // The search's questions and progress window on screen: the questions go through the
-// window's dialogs, the progress through a frmAnal owned by `owner`.
+// window's dialogs, the progress through an OptimizeProgress owned by `owner`.
 class WindowOptimizeDialogs final : public OptimizeDialogs {
  public:
   WindowOptimizeDialogs(QWidget& owner, Dialogs& dialogs);
@@ -26,12 +26,12 @@ class WindowOptimizeDialogs final : public OptimizeDialogs {
   void TrialFinished() override;
 
   // The progress window, once shown; null before.
-  frmAnal* Progress() const { return progress_.get(); }
+  OptimizeProgress* Progress() const { return progress_.get(); }
 
  private:
   QWidget& owner_;
   Dialogs& dialogs_;
-  std::unique_ptr<frmAnal> progress_;
+  std::unique_ptr<OptimizeProgress> progress_;
 };
 
 }  // namespace vireon

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "workbench/window/picture_conversion.h"
-#include "workbench/window/qt_mouse_bits.h"
+#include "capture/mouse_bits.h"
 
 namespace vireon {
 namespace {

@@ -20,11 +20,6 @@ inline constexpr std::string_view kFoldersSection = "Folders";
 inline constexpr std::string_view kScreenshotFolderKey = "Screenshots";
 inline constexpr std::string_view kFontFolderKey = "Fonts";
 
-// The screenshot dialog's choices, bitmaps first as they always were. Patterns of one
-// choice are separated by ";" as in classic filters.
-inline constexpr const char* kScreenshotFilter =
-    "Bitmap Files|*.bmp|Pictures|*.bmp;*.png;*.jpg;*.jpeg|All Files|*";
-
 constexpr std::string_view CheckText(bool checked) { return checked ? "True" : "False"; }
 // "True" and "False" as written; any other text, the empty one of a key never written
 // included, gives nothing and leaves the check mark as it is.

@@ -7,7 +7,7 @@
 
 #include "tests/workbench/window/bmp_writer.h"
 #include "tests/support/draw_text.h"
-#include "workbench/window/frm_anal.h"
+#include "workbench/window/optimize_progress.h"
 #include "tests/workbench/window/window_fixture.h"
 
 using namespace vireon;
@@ -15,8 +15,8 @@ using namespace vireon::testing;
 
 namespace {
 
-bool ProgressVisible(frmMain& window) {
-  const auto* progress = window.findChild<frmAnal*>();
+bool ProgressVisible(MainWindow& window) {
+  const auto* progress = window.findChild<OptimizeProgress*>();
   return progress != nullptr && progress->isVisible();
 }
 
@@ -31,7 +31,7 @@ class AutoOptimizeWindowTest : public QObject {
     f.window.show();
     f.dialogs.answers = {MessageAnswer::Yes};
 
-    f.window.mnuopt(3).trigger();
+    f.window.autoOptimizeAction(Accuracy::Low).trigger();
 
     QCOMPARE(f.dialogs.messages.size(), std::size_t{2});
     QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Do you want to try with lower accuracy?"));
@@ -46,10 +46,10 @@ class AutoOptimizeWindowTest : public QObject {
     QVERIFY(!ProgressVisible(f.window));
 
     // The last trial of the pass stays in force, checked and stored.
-    QVERIFY(f.window.mnucolgap(3).isChecked());
-    QVERIFY(f.window.mnuclrs(4).isChecked());
-    QVERIFY(f.window.mnuthc(2).isChecked());
-    QVERIFY(f.window.mnurev().isChecked());
+    QVERIFY(f.window.colorGapAction(3).isChecked());
+    QVERIFY(f.window.colorCountAction(4).isChecked());
+    QVERIFY(f.window.thicknessAction(2).isChecked());
+    QVERIFY(f.window.reversedColorsAction().isChecked());
     QCOMPARE(f.Stored(kColorGapKey), std::string("1500000"));
     QCOMPARE(f.Stored(kColorCountKey), std::string("4"));
     QCOMPARE(f.Stored(kThicknessKey), std::string("-2"));
@@ -67,13 +67,13 @@ class AutoOptimizeWindowTest : public QObject {
     file.write(BmpFile(picture, 24));
     file.close();
     f.dialogs.fileAnswers.push_back(path);
-    f.window.mnuload_Click();
-    f.window.State().SetFont(MakeNftrFont(font));
-    f.window.main_MouseDown(kLeftButton, 0, 9, 9);
-    f.window.main_MouseMove(kLeftButton, 0, float(right), 15);
-    f.window.main_MouseUp(kLeftButton, 0, float(right), 15);
+    f.window.loadScreenshot();
+    f.window.session().SetFont(MakeNftrFont(font));
+    f.window.startSelection(9, 9);
+    f.window.dragSelection(kLeftButton, float(right), 15);
+    f.window.readSelection(float(right), 15);
 
-    f.window.mnuopt(1).trigger();
+    f.window.autoOptimizeAction(Accuracy::High).trigger();
 
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(f.dialogs.messages[0].text,
@@ -82,15 +82,15 @@ class AutoOptimizeWindowTest : public QObject {
     QCOMPARE(f.dialogs.messages[0].buttons, MessageButtons::YesNo);
     QVERIFY(!ProgressVisible(f.window));
     // The first trial: Color Gap None, Color Count 1, Thickness 1, reversed cleared.
-    QVERIFY(f.window.mnucolgap(0).isChecked());
-    QVERIFY(f.window.mnuclrs(0).isChecked());
-    QVERIFY(f.window.mnuthc(1).isChecked());
-    QVERIFY(!f.window.mnurev().isChecked());
+    QVERIFY(f.window.colorGapAction(0).isChecked());
+    QVERIFY(f.window.colorCountAction(0).isChecked());
+    QVERIFY(f.window.thicknessAction(1).isChecked());
+    QVERIFY(!f.window.reversedColorsAction().isChecked());
     QCOMPARE(f.Stored(kReversedKey), std::string("False"));
-    QVERIFY(!f.window.text().Text().empty());
+    QVERIFY(!f.window.textBox().Text().empty());
     // The search never moves the selection.
-    QCOMPARE(f.window.Selection().AnchorX(), 9.0f);
-    QCOMPARE(f.window.State().lastCornerX, float(right));
+    QCOMPARE(f.window.selection().AnchorX(), 9.0f);
+    QCOMPARE(f.window.session().lastCornerX, float(right));
   }
 };
 

@@ -54,13 +54,13 @@ QString WriteFont(const WindowFixture& f, const NftrBuilder& builder, const QStr
 }
 
 void Drag(WindowFixture& f, QPoint from, QPoint to) {
-  PictureBox& area = f.window.main();
+  PictureBox& area = f.window.screenshotArea();
   SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
   SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
   SendMouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
 }
 
-QString Text(WindowFixture& f) { return QString::fromStdU16String(f.window.text().Text()); }
+QString Text(WindowFixture& f) { return QString::fromStdU16String(f.window.textBox().Text()); }
 
 // The lines of one section of the settings file, its header included.
 QStringList SectionLines(const WindowFixture& f, const QString& section) {
@@ -88,8 +88,8 @@ struct Scene {
 // Draws the scene with the font `drawnWith` and loads the font `loaded` from a file.
 Scene LoadScene(WindowFixture& f, const TestFont& drawnWith, const TestFont& loaded) {
   Scene scene{RenderedLine(drawnWith, u"HELLO WORLD")};
-  f.window.main().SetPicture(scene.picture);
-  if (!f.window.LoadNftr(WriteFont(f, MakeNftrBuilder(loaded)))) qWarning("the font was not loaded");
+  f.window.screenshotArea().SetPicture(scene.picture);
+  if (!f.window.loadFontFile(WriteFont(f, MakeNftrBuilder(loaded)))) qWarning("the font was not loaded");
   return scene;
 }
 
@@ -102,14 +102,14 @@ class ExactMatchTest : public QObject {
   // The capture commands come before it, the reading aids after it.
   void itemFollowsTheCaptureCommandsUnchecked() {
     WindowFixture f;
-    const QMenu* tools = f.window.findChild<QMenu*>(QStringLiteral("mnutools"));
+    const QMenu* tools = f.window.findChild<QMenu*>(QStringLiteral("toolsMenu"));
     QVERIFY(tools != nullptr);
-    QCOMPARE(tools->actions().indexOf(&f.window.mnuexact()), tools->actions().indexOf(&f.window.mnuagain()) + 1);
-    QCOMPARE(f.window.mnuexact().text(), QStringLiteral("&Exact Match"));
-    QCOMPARE(f.window.mnuexact().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
-    QVERIFY(f.window.mnuexact().isCheckable());
-    QVERIFY(!f.window.mnuexact().isChecked());
-    QVERIFY(f.window.mnuop().isEnabled());
+    QCOMPARE(tools->actions().indexOf(&f.window.exactMatchAction()), tools->actions().indexOf(&f.window.captureAgainAction()) + 1);
+    QCOMPARE(f.window.exactMatchAction().text(), QStringLiteral("&Exact Match"));
+    QCOMPARE(f.window.exactMatchAction().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    QVERIFY(f.window.exactMatchAction().isCheckable());
+    QVERIFY(!f.window.exactMatchAction().isChecked());
+    QVERIFY(f.window.autoOptimizeMenuAction().isEnabled());
   }
 
   // No drag: the exact engine finds the text on the whole picture, whichever engine the
@@ -118,41 +118,41 @@ class ExactMatchTest : public QObject {
     WindowFixture f;
     const TestFont font = BlockLetters();
     LoadScene(f, font, font);
-    QCOMPARE(f.window.mnuwhole().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
-    QVERIFY(!f.window.mnuexact().isChecked());
+    QCOMPARE(f.window.readWholeScreenAction().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    QVERIFY(!f.window.exactMatchAction().isChecked());
 
-    f.window.mnuwhole().trigger();
+    f.window.readWholeScreenAction().trigger();
 
     QCOMPARE(Text(f), QStringLiteral("HELLO WORLD\r\n"));
-    QVERIFY(f.window.main().Surface().MarkedCount() > 0);
+    QVERIFY(f.window.screenshotArea().Surface().MarkedCount() > 0);
     QVERIFY(f.dialogs.messages.empty());
-    QCOMPARE(f.window.State().lastCornerX, 0.0f);
+    QCOMPARE(f.window.session().lastCornerX, 0.0f);
   }
 
   void readWholeScreenWithARefusedFontSaysWhyOnce() {
     WindowFixture f;
     const TestFont font = BlockLetters();
-    f.window.main().SetPicture(RenderedLine(font, u"HELLO"));
-    QVERIFY(f.window.LoadNftr(WriteFont(f, MakeNftrBuilder(font).Version(0x0200))));
-    f.window.text().SetText(u"earlier");
+    f.window.screenshotArea().SetPicture(RenderedLine(font, u"HELLO"));
+    QVERIFY(f.window.loadFontFile(WriteFont(f, MakeNftrBuilder(font).Version(0x0200))));
+    f.window.textBox().SetText(u"earlier");
 
-    f.window.mnuwhole().trigger();
-    f.window.mnuwhole().trigger();
+    f.window.readWholeScreenAction().trigger();
+    f.window.readWholeScreenAction().trigger();
 
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(Text(f), QString());
-    QCOMPARE(f.window.main().Surface().MarkedCount(), std::size_t{0});
+    QCOMPARE(f.window.screenshotArea().Surface().MarkedCount(), std::size_t{0});
   }
 
   void dragReadsWhatTheClassicEngineCannot() {
     WindowFixture f;
     const TestFont font = BlockLetters();
     const Scene scene = LoadScene(f, font, font);
-    QVERIFY(f.window.ExactFont() != nullptr);
+    QVERIFY(f.window.exactFont() != nullptr);
 
     Drag(f, scene.from, scene.to);
     const QString classic = Text(f);
-    f.window.mnuexact().trigger();
+    f.window.exactMatchAction().trigger();
 
     QCOMPARE(Text(f), QStringLiteral("HELLO WORLD\r\n"));
     QVERIFY(classic != Text(f));
@@ -161,12 +161,12 @@ class ExactMatchTest : public QObject {
     for (int y = 0; y < 384; ++y) {
       for (int x = 0; x < 256; ++x) {
         const Color expected = scene.picture.At(x, y) == kInk ? kBlackMark : kWhite;
-        if (f.window.main().ReadPixel(x, y) != expected) QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+        if (f.window.screenshotArea().ReadPixel(x, y) != expected) QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
       }
     }
-    QCOMPARE(f.window.State().lastCornerX, float(scene.to.x()));
-    QCOMPARE(f.window.State().lastCornerY, float(scene.to.y()));
-    for (int i = 0; i < 4; ++i) QCOMPARE(f.window.cparea(i).style, LineStyle::Dotted);
+    QCOMPARE(f.window.session().lastCornerX, float(scene.to.x()));
+    QCOMPARE(f.window.session().lastCornerY, float(scene.to.y()));
+    for (int i = 0; i < 4; ++i) QCOMPARE(f.window.selectionLine(i).style, LineStyle::Dotted);
   }
 
   // Each way a run starts reads with the engine the item selects.
@@ -181,33 +181,33 @@ class ExactMatchTest : public QObject {
     WindowFixture f;
     const TestFont font = BlockLetters();
     const Scene scene = LoadScene(f, font, font);
-    f.window.mnuexact_Click();
+    f.window.toggleExactMatch();
 
     if (start == "release") {
       Drag(f, scene.from, scene.to);
     } else if (start == "settings") {
       Drag(f, scene.from, scene.to);
-      f.window.text().SetText(u"");
-      f.window.main().Clear();
-      f.window.mnuthc(4).trigger();
+      f.window.textBox().SetText(u"");
+      f.window.screenshotArea().Clear();
+      f.window.thicknessAction(4).trigger();
     } else {
       // The capture overlay pastes the picked area at the top-left, anchors the selection
       // there and releases at the area's far corner.
-      f.window.Selection().SetAnchor(0, 0);
-      f.window.main_MouseUp(kLeftButton, 0, 120, 40);
+      f.window.selection().SetAnchor(0, 0);
+      f.window.readSelection(120, 40);
     }
     QCOMPARE(Text(f), QStringLiteral("HELLO WORLD\r\n"));
 
-    f.window.mnuexact_Click();
+    f.window.toggleExactMatch();
     QVERIFY(Text(f) != QStringLiteral("HELLO WORLD\r\n"));
-    QCOMPARE(f.window.main().ReadPixel(10, 10), kBlackMark);  // the classic run marks the H's corner too
+    QCOMPARE(f.window.screenshotArea().ReadPixel(10, 10), kBlackMark);  // the classic run marks the H's corner too
   }
 
   void inkNoGlyphExplainsIsMarkedInTheSecondColour() {
     WindowFixture f;
     const TestFont font = BlockLetters();
     const Scene scene = LoadScene(f, font, Without(font, u'W'));
-    f.window.mnuexact_Click();
+    f.window.toggleExactMatch();
     Drag(f, scene.from, scene.to);
 
     const QString text = Text(f);
@@ -217,7 +217,7 @@ class ExactMatchTest : public QObject {
     int red = 0;
     for (int y = 0; y < 384; ++y) {
       for (int x = 0; x < 256; ++x) {
-        const Color shown = f.window.main().ReadPixel(x, y);
+        const Color shown = f.window.screenshotArea().ReadPixel(x, y);
         const bool ink = scene.picture.At(x, y) == kInk;
         const bool inW = ink && x >= left && x < left + 5;
         if (inW) {
@@ -234,47 +234,47 @@ class ExactMatchTest : public QObject {
   void fontTheDecoderRefusesIsSaidOnce() {
     WindowFixture f;
     const TestFont font = BlockLetters();
-    f.window.main().SetPicture(RenderedLine(font, u"HELLO"));
+    f.window.screenshotArea().SetPicture(RenderedLine(font, u"HELLO"));
     // The classic reader takes any version; the decoder knows only 0x100 to 0x102.
-    QVERIFY(f.window.LoadNftr(WriteFont(f, MakeNftrBuilder(font).Version(0x0200))));
-    QVERIFY(f.window.State().Font().IsLoaded());
-    QVERIFY(f.window.ExactFont() == nullptr);
-    QVERIFY(f.window.ExactFontProblem().contains(QStringLiteral("version")));
-    f.window.text().SetText(u"earlier");
+    QVERIFY(f.window.loadFontFile(WriteFont(f, MakeNftrBuilder(font).Version(0x0200))));
+    QVERIFY(f.window.session().Font().IsLoaded());
+    QVERIFY(f.window.exactFont() == nullptr);
+    QVERIFY(f.window.exactFontProblem().contains(QStringLiteral("version")));
+    f.window.textBox().SetText(u"earlier");
 
-    f.window.mnuexact_Click();
+    f.window.toggleExactMatch();
     Drag(f, {8, 8}, {60, 17});
 
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
     QCOMPARE(f.dialogs.messages[0].buttons, MessageButtons::Ok);
-    QVERIFY(f.dialogs.messages[0].text.contains(f.window.ExactFontProblem()));
+    QVERIFY(f.dialogs.messages[0].text.contains(f.window.exactFontProblem()));
     // No earlier reading may stand as the answer for a selection that could not be read.
     QCOMPARE(Text(f), QString());
-    QCOMPARE(f.window.main().Surface().MarkedCount(), std::size_t{0});
-    QCOMPARE(f.window.State().lastCornerX, 0.0f);
+    QCOMPARE(f.window.screenshotArea().Surface().MarkedCount(), std::size_t{0});
+    QCOMPARE(f.window.session().lastCornerX, 0.0f);
 
     // A font the decoder takes replaces the problem; the next refused font is said again.
-    QVERIFY(f.window.LoadNftr(WriteFont(f, MakeNftrBuilder(font), QStringLiteral("good.nftr"))));
-    QVERIFY(f.window.ExactFont() != nullptr);
-    QVERIFY(f.window.ExactFontProblem().isEmpty());
-    f.window.main_MouseUp(kLeftButton, 0, 60, 17);
+    QVERIFY(f.window.loadFontFile(WriteFont(f, MakeNftrBuilder(font), QStringLiteral("good.nftr"))));
+    QVERIFY(f.window.exactFont() != nullptr);
+    QVERIFY(f.window.exactFontProblem().isEmpty());
+    f.window.readSelection(60, 17);
     QCOMPARE(Text(f), QStringLiteral("HELLO\r\n"));
-    QVERIFY(f.window.LoadNftr(WriteFont(f, MakeNftrBuilder(font).Version(0x0200), QStringLiteral("again.nftr"))));
-    f.window.main_MouseUp(kLeftButton, 0, 60, 17);
+    QVERIFY(f.window.loadFontFile(WriteFont(f, MakeNftrBuilder(font).Version(0x0200), QStringLiteral("again.nftr"))));
+    f.window.readSelection(60, 17);
     QCOMPARE(f.dialogs.messages.size(), std::size_t{2});
     QCOMPARE(Text(f), QString());
-    QCOMPARE(f.window.main().Surface().MarkedCount(), std::size_t{0});
+    QCOMPARE(f.window.screenshotArea().Surface().MarkedCount(), std::size_t{0});
   }
 
   void withoutAnyFontTheRunStopsSilently() {
     WindowFixture f;
-    f.window.mnuexact_Click();
-    f.window.text().SetText(u"earlier");
+    f.window.toggleExactMatch();
+    f.window.textBox().SetText(u"earlier");
     Drag(f, {8, 8}, {60, 17});
     QVERIFY(f.dialogs.messages.empty());
     QCOMPARE(Text(f), QStringLiteral("earlier"));
-    for (int i = 0; i < 4; ++i) QCOMPARE(f.window.cparea(i).style, LineStyle::Dotted);
+    for (int i = 0; i < 4; ++i) QCOMPARE(f.window.selectionLine(i).style, LineStyle::Dotted);
   }
 
   void toggleRunsThenWritesItsOwnSection() {
@@ -282,8 +282,8 @@ class ExactMatchTest : public QObject {
     WriteSettingsFile(f.folder.path(), {{"Thickness", "-3"}, {"RevColChk", "True"}});
     const QStringList general = SectionLines(f, QStringLiteral("General"));
 
-    f.window.mnuexact().trigger();
-    f.window.mnuexact().trigger();
+    f.window.exactMatchAction().trigger();
+    f.window.exactMatchAction().trigger();
 
     QCOMPARE(f.settings.events, (std::vector<std::string>{"run", "Enabled=True", "run", "Enabled=False"}));
     QCOMPARE(SectionLines(f, QStringLiteral("Exact")), (QStringList{"[Exact]", "Enabled=False"}));
@@ -306,10 +306,10 @@ class ExactMatchTest : public QObject {
       IniFile(QFile::encodeName(f.folder.path()).toStdString()).WriteIni("Exact", "Enabled", stored.toStdString());
     }
 
-    f.window.Form_Load();
+    f.window.restoreSettings();
 
-    QCOMPARE(f.window.mnuexact().isChecked(), checked);
-    QCOMPARE(f.window.mnuop().isEnabled(), !checked);
+    QCOMPARE(f.window.exactMatchAction().isChecked(), checked);
+    QCOMPARE(f.window.autoOptimizeMenuAction().isEnabled(), !checked);
     QVERIFY(f.settings.events.empty());
     QVERIFY(SectionLines(f, QStringLiteral("General")).isEmpty());
   }
@@ -320,27 +320,27 @@ class ExactMatchTest : public QObject {
       FakeDialogs dialogs;
       RecordingSettings settings(folder.path());
       ObservedWindow window(dialogs, settings);
-      window.Form_Load();
-      window.mnuexact().trigger();
+      window.restoreSettings();
+      window.exactMatchAction().trigger();
     }
     FakeDialogs dialogs;
     RecordingSettings settings(folder.path());
     ObservedWindow window(dialogs, settings);
-    window.Form_Load();
-    QVERIFY(window.mnuexact().isChecked());
+    window.restoreSettings();
+    QVERIFY(window.exactMatchAction().isChecked());
   }
 
   void autoOptimizeWaitsWhileExactMatchIsChecked() {
     WindowFixture f;
-    f.window.mnuexact_Click();
-    QVERIFY(!f.window.mnuop().isEnabled());
-    f.window.mnuopt_Click(2);
+    f.window.toggleExactMatch();
+    QVERIFY(!f.window.autoOptimizeMenuAction().isEnabled());
+    f.window.autoOptimize(Accuracy::Normal);
     QVERIFY(f.dialogs.messages.empty());
-    QVERIFY(f.window.mnuthc(2).isChecked());
+    QVERIFY(f.window.thicknessAction(2).isChecked());
     QVERIFY(f.Stored(kThicknessKey).empty());
 
-    f.window.mnuexact_Click();
-    QVERIFY(f.window.mnuop().isEnabled());
+    f.window.toggleExactMatch();
+    QVERIFY(f.window.autoOptimizeMenuAction().isEnabled());
   }
 };
 

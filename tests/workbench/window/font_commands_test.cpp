@@ -1,4 +1,4 @@
-// "Load &NFTR", the font loader, FileExists and the preview strip.
+// "Load &NFTR", the font loader, fileExists and the font strip.
 
 #include <QDir>
 #include <QFile>
@@ -111,18 +111,18 @@ class FontCommandsTest : public QObject {
     QFETCH(std::vector<std::string>, bits);
     QFETCH(PixelSet, expected);
     WindowFixture f;
-    f.window.State().SetFont(FontWithPatterns(width, height, bits));
-    f.window.DrawFontPreview();
-    QCOMPARE(WhitePixels(f.window.dArea()), expected);
+    f.window.session().SetFont(FontWithPatterns(width, height, bits));
+    f.window.drawFontStrip();
+    QCOMPARE(WhitePixels(f.window.fontStrip()), expected);
   }
 
   void previewSkipsTheEntryBeyondTheLastRecord() {
     WindowFixture f;
     NftrFont font = FontWithPatterns(4, 4, {Pattern(16, {0})});
     font.glyphs.push_back({{}, Pattern(16, {1})});  // position T = F + 1
-    f.window.State().SetFont(font);
-    f.window.DrawFontPreview();
-    QCOMPARE(WhitePixels(f.window.dArea()), (PixelSet{{0, 0}}));
+    f.window.session().SetFont(font);
+    f.window.drawFontStrip();
+    QCOMPARE(WhitePixels(f.window.fontStrip()), (PixelSet{{0, 0}}));
   }
 
   void menuLoadReadsTheFontDrawsItAndRemembersIt() {
@@ -130,30 +130,29 @@ class FontCommandsTest : public QObject {
     const QString path = WriteFont(f, QStringLiteral("letters.nftr"), BlockLetters());
     f.dialogs.fileAnswers.push_back(path);
 
-    f.window.mnunftr_Click();
+    f.window.loadFont();
 
     QCOMPARE(f.dialogs.fileRequests.size(), std::size_t{1});
-    QCOMPARE(f.dialogs.fileRequests[0].filter, QStringLiteral("NFTR Files|*.nftr"));
+    QCOMPARE(f.dialogs.fileRequests[0].nameFilters, QStringList{"NFTR Files (*.nftr)"});
     QCOMPARE(f.dialogs.fileRequests[0].title, QStringLiteral("Load Nintendo Font Resource"));
     QCOMPARE(f.dialogs.fileRequests[0].initialFolder, QString());
-    QCOMPARE(f.dialogs.fileRequests[0].flags, 4100);
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Nintendo Font Resource file loaded successfully!"));
     QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Information);
-    QVERIFY(f.window.State().Font().IsLoaded());
-    QVERIFY(f.window.lbl(1).isHidden());
-    QVERIFY(!WhitePixels(f.window.dArea()).empty());
+    QVERIFY(f.window.session().Font().IsLoaded());
+    QVERIFY(f.window.fontHint().isHidden());
+    QVERIFY(!WhitePixels(f.window.fontStrip()).empty());
     QCOMPARE(QString::fromStdString(f.Stored(kFontKey)), path);
   }
 
   void secondFontReplacesThePreviewCompletely() {
     WindowFixture f;
-    f.window.State().SetFont(FontWithPatterns(8, 12, std::vector<std::string>(30, std::string(96, '1'))));
-    f.window.DrawFontPreview();
+    f.window.session().SetFont(FontWithPatterns(8, 12, std::vector<std::string>(30, std::string(96, '1'))));
+    f.window.drawFontStrip();
     const QString path = WriteFont(f, QStringLiteral("letters.nftr"), BlockLetters());
-    QVERIFY(f.window.LoadNftr(path));
+    QVERIFY(f.window.loadFontFile(path));
 
-    const NftrFont& font = f.window.State().Font();
+    const NftrFont& font = f.window.session().Font();
     PixelSet expected;
     for (int k = 0; k < font.recordCount; ++k) {
       const std::string& bits = font.glyphs[static_cast<std::size_t>(k) + 1].bits;
@@ -164,16 +163,16 @@ class FontCommandsTest : public QObject {
       }
     }
     QVERIFY(!expected.empty());
-    QCOMPARE(WhitePixels(f.window.dArea()), expected);
+    QCOMPARE(WhitePixels(f.window.fontStrip()), expected);
     QCOMPARE(QString::fromStdString(f.Stored(kFontKey)), path);
   }
 
   void cancelChangesNothing() {
     WindowFixture f;
-    f.window.mnunftr_Click();
+    f.window.loadFont();
     QVERIFY(f.dialogs.messages.empty());
-    QVERIFY(!f.window.State().Font().IsLoaded());
-    QVERIFY(!f.window.lbl(1).isHidden());
+    QVERIFY(!f.window.session().Font().IsLoaded());
+    QVERIFY(!f.window.fontHint().isHidden());
     QVERIFY(!f.SettingsFileExists());
   }
 
@@ -191,8 +190,8 @@ class FontCommandsTest : public QObject {
     for (const bool hadFont : {false, true}) {
       WindowFixture f;
       const QString good = WriteFont(f, QStringLiteral("good.nftr"), BlockLetters());
-      if (hadFont) QVERIFY(f.window.LoadNftr(good));
-      const PixelSet previewBefore = WhitePixels(f.window.dArea());
+      if (hadFont) QVERIFY(f.window.loadFontFile(good));
+      const PixelSet previewBefore = WhitePixels(f.window.fontStrip());
       const std::string storedBefore = f.Stored(kFontKey);
       const QString broken = f.FilePath(QStringLiteral("broken.nftr"));
       QFile file(broken);
@@ -201,14 +200,14 @@ class FontCommandsTest : public QObject {
       file.close();
       f.dialogs.fileAnswers.push_back(broken);
 
-      f.window.mnunftr_Click();
+      f.window.loadFont();
 
       QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
       QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
       QVERIFY2(f.dialogs.messages[0].text.contains(broken), qPrintable(f.dialogs.messages[0].text));
-      QCOMPARE(f.window.State().Font().IsLoaded(), hadFont);
-      QCOMPARE(f.window.lbl(1).isHidden(), hadFont);
-      QCOMPARE(WhitePixels(f.window.dArea()), previewBefore);
+      QCOMPARE(f.window.session().Font().IsLoaded(), hadFont);
+      QCOMPARE(f.window.fontHint().isHidden(), hadFont);
+      QCOMPARE(WhitePixels(f.window.fontStrip()), previewBefore);
       QCOMPARE(f.Stored(kFontKey), storedBefore);
     }
   }
@@ -230,7 +229,7 @@ class FontCommandsTest : public QObject {
     present.close();
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder")));
     const QString path = name.isEmpty() ? QString() : QDir(folder.path()).filePath(name);
-    QCOMPARE(frmMain::FileExists(path), exists);
+    QCOMPARE(MainWindow::fileExists(path), exists);
   }
 };
 

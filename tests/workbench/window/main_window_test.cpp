@@ -44,9 +44,9 @@ class MainWindowTest : public QObject {
   void controlsSitAtTheirPlaces_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("main") << "main" << QRect(8, 8, 256, 384);
-    QTest::newRow("dArea") << "dArea" << QRect(8, 400, 520, 112);
-    QTest::newRow("text") << "text" << QRect(272, 8, 256, 385);
+    QTest::newRow("screenshotArea") << "screenshotArea" << QRect(8, 8, 256, 384);
+    QTest::newRow("fontStrip") << "fontStrip" << QRect(8, 400, 520, 112);
+    QTest::newRow("textBox") << "textBox" << QRect(272, 8, 256, 385);
   }
   void controlsSitAtTheirPlaces() {
     QFETCH(QString, name);
@@ -71,21 +71,21 @@ class MainWindowTest : public QObject {
 
   void areasAndHintsStartAsDesigned() {
     WindowFixture f;
-    QCOMPARE(f.window.main().ScaleWidth(), 256);
-    QCOMPARE(f.window.main().ScaleHeight(), 384);
-    QCOMPARE(f.window.main().ReadPixel(0, 0), ColorFromQColor(f.window.palette().color(QPalette::Base)));
-    QCOMPARE(f.window.dArea().ReadPixel(519, 111), 0);
-    QVERIFY(!f.window.dArea().isEnabled());
-    QCOMPARE(f.window.lbl(0).text(), QStringLiteral("Screenshot will be shown here"));
-    QCOMPARE(f.window.lbl(0).parentWidget(), &f.window.main());
-    QCOMPARE(f.window.lbl(0).pos(), QPoint(48, 176));
-    QCOMPARE(f.window.lbl(1).text(), QStringLiteral("Load NFTR!"));
-    QCOMPARE(f.window.lbl(1).parentWidget(), &f.window.dArea());
-    QCOMPARE(f.window.lbl(1).pos(), QPoint(232, 48));
-    QCOMPARE(f.window.lbl(1).palette().color(QPalette::Disabled, QPalette::WindowText), QColor(Qt::white));
-    QVERIFY(f.window.lbl(0).testAttribute(Qt::WA_TransparentForMouseEvents));
-    QVERIFY(f.window.text().Text().empty());
-    for (int i = 0; i < 4; ++i) QVERIFY(!f.window.cparea(i).visible);
+    QCOMPARE(f.window.screenshotArea().ScaleWidth(), 256);
+    QCOMPARE(f.window.screenshotArea().ScaleHeight(), 384);
+    QCOMPARE(f.window.screenshotArea().ReadPixel(0, 0), ColorFromQColor(f.window.palette().color(QPalette::Base)));
+    QCOMPARE(f.window.fontStrip().ReadPixel(519, 111), 0);
+    QVERIFY(!f.window.fontStrip().isEnabled());
+    QCOMPARE(f.window.screenshotHint().text(), QStringLiteral("Screenshot will be shown here"));
+    QCOMPARE(f.window.screenshotHint().parentWidget(), &f.window.screenshotArea());
+    QCOMPARE(f.window.screenshotHint().pos(), QPoint(48, 176));
+    QCOMPARE(f.window.fontHint().text(), QStringLiteral("Load NFTR!"));
+    QCOMPARE(f.window.fontHint().parentWidget(), &f.window.fontStrip());
+    QCOMPARE(f.window.fontHint().pos(), QPoint(232, 48));
+    QCOMPARE(f.window.fontHint().palette().color(QPalette::Disabled, QPalette::WindowText), QColor(Qt::white));
+    QVERIFY(f.window.screenshotHint().testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(f.window.textBox().Text().empty());
+    for (int i = 0; i < 4; ++i) QVERIFY(!f.window.selectionLine(i).visible);
   }
 
   void textBoxGivesBackExactlyWhatWasSet_data() {
@@ -99,15 +99,15 @@ class MainWindowTest : public QObject {
     QFETCH(QString, text);
     WindowFixture f;
     const std::u16string value = text.toStdU16String();
-    f.window.text().SetText(value);
-    QVERIFY(f.window.text().Text() == value);
-    QCOMPARE(f.window.text().Text().size(), value.size());
+    f.window.textBox().SetText(value);
+    QVERIFY(f.window.textBox().Text() == value);
+    QCOMPARE(f.window.textBox().Text().size(), value.size());
   }
 
   void textBoxShowsEachLineOnItsOwn() {
     WindowFixture f;
-    f.window.text().SetText(u"AB\r\nCD\r\n");
-    QCOMPARE(f.window.text().toPlainText(), QStringLiteral("AB\nCD\n"));
+    f.window.textBox().SetText(u"AB\r\nCD\r\n");
+    QCOMPARE(f.window.textBox().toPlainText(), QStringLiteral("AB\nCD\n"));
   }
 
   void menuTreeIsComplete() {
@@ -166,22 +166,22 @@ class MainWindowTest : public QObject {
   void menuItemsKeepTheirNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("mnuload") << "mnuload" << "&Load Screen Shot";
-    QTest::newRow("mnunftr") << "mnunftr" << "Load &NFTR";
-    QTest::newRow("mnuexit") << "mnuexit" << "E&xit";
-    QTest::newRow("mnucapture") << "mnucapture" << "&Capture Screen";
-    QTest::newRow("mnuexact") << "mnuexact" << "&Exact Match";
-    QTest::newRow("mnuagain") << "mnuagain" << "Capture &Again";
-    QTest::newRow("mnuwhole") << "mnuwhole" << "Read &Whole Screen";
-    QTest::newRow("mnucopy") << "mnucopy" << "Copy &Readings";
-    QTest::newRow("mnujoin") << "mnujoin" << "&Join Lines";
-    QTest::newRow("mnusend") << "mnusend" << "&Send Readings";
-    QTest::newRow("mnuthc(5)") << "mnuthc(5)" << "&5";
-    QTest::newRow("mnucolgap(3)") << "mnucolgap(3)" << "&Large";
-    QTest::newRow("mnuclrs(9)") << "mnuclrs(9)" << "1&0";
-    QTest::newRow("mnurev") << "mnurev" << "&Reversed Color Check";
-    QTest::newRow("mnuopt(2)") << "mnuopt(2)" << "Normal Accuracy";
-    QTest::newRow("mnuabout") << "mnuabout" << "&About...";
+    QTest::newRow("loadScreenshot") << "loadScreenshot" << "&Load Screen Shot";
+    QTest::newRow("loadFont") << "loadFont" << "Load &NFTR";
+    QTest::newRow("exit") << "exit" << "E&xit";
+    QTest::newRow("captureScreen") << "captureScreen" << "&Capture Screen";
+    QTest::newRow("exactMatch") << "exactMatch" << "&Exact Match";
+    QTest::newRow("captureAgain") << "captureAgain" << "Capture &Again";
+    QTest::newRow("readWholeScreen") << "readWholeScreen" << "Read &Whole Screen";
+    QTest::newRow("copyReadings") << "copyReadings" << "Copy &Readings";
+    QTest::newRow("joinLines") << "joinLines" << "&Join Lines";
+    QTest::newRow("sendReadings") << "sendReadings" << "&Send Readings";
+    QTest::newRow("thickness(5)") << "thickness(5)" << "&5";
+    QTest::newRow("colorGap(3)") << "colorGap(3)" << "&Large";
+    QTest::newRow("colorCount(9)") << "colorCount(9)" << "1&0";
+    QTest::newRow("reversedColors") << "reversedColors" << "&Reversed Color Check";
+    QTest::newRow("autoOptimize(2)") << "autoOptimize(2)" << "Normal Accuracy";
+    QTest::newRow("about") << "about" << "&About...";
   }
   void menuItemsKeepTheirNames() {
     QFETCH(QString, name);
@@ -194,9 +194,9 @@ class MainWindowTest : public QObject {
 
   void eachGroupKeepsExactlyOneCheckMark() {
     WindowFixture f;
-    f.window.mnuthc(4).trigger();
-    f.window.mnucolgap(3).trigger();
-    f.window.mnuclrs(9).trigger();
+    f.window.thicknessAction(4).trigger();
+    f.window.colorGapAction(3).trigger();
+    f.window.colorCountAction(9).trigger();
     const auto checkedIn = [&](const QString& group) {
       QStringList checked;
       for (QAction* action : f.window.findChild<QActionGroup*>(group)->actions()) {
@@ -204,24 +204,24 @@ class MainWindowTest : public QObject {
       }
       return checked;
     };
-    QCOMPARE(checkedIn("mnuthc"), QStringList{"mnuthc(4)"});
-    QCOMPARE(checkedIn("mnucolgap"), QStringList{"mnucolgap(3)"});
-    QCOMPARE(checkedIn("mnuclrs"), QStringList{"mnuclrs(9)"});
+    QCOMPARE(checkedIn("thickness"), QStringList{"thickness(4)"});
+    QCOMPARE(checkedIn("colorGap"), QStringList{"colorGap(3)"});
+    QCOMPARE(checkedIn("colorCount"), QStringList{"colorCount(9)"});
     // Choosing the checked item again keeps its mark.
-    f.window.mnuthc(4).trigger();
-    QCOMPARE(checkedIn("mnuthc"), QStringList{"mnuthc(4)"});
+    f.window.thicknessAction(4).trigger();
+    QCOMPARE(checkedIn("thickness"), QStringList{"thickness(4)"});
   }
 
   void shortcutsReachTheirItemsFromTheTextBox_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("item");
-    QTest::newRow("Ctrl+F4") << int(Qt::Key_F4) << int(Qt::ControlModifier) << "mnuthc(4)";
-    QTest::newRow("Shift+F3") << int(Qt::Key_F3) << int(Qt::ShiftModifier) << "mnucolgap(2)";
-    QTest::newRow("F11") << int(Qt::Key_F11) << int(Qt::NoModifier) << "mnuclrs(9)";
-    QTest::newRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier) << "mnuclrs(0)";
-    QTest::newRow("Del") << int(Qt::Key_Delete) << int(Qt::NoModifier) << "mnurev";
-    QTest::newRow("Ctrl+E") << int(Qt::Key_E) << int(Qt::ControlModifier) << "mnuexact";
+    QTest::newRow("Ctrl+F4") << int(Qt::Key_F4) << int(Qt::ControlModifier) << "thickness(4)";
+    QTest::newRow("Shift+F3") << int(Qt::Key_F3) << int(Qt::ShiftModifier) << "colorGap(2)";
+    QTest::newRow("F11") << int(Qt::Key_F11) << int(Qt::NoModifier) << "colorCount(9)";
+    QTest::newRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier) << "colorCount(0)";
+    QTest::newRow("Del") << int(Qt::Key_Delete) << int(Qt::NoModifier) << "reversedColors";
+    QTest::newRow("Ctrl+E") << int(Qt::Key_E) << int(Qt::ControlModifier) << "exactMatch";
   }
   void shortcutsReachTheirItemsFromTheTextBox() {
     QFETCH(int, key);
@@ -231,18 +231,18 @@ class MainWindowTest : public QObject {
     f.window.show();
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    f.window.text().setFocus();
+    f.window.textBox().setFocus();
     auto* action = f.window.findChild<QAction*>(item);
     int fired = 0;
     connect(action, &QAction::triggered, this, [&fired] { ++fired; });
-    QTest::keyClick(&f.window.text(), static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    QTest::keyClick(&f.window.textBox(), static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
     QCOMPARE(fired, 1);
     QVERIFY(action->isChecked());
   }
 
   void aboutBoxSeparatesItsLinesWithCarriageReturns() {
     WindowFixture f;
-    f.window.mnuabout_Click();
+    f.window.showAbout();
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     const auto& box = f.dialogs.messages.front();
     QCOMPARE(box.icon, MessageIcon::Information);

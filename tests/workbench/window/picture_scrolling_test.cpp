@@ -45,7 +45,7 @@ class PictureScrollingTest : public QObject {
     WindowFixture f;
     const Picture picture = TwoLineScene(kLargeWidth, kLargeHeight, kTextAt.x(), kTextAt.y());
     LoadScreenshot(f, picture);
-    PictureBox& area = f.window.main();
+    PictureBox& area = f.window.screenshotArea();
     QCOMPARE(area.ScaleWidth(), kLargeWidth);
     QCOMPARE(area.ScaleHeight(), kLargeHeight);
     QCOMPARE(area.size(), QSize(kViewWidth, kViewHeight));
@@ -73,23 +73,23 @@ class PictureScrollingTest : public QObject {
     QFETCH(QPoint, scroll);
     WindowFixture f;
     LoadScreenshot(f, TwoLineScene(kLargeWidth, kLargeHeight, kTextAt.x(), kTextAt.y()));
-    Wheel(f.window.main(), angle, Qt::KeyboardModifiers(modifiers), notches);
-    QCOMPARE(QPoint(f.window.main().ScrollX(), f.window.main().ScrollY()), scroll);
+    Wheel(f.window.screenshotArea(), angle, Qt::KeyboardModifiers(modifiers), notches);
+    QCOMPARE(QPoint(f.window.screenshotArea().ScrollX(), f.window.screenshotArea().ScrollY()), scroll);
   }
 
   void pictureThatFitsDoesNotScroll() {
     WindowFixture f;
     LoadScreenshot(f, TwoLineScene(kViewWidth, kViewHeight, 10, 10));
-    ScrollToBottomRight(f.window.main());
-    QCOMPARE(QPoint(f.window.main().ScrollX(), f.window.main().ScrollY()), QPoint(0, 0));
+    ScrollToBottomRight(f.window.screenshotArea());
+    QCOMPARE(QPoint(f.window.screenshotArea().ScrollX(), f.window.screenshotArea().ScrollY()), QPoint(0, 0));
   }
 
   void viewShowsThePictureFromTheScrollPosition() {
     WindowFixture f;
     const Picture picture = TwoLineScene(kLargeWidth, kLargeHeight, kTextAt.x(), kTextAt.y());
     LoadScreenshot(f, picture);
-    ScrollToBottomRight(f.window.main());
-    const QImage shown = f.window.main().grab().toImage();
+    ScrollToBottomRight(f.window.screenshotArea());
+    const QImage shown = f.window.screenshotArea().grab().toImage();
     const QPoint scroll(kLargeWidth - kViewWidth, kLargeHeight - kViewHeight);
     for (const QPoint at : {kTextAt, kTextAt + QPoint(1, 0), QPoint(kLargeWidth - 1, kLargeHeight - 1), scroll}) {
       const QRgb pixel = shown.pixel(at - scroll);
@@ -101,9 +101,9 @@ class PictureScrollingTest : public QObject {
     WindowFixture f;
     const Picture picture = TwoLineScene(kLargeWidth, kLargeHeight, kTextAt.x(), kTextAt.y());
     LoadScreenshot(f, picture);
-    f.window.State().SetFont(MakeNftrFont(BlockLetters()));
-    ScrollToBottomRight(f.window.main());
-    const QPoint scroll(f.window.main().ScrollX(), f.window.main().ScrollY());
+    f.window.session().SetFont(MakeNftrFont(BlockLetters()));
+    ScrollToBottomRight(f.window.screenshotArea());
+    const QPoint scroll(f.window.screenshotArea().ScrollX(), f.window.screenshotArea().ScrollY());
 
     // One blank column before the text and a blank row above it, in picture pixels.
     const QPoint from = kTextAt - QPoint(1, 5);
@@ -111,22 +111,22 @@ class PictureScrollingTest : public QObject {
     DragOnArea(f, from - scroll, to - scroll);
 
     QCOMPARE(TextBox(f), QStringLiteral("HELLO\r\nWORLD\r\n"));
-    QCOMPARE(f.window.Selection().AnchorX(), float(from.x()));
-    QCOMPARE(f.window.Selection().AnchorY(), float(from.y()));
-    QCOMPARE(f.window.State().lastCornerX, float(to.x()));
-    QCOMPARE(f.window.State().lastCornerY, float(to.y()));
-    QCOMPARE(f.window.main().ReadPixel(kTextAt.x(), kTextAt.y()), kBlackMark);
+    QCOMPARE(f.window.selection().AnchorX(), float(from.x()));
+    QCOMPARE(f.window.selection().AnchorY(), float(from.y()));
+    QCOMPARE(f.window.session().lastCornerX, float(to.x()));
+    QCOMPARE(f.window.session().lastCornerY, float(to.y()));
+    QCOMPARE(f.window.screenshotArea().ReadPixel(kTextAt.x(), kTextAt.y()), kBlackMark);
   }
 
   void smallerPictureAfterALargeOneStartsAtTheOrigin() {
     WindowFixture f;
     LoadScreenshot(f, TwoLineScene(kLargeWidth, kLargeHeight, kTextAt.x(), kTextAt.y()), QStringLiteral("large.bmp"));
-    ScrollToBottomRight(f.window.main());
+    ScrollToBottomRight(f.window.screenshotArea());
     LoadScreenshot(f, Picture(40, 30, kSceneInk), QStringLiteral("small.bmp"));
-    QCOMPARE(f.window.main().ScaleWidth(), kViewWidth);
-    QCOMPARE(f.window.main().ScaleHeight(), kViewHeight);
-    QCOMPARE(QPoint(f.window.main().ScrollX(), f.window.main().ScrollY()), QPoint(0, 0));
-    QCOMPARE(f.window.main().ReadPixel(300, 0), kOutside);
+    QCOMPARE(f.window.screenshotArea().ScaleWidth(), kViewWidth);
+    QCOMPARE(f.window.screenshotArea().ScaleHeight(), kViewHeight);
+    QCOMPARE(QPoint(f.window.screenshotArea().ScrollX(), f.window.screenshotArea().ScrollY()), QPoint(0, 0));
+    QCOMPARE(f.window.screenshotArea().ReadPixel(300, 0), kOutside);
   }
 };
 

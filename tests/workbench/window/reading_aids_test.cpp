@@ -22,7 +22,7 @@ constexpr auto kUntouched = "left here by another program";
 // A window with a font and the two-line scene, the clipboard holding other text.
 void PrepareScene(WindowFixture& f) {
   LoadScreenshot(f, TwoLineScene(256, 384, 10, 10));
-  f.window.State().SetFont(MakeNftrFont(BlockLetters()));
+  f.window.session().SetFont(MakeNftrFont(BlockLetters()));
   QGuiApplication::clipboard()->setText(QString::fromLatin1(kUntouched));
 }
 
@@ -51,10 +51,10 @@ class ReadingAidsTest : public QObject {
     QFETCH(QString, copied);
     WindowFixture f;
     PrepareScene(f);
-    if (copy) f.window.mnucopy().trigger();
-    if (join) f.window.mnujoin().trigger();
-    QCOMPARE(f.window.mnucopy().isChecked(), copy);
-    QCOMPARE(f.window.mnujoin().isChecked(), join);
+    if (copy) f.window.copyReadingsAction().trigger();
+    if (join) f.window.joinLinesAction().trigger();
+    QCOMPARE(f.window.copyReadingsAction().isChecked(), copy);
+    QCOMPARE(f.window.joinLinesAction().isChecked(), join);
 
     DragOnArea(f, {9, 5}, {120, 30});
     QCOMPARE(TextBox(f), shown);
@@ -62,7 +62,7 @@ class ReadingAidsTest : public QObject {
 
     // A settings change reads again, and that reading is copied the moment it is made.
     QGuiApplication::clipboard()->setText(QString::fromLatin1(kUntouched));
-    f.window.mnuthc(2).trigger();
+    f.window.thicknessAction(2).trigger();
     QCOMPARE(TextBox(f), shown);
     QCOMPARE(Clipboard(), copied);
   }
@@ -70,9 +70,9 @@ class ReadingAidsTest : public QObject {
   void capturedOrRepeatedReadingsAreJoinedToo() {
     WindowFixture f;
     PrepareScene(f);
-    f.window.mnujoin().trigger();
-    f.window.mnucopy().trigger();
-    f.window.Selection().SetAnchor(9, 5);
+    f.window.joinLinesAction().trigger();
+    f.window.copyReadingsAction().trigger();
+    f.window.selection().SetAnchor(9, 5);
     f.window.RunRecognition(120, 30);
     QCOMPARE(TextBox(f), QStringLiteral("HELLO WORLD"));
     QCOMPARE(Clipboard(), QStringLiteral("HELLO WORLD"));
@@ -81,10 +81,10 @@ class ReadingAidsTest : public QObject {
   void noReadingWithoutAFontCopiesNothing() {
     WindowFixture f;
     LoadScreenshot(f, TwoLineScene(256, 384, 10, 10));
-    f.window.text().SetText(u"EARLIER\r\nTEXT\r\n");
+    f.window.textBox().SetText(u"EARLIER\r\nTEXT\r\n");
     QGuiApplication::clipboard()->setText(QString::fromLatin1(kUntouched));
-    f.window.mnucopy().trigger();
-    f.window.mnujoin().trigger();
+    f.window.copyReadingsAction().trigger();
+    f.window.joinLinesAction().trigger();
     DragOnArea(f, {9, 5}, {120, 30});
     QCOMPARE(Clipboard(), QString::fromLatin1(kUntouched));
     QCOMPARE(TextBox(f), QStringLiteral("EARLIER\r\nTEXT\r\n"));
@@ -96,11 +96,11 @@ class ReadingAidsTest : public QObject {
     WindowFixture f;
     PrepareScene(f);
     DragOnArea(f, {9, 5}, {120, 30});
-    f.window.mnucopy().trigger();
-    f.window.mnujoin().trigger();
+    f.window.copyReadingsAction().trigger();
+    f.window.joinLinesAction().trigger();
     QSignalSpy changes(QGuiApplication::clipboard(), &QClipboard::dataChanged);
 
-    f.window.mnuopt(1).trigger();
+    f.window.autoOptimizeAction(Accuracy::High).trigger();
 
     QCOMPARE(changes.count(), 1);
     QCOMPARE(Clipboard(), TextBox(f));
@@ -112,39 +112,39 @@ class ReadingAidsTest : public QObject {
     PrepareScene(f);
     const std::uint16_t port = FreeLoopbackPort();
     f.settings.WriteIni("Reading", "Port", std::to_string(port));
-    f.window.mnusend().trigger();
-    QVERIFY(f.window.mnusend().isChecked());
+    f.window.sendReadingsAction().trigger();
+    QVERIFY(f.window.sendReadingsAction().isChecked());
     QVERIFY(f.dialogs.messages.empty());
     QCOMPARE(f.settings.ReadIni("Reading", "SendReadings"), std::string("True"));
     ReadingPage page(port);
-    QTRY_COMPARE(f.window.Server()->ClientCount(), 1);
+    QTRY_COMPARE(f.window.readingServer()->ClientCount(), 1);
 
     DragOnArea(f, {9, 5}, {120, 30});
-    f.window.mnujoin().trigger();
-    f.window.mnuthc(2).trigger();
+    f.window.joinLinesAction().trigger();
+    f.window.thicknessAction(2).trigger();
 
     QTRY_COMPARE(page.received, QStringList({"HELLO\nWORLD", "HELLO WORLD"}));
-    f.window.mnusend().trigger();
-    QVERIFY(f.window.Server() == nullptr);
+    f.window.sendReadingsAction().trigger();
+    QVERIFY(f.window.readingServer() == nullptr);
     QTRY_COMPARE(page.socket.state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(f.settings.ReadIni("Reading", "SendReadings"), std::string("False"));
   }
 
   void sendingStartsAgainAtStartAndWritesTheDefaultPort() {
     WindowFixture f;
-    f.window.mnusend().trigger();
+    f.window.sendReadingsAction().trigger();
     if (!f.dialogs.messages.empty()) QSKIP("the default port is taken on this machine");
     QCOMPARE(f.settings.ReadIni("Reading", "Port"), std::string("6677"));
-    f.window.mnusend().trigger();
+    f.window.sendReadingsAction().trigger();
 
     WindowFixture restarted;
     const std::uint16_t port = FreeLoopbackPort();
     restarted.settings.WriteIni("Reading", "Port", std::to_string(port));
     restarted.settings.WriteIni("Reading", "SendReadings", "True");
-    restarted.window.Form_Load();
-    QVERIFY(restarted.window.mnusend().isChecked());
-    QVERIFY(restarted.window.Server() != nullptr);
-    QCOMPARE(restarted.window.Server()->Port(), port);
+    restarted.window.restoreSettings();
+    QVERIFY(restarted.window.sendReadingsAction().isChecked());
+    QVERIFY(restarted.window.readingServer() != nullptr);
+    QCOMPARE(restarted.window.readingServer()->Port(), port);
   }
 
   void unusablePortIsReportedAndLeavesTheItemUnchecked_data() {
@@ -166,9 +166,9 @@ class ReadingAidsTest : public QObject {
       stored = QString::number(holder.serverPort());
     }
     f.settings.WriteIni("Reading", "Port", stored.toStdString());
-    f.window.mnusend().trigger();
-    QVERIFY(!f.window.mnusend().isChecked());
-    QVERIFY(f.window.Server() == nullptr);
+    f.window.sendReadingsAction().trigger();
+    QVERIFY(!f.window.sendReadingsAction().isChecked());
+    QVERIFY(f.window.readingServer() == nullptr);
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
     QVERIFY2(f.dialogs.messages[0].text.contains(reported, Qt::CaseInsensitive), qPrintable(f.dialogs.messages[0].text));
@@ -179,8 +179,8 @@ class ReadingAidsTest : public QObject {
   void checksAreWrittenAndRestored_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("key");
-    QTest::newRow("copy") << "mnucopy" << "CopyReadings";
-    QTest::newRow("join") << "mnujoin" << "JoinLines";
+    QTest::newRow("copy") << "copyReadings" << "CopyReadings";
+    QTest::newRow("join") << "joinLines" << "JoinLines";
   }
   void checksAreWrittenAndRestored() {
     QFETCH(QString, item);
@@ -196,7 +196,7 @@ class ReadingAidsTest : public QObject {
 
     WindowFixture restored;
     restored.settings.WriteIni("Reading", keyText, "True");
-    restored.window.Form_Load();
+    restored.window.restoreSettings();
     QVERIFY(restored.window.findChild<QAction*>(item)->isChecked());
 
     action->trigger();
@@ -206,8 +206,8 @@ class ReadingAidsTest : public QObject {
   void unknownStoredTextLeavesTheCheckAlone() {
     WindowFixture f;
     f.settings.WriteIni("Reading", "CopyReadings", "yes");
-    f.window.Form_Load();
-    QVERIFY(!f.window.mnucopy().isChecked());
+    f.window.restoreSettings();
+    QVERIFY(!f.window.copyReadingsAction().isChecked());
   }
 };
 

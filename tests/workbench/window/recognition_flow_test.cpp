@@ -38,12 +38,12 @@ void LoadScreenshot(WindowFixture& f, const Picture& picture) {
   file.write(BmpFile(picture, 24));
   file.close();
   f.dialogs.fileAnswers.push_back(path);
-  f.window.mnuload_Click();
+  f.window.loadScreenshot();
   QVERIFY(f.dialogs.messages.empty());
 }
 
 void Drag(WindowFixture& f, QPoint from, QPoint to) {
-  PictureBox& area = f.window.main();
+  PictureBox& area = f.window.screenshotArea();
   SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
   SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, (from + to) / 2);
   SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
@@ -71,34 +71,34 @@ class RecognitionFlowTest : public QObject {
     const TestFont font = BlockLetters();
     const Scene scene = DrawScene(font);
     LoadScreenshot(f, scene.picture);
-    f.window.State().SetFont(MakeNftrFont(font));
+    f.window.session().SetFont(MakeNftrFont(font));
 
     Drag(f, from, to);
 
-    QCOMPARE(QString::fromStdU16String(f.window.text().Text()), QStringLiteral("HELLO\r\nWORLD\r\n"));
+    QCOMPARE(QString::fromStdU16String(f.window.textBox().Text()), QStringLiteral("HELLO\r\nWORLD\r\n"));
     for (int y = 0; y < 384; ++y) {
       for (int x = 0; x < 256; ++x) {
         const Color expected = scene.picture.At(x, y) == kInk ? kBlackMark : kWhite;
-        if (f.window.main().ReadPixel(x, y) != expected) QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+        if (f.window.screenshotArea().ReadPixel(x, y) != expected) QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
       }
     }
-    for (int i = 0; i < 4; ++i) QCOMPARE(f.window.cparea(i).style, LineStyle::Dotted);
-    QCOMPARE(f.window.State().lastCornerX, float(to.x()));
-    QCOMPARE(f.window.State().lastCornerY, float(to.y()));
+    for (int i = 0; i < 4; ++i) QCOMPARE(f.window.selectionLine(i).style, LineStyle::Dotted);
+    QCOMPARE(f.window.session().lastCornerX, float(to.x()));
+    QCOMPARE(f.window.session().lastCornerY, float(to.y()));
   }
 
   void settingsChangeRepeatsTheRunOnTheSameRectangle() {
     WindowFixture f;
     const TestFont font = BlockLetters();
     LoadScreenshot(f, DrawScene(font).picture);
-    f.window.State().SetFont(MakeNftrFont(font));
+    f.window.session().SetFont(MakeNftrFont(font));
     Drag(f, {9, 5}, {120, 15});
-    QCOMPARE(QString::fromStdU16String(f.window.text().Text()), QStringLiteral("HELLO\r\n"));
+    QCOMPARE(QString::fromStdU16String(f.window.textBox().Text()), QStringLiteral("HELLO\r\n"));
 
-    f.window.text().SetText(u"");
-    f.window.mnuthc(2).trigger();
-    QCOMPARE(QString::fromStdU16String(f.window.text().Text()), QStringLiteral("HELLO\r\n"));
-    QCOMPARE(f.window.State().lastCornerX, 120.0f);
+    f.window.textBox().SetText(u"");
+    f.window.thicknessAction(2).trigger();
+    QCOMPARE(QString::fromStdU16String(f.window.textBox().Text()), QStringLiteral("HELLO\r\n"));
+    QCOMPARE(f.window.session().lastCornerX, 120.0f);
   }
 
   void newScreenshotClearsMarksButKeepsTheRectangle() {
@@ -106,15 +106,15 @@ class RecognitionFlowTest : public QObject {
     const TestFont font = BlockLetters();
     const Scene scene = DrawScene(font);
     LoadScreenshot(f, scene.picture);
-    f.window.State().SetFont(MakeNftrFont(font));
+    f.window.session().SetFont(MakeNftrFont(font));
     Drag(f, {9, 5}, {120, 30});
-    const SelectionLine before = f.window.cparea(3);
-    QVERIFY(f.window.main().Surface().MarkedCount() > 0);
+    const SelectionLine before = f.window.selectionLine(3);
+    QVERIFY(f.window.screenshotArea().Surface().MarkedCount() > 0);
 
     LoadScreenshot(f, scene.picture);
 
-    QCOMPARE(f.window.main().Surface().MarkedCount(), std::size_t{0});
-    QVERIFY(f.window.cparea(3) == before);
+    QCOMPARE(f.window.screenshotArea().Surface().MarkedCount(), std::size_t{0});
+    QVERIFY(f.window.selectionLine(3) == before);
   }
 };
 

@@ -30,19 +30,19 @@ inline void LoadScreenshot(WindowFixture& f, const Picture& picture, const QStri
   file.write(BmpFile(picture, 24));
   file.close();
   f.dialogs.fileAnswers.push_back(path);
-  f.window.mnuload_Click();
+  f.window.loadScreenshot();
   QVERIFY(f.dialogs.messages.empty());
 }
 
 // A left-button drag over the screenshot area, in pixels of the widget.
 inline void DragOnArea(WindowFixture& f, QPoint from, QPoint to) {
-  PictureBox& area = f.window.main();
+  PictureBox& area = f.window.screenshotArea();
   SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
   SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, (from + to) / 2);
   SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
   SendMouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
 }
 
-inline QString TextBox(WindowFixture& f) { return QString::fromStdU16String(f.window.text().Text()); }
+inline QString TextBox(WindowFixture& f) { return QString::fromStdU16String(f.window.textBox().Text()); }
 
 }  // namespace vireon::testing

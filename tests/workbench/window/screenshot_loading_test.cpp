@@ -1,12 +1,16 @@
 // "&Load Screen Shot": the dialog request, decoding, and what a failed load leaves alone.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "tests/workbench/window/bmp_writer.h"
-#include "workbench/window/mod_common_dialog.h"
+#include "workbench/window/dialogs.h"
 #include "workbench/window/picture_conversion.h"
 #include "tests/workbench/window/window_fixture.h"
 
@@ -49,26 +53,36 @@ class ScreenshotLoadingTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void filterConversion_data() {
-    QTest::addColumn<QString>("filter");
-    QTest::addColumn<QByteArray>("converted");
-    QTest::addColumn<QStringList>("nameFilters");
-    QTest::newRow("one pair") << "Bitmap Files|*.bmp" << QByteArray("Bitmap Files\0*.bmp\0", 19)
-                              << QStringList{"Bitmap Files (*.bmp)"};
-    QTest::newRow("closing bar already there")
-        << "NFTR Files|*.nftr|" << QByteArray("NFTR Files\0*.nftr\0", 18) << QStringList{"NFTR Files (*.nftr)"};
-    QTest::newRow("two pairs") << "Bitmaps|*.bmp|All|*.*" << QByteArray("Bitmaps\0*.bmp\0All\0*.*\0", 22)
-                               << QStringList{"Bitmaps (*.bmp)", "All (*.*)"};
-    QTest::newRow("several patterns") << "Pictures|*.bmp;*.png" << QByteArray("Pictures\0*.bmp;*.png\0", 21)
-                                      << QStringList{"Pictures (*.bmp *.png)"};
-  }
-  void filterConversion() {
-    QFETCH(QString, filter);
-    QFETCH(QByteArray, converted);
-    QFETCH(QStringList, nameFilters);
-    const std::string result = modCommonDialog::ConvertFilter(filter.toStdString());
-    QCOMPARE(QByteArray(result.data(), static_cast<qsizetype>(result.size())), converted);
-    QCOMPARE(modCommonDialog::NameFilters(filter), nameFilters);
+  // The real dialog, closed as soon as it shows: one existing file, the choices as given,
+  // the first chosen, and the title and start folder of the request.
+  void systemDialogAsksForOneExistingFile() {
+    QTemporaryDir folder;
+    const QStringList filters = ScreenshotNameFilters();
+    QStringList shownFilters;
+    QString shownFilter;
+    QString shownTitle;
+    QString shownFolder;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        shownFilters = dialog->nameFilters();
+        shownFilter = dialog->selectedNameFilter();
+        shownTitle = dialog->windowTitle();
+        shownFolder = dialog->directory().absolutePath();
+        mode = dialog->fileMode();
+        dialog->reject();
+      }
+    });
+    SystemDialogs dialogs;
+    const QString chosen = dialogs.AskExistingFile(nullptr, filters, QStringLiteral("Open Screenshot"), folder.path());
+    QVERIFY(chosen.isEmpty());
+    QCOMPARE(shownFilters, QStringList({"Bitmap Files (*.bmp)", "Pictures (*.bmp *.png *.jpg *.jpeg)", "All Files (*)"}));
+    QCOMPARE(shownFilter, QStringLiteral("Bitmap Files (*.bmp)"));
+    QCOMPARE(shownTitle, QStringLiteral("Open Screenshot"));
+    QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
+    QCOMPARE(mode, QFileDialog::ExistingFile);
   }
 
   void decodesEveryBitmapDepthAndPng_data() {
@@ -88,34 +102,33 @@ class ScreenshotLoadingTest : public QObject {
     } else {
       WriteFile(path, BmpFile(picture, bitsPerPixel, {kRed, kTeal}));
     }
-    f.window.main_MouseDown(kLeftButton, 0, 3, 4);
-    const SelectionLine lineBefore = f.window.cparea(1);
+    f.window.startSelection(3, 4);
+    const SelectionLine lineBefore = f.window.selectionLine(1);
     f.dialogs.fileAnswers.push_back(path);
 
-    f.window.mnuload_Click();
+    f.window.loadScreenshot();
 
     QVERIFY(f.dialogs.messages.empty());
-    ComparePictureAt(f.window.main(), picture);
+    ComparePictureAt(f.window.screenshotArea(), picture);
     // The rest of the area shows its background colour.
-    QCOMPARE(f.window.main().ReadPixel(5, 0), f.window.main().Background());
-    QVERIFY(f.window.lbl(0).isHidden());
-    QVERIFY(f.window.cparea(1) == lineBefore);
+    QCOMPARE(f.window.screenshotArea().ReadPixel(5, 0), f.window.screenshotArea().Background());
+    QVERIFY(f.window.screenshotHint().isHidden());
+    QVERIFY(f.window.selectionLine(1) == lineBefore);
   }
 
   void asksForAnExistingPicture() {
     WindowFixture f;
-    f.window.mnuload_Click();
+    f.window.loadScreenshot();
     QCOMPARE(f.dialogs.fileRequests.size(), std::size_t{1});
     const auto& request = f.dialogs.fileRequests.front();
     QCOMPARE(request.owner, &f.window);
-    QCOMPARE(modCommonDialog::NameFilters(request.filter),
+    QCOMPARE(request.nameFilters,
              QStringList({"Bitmap Files (*.bmp)", "Pictures (*.bmp *.png *.jpg *.jpeg)", "All Files (*)"}));
     QCOMPARE(request.title, QStringLiteral("Open Screenshot"));
     QCOMPARE(request.initialFolder, QString());
-    QCOMPARE(request.flags, 4100);
     // Cancelled: nothing changes and nothing is said.
-    QVERIFY(!f.window.main().HasPicture());
-    QVERIFY(!f.window.lbl(0).isHidden());
+    QVERIFY(!f.window.screenshotArea().HasPicture());
+    QVERIFY(!f.window.screenshotHint().isHidden());
     QVERIFY(f.dialogs.messages.empty());
   }
 
@@ -127,10 +140,10 @@ class ScreenshotLoadingTest : public QObject {
     const QString path = f.FilePath(QStringLiteral("big.bmp"));
     WriteFile(path, BmpFile(big, 24));
     f.dialogs.fileAnswers.push_back(path);
-    f.window.mnuload_Click();
-    QCOMPARE(f.window.main().ReadPixel(299, 399), kRed);
-    QCOMPARE(f.window.main().ReadPixel(300, 0), kOutside);
-    QCOMPARE(f.window.main().size(), QSize(256, 384));
+    f.window.loadScreenshot();
+    QCOMPARE(f.window.screenshotArea().ReadPixel(299, 399), kRed);
+    QCOMPARE(f.window.screenshotArea().ReadPixel(300, 0), kOutside);
+    QCOMPARE(f.window.screenshotArea().size(), QSize(256, 384));
   }
 
   void secondScreenshotReplacesTheFirstAndItsMarks() {
@@ -140,12 +153,12 @@ class ScreenshotLoadingTest : public QObject {
     WriteFile(first, BmpFile(Picture(10, 10, kRed), 24));
     WriteFile(second, BmpFile(Picture(4, 4, kTeal), 24));
     f.dialogs.fileAnswers = {first, second};
-    f.window.mnuload_Click();
-    f.window.main().SetPixel(8, 8, 0x7FFFFF);
-    f.window.mnuload_Click();
-    QCOMPARE(f.window.main().ReadPixel(0, 0), kTeal);
-    QCOMPARE(f.window.main().ReadPixel(8, 8), f.window.main().Background());
-    QVERIFY(f.window.lbl(0).isHidden());
+    f.window.loadScreenshot();
+    f.window.screenshotArea().SetPixel(8, 8, 0x7FFFFF);
+    f.window.loadScreenshot();
+    QCOMPARE(f.window.screenshotArea().ReadPixel(0, 0), kTeal);
+    QCOMPARE(f.window.screenshotArea().ReadPixel(8, 8), f.window.screenshotArea().Background());
+    QVERIFY(f.window.screenshotHint().isHidden());
   }
 
   void undecodableFileChangesNothing_data() {
@@ -164,22 +177,22 @@ class ScreenshotLoadingTest : public QObject {
         const QString good = f.FilePath(QStringLiteral("good.bmp"));
         WriteFile(good, BmpFile(TwoColourPicture(), 24));
         f.dialogs.fileAnswers.push_back(good);
-        f.window.mnuload_Click();
+        f.window.loadScreenshot();
       }
-      const Picture before = f.window.main().Image();
-      const bool labelHidden = f.window.lbl(0).isHidden();
+      const Picture before = f.window.screenshotArea().Image();
+      const bool labelHidden = f.window.screenshotHint().isHidden();
       const QString broken = f.FilePath(QStringLiteral("broken.bmp"));
       WriteFile(broken, bytes);
       f.dialogs.fileAnswers.push_back(broken);
 
-      f.window.mnuload_Click();
+      f.window.loadScreenshot();
 
       QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
       QCOMPARE(f.dialogs.messages.back().icon, MessageIcon::Error);
       QVERIFY2(f.dialogs.messages.back().text.contains(broken), qPrintable(f.dialogs.messages.back().text));
-      QVERIFY(f.window.main().Image().pixels == before.pixels);
-      QCOMPARE(f.window.main().HasPicture(), hadPicture);
-      QCOMPARE(f.window.lbl(0).isHidden(), labelHidden);
+      QVERIFY(f.window.screenshotArea().Image().pixels == before.pixels);
+      QCOMPARE(f.window.screenshotArea().HasPicture(), hadPicture);
+      QCOMPARE(f.window.screenshotHint().isHidden(), labelHidden);
     }
   }
 
@@ -195,8 +208,8 @@ class ScreenshotLoadingTest : public QObject {
     QFETCH(bool, font);
     QFETCH(QString, key);
     WindowFixture f;
-    const auto ask = [font](frmMain& window) { font ? window.mnunftr_Click() : window.mnuload_Click(); };
-    const auto askOther = [font](frmMain& window) { font ? window.mnuload_Click() : window.mnunftr_Click(); };
+    const auto ask = [font](MainWindow& window) { font ? window.loadFont() : window.loadScreenshot(); };
+    const auto askOther = [font](MainWindow& window) { font ? window.loadScreenshot() : window.loadFont(); };
     QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("chosen")));
     const QString folder = f.FilePath(QStringLiteral("chosen"));
     const QString chosen = QDir(folder).filePath(font ? QStringLiteral("game.nftr") : QStringLiteral("shot.bmp"));

@@ -131,52 +131,52 @@ class SelectionTest : public QObject {
   // The same sequences through real mouse events on the window's screenshot area.
   void mouseEventsOnTheAreaDriveTheLines() {
     WindowFixture f;
-    PictureBox& area = f.window.main();
+    PictureBox& area = f.window.screenshotArea();
     SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {200, 100});
-    QCOMPARE(f.window.cparea(0).style, LineStyle::Solid);
+    QCOMPARE(f.window.selectionLine(0).style, LineStyle::Solid);
     SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {250, 120});
     SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {300, 150});
     SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton | Qt::RightButton, {260, 170});
-    QCOMPARE(EdgesOf(f.window.Selection()), Rectangle(200, 100, 250, 150));
+    QCOMPARE(EdgesOf(f.window.selection()), Rectangle(200, 100, 250, 150));
 
     // Released beyond the right edge: the run gets the point as it is, not clamped.
     SendMouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {300, 150});
     for (int i = 0; i < 4; ++i) {
-      QCOMPARE(f.window.cparea(i).style, LineStyle::Dotted);
-      QVERIFY(f.window.cparea(i).visible);
+      QCOMPARE(f.window.selectionLine(i).style, LineStyle::Dotted);
+      QVERIFY(f.window.selectionLine(i).visible);
     }
-    QCOMPARE(EdgesOf(f.window.Selection()), Rectangle(200, 100, 250, 150));
+    QCOMPARE(EdgesOf(f.window.selection()), Rectangle(200, 100, 250, 150));
 
     // A new press makes the lines solid again, whatever the button.
     SendMouse(area, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {10, 10});
-    QCOMPARE(f.window.cparea(2).style, LineStyle::Solid);
-    QCOMPARE(EdgesOf(f.window.Selection()), Rectangle(10, 10, 10, 10));
+    QCOMPARE(f.window.selectionLine(2).style, LineStyle::Solid);
+    QCOMPARE(EdgesOf(f.window.selection()), Rectangle(10, 10, 10, 10));
   }
 
   void pressOnTheHintLabelReachesTheArea() {
     WindowFixture f;
-    const QPoint onLabel = f.window.lbl(0).geometry().center();
-    SendMouse(f.window.main(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, onLabel);
-    QCOMPARE(f.window.Selection().AnchorX(), float(onLabel.x()));
+    const QPoint onLabel = f.window.screenshotHint().geometry().center();
+    SendMouse(f.window.screenshotArea(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, onLabel);
+    QCOMPARE(f.window.selection().AnchorX(), float(onLabel.x()));
   }
 
   void runWithoutAFontOnlyDotsTheLinesAndClearsMarks() {
     WindowFixture f;
-    f.window.text().SetText(u"kept");
-    f.window.main().SetPixel(3, 3, 0x123456);
-    f.window.main_MouseDown(kLeftButton, 0, 2, 2);
-    f.window.main_MouseUp(kLeftButton, 0, 9, 9);
-    QCOMPARE(f.window.cparea(1).style, LineStyle::Dotted);
-    QVERIFY(f.window.main().ReadPixel(3, 3) != 0x123456);
-    QVERIFY(f.window.text().Text() == u"kept");
-    QCOMPARE(f.window.State().lastCornerX, 0.0f);
+    f.window.textBox().SetText(u"kept");
+    f.window.screenshotArea().SetPixel(3, 3, 0x123456);
+    f.window.startSelection(2, 2);
+    f.window.readSelection(9, 9);
+    QCOMPARE(f.window.selectionLine(1).style, LineStyle::Dotted);
+    QVERIFY(f.window.screenshotArea().ReadPixel(3, 3) != 0x123456);
+    QVERIFY(f.window.textBox().Text() == u"kept");
+    QCOMPARE(f.window.session().lastCornerX, 0.0f);
   }
 
   void runWhileTheLinesAreHiddenLeavesThemHidden() {
     WindowFixture f;
-    f.window.main_MouseUp(0, 0, 0, 0);
-    QCOMPARE(f.window.cparea(0).style, LineStyle::Dotted);
-    QVERIFY(!f.window.cparea(0).visible);
+    f.window.readSelection(0, 0);
+    QCOMPARE(f.window.selectionLine(0).style, LineStyle::Dotted);
+    QVERIFY(!f.window.selectionLine(0).visible);
   }
 };
 

@@ -25,16 +25,16 @@ struct Checks {
   friend bool operator==(const Checks&, const Checks&) = default;
 };
 
-Checks CheckedItems(frmMain& window) {
-  Checks checks{-1, -1, -1, window.mnurev().isChecked()};
+Checks CheckedItems(MainWindow& window) {
+  Checks checks{-1, -1, -1, window.reversedColorsAction().isChecked()};
   for (int i = 1; i <= 5; ++i) {
-    if (window.mnuthc(i).isChecked()) checks.thickness = i;
+    if (window.thicknessAction(i).isChecked()) checks.thickness = i;
   }
   for (int i = 0; i <= 3; ++i) {
-    if (window.mnucolgap(i).isChecked()) checks.gap = i;
+    if (window.colorGapAction(i).isChecked()) checks.gap = i;
   }
   for (int i = 0; i <= 9; ++i) {
-    if (window.mnuclrs(i).isChecked()) checks.count = i;
+    if (window.colorCountAction(i).isChecked()) checks.count = i;
   }
   return checks;
 }
@@ -66,14 +66,14 @@ class StartupTest : public QObject {
  private slots:
   void startWithoutSettingsFile() {
     WindowFixture f;
-    f.window.Form_Load();
+    f.window.restoreSettings();
     QCOMPARE(CheckedItems(f.window), kInitialChecks);
-    QCOMPARE(f.window.State().settings.thickness, std::int16_t{-2});
-    QCOMPARE(f.window.State().settings.colorGap, 0);
-    QCOMPARE(f.window.State().settings.colorCount, 0);
-    QVERIFY(f.window.text().Text().empty());
-    QVERIFY(!f.window.lbl(0).isHidden());
-    QVERIFY(!f.window.lbl(1).isHidden());
+    QCOMPARE(f.window.session().settings.thickness, std::int16_t{-2});
+    QCOMPARE(f.window.session().settings.colorGap, 0);
+    QCOMPARE(f.window.session().settings.colorCount, 0);
+    QVERIFY(f.window.textBox().Text().empty());
+    QVERIFY(!f.window.screenshotHint().isHidden());
+    QVERIFY(!f.window.fontHint().isHidden());
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Vireon v0.52"));
     QVERIFY(f.dialogs.messages.empty());
     QVERIFY(!f.SettingsFileExists());
@@ -89,16 +89,16 @@ class StartupTest : public QObject {
                                         {"Colors", "4"},
                                         {"RevColChk", "True"}});
 
-    f.window.Form_Load();
+    f.window.restoreSettings();
 
     const std::string path = font.toStdString();
     QCOMPARE(Joined(f.settings.events), Joined({"NFTR=" + path, "run with font", "Thickness=-3", "run with font",
                                                 "ColGap=1000000", "run with font", "Colors=4"}));
     QCOMPARE(CheckedItems(f.window), (Checks{3, 2, 4, true}));
     QCOMPARE(f.Stored(kReversedKey), std::string("True"));
-    QVERIFY(f.window.State().Font().IsLoaded());
-    QVERIFY(f.window.lbl(1).isHidden());
-    QVERIFY(f.window.text().Text().empty());
+    QVERIFY(f.window.session().Font().IsLoaded());
+    QVERIFY(f.window.fontHint().isHidden());
+    QVERIFY(f.window.textBox().Text().empty());
     QVERIFY(f.dialogs.messages.empty());
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Vireon v0.52"));
   }
@@ -132,7 +132,7 @@ class StartupTest : public QObject {
     QFETCH(QString, writes);
     WindowFixture f;
     WriteSettingsFile(f.folder.path(), keys);
-    f.window.Form_Load();
+    f.window.restoreSettings();
     QCOMPARE(CheckedItems(f.window), checks);
     Events expected;
     if (!writes.isEmpty()) expected = {"run", writes.toStdString()};
@@ -143,9 +143,9 @@ class StartupTest : public QObject {
   void storedFontThatCannotBeOpenedIsSkippedSilently() {
     WindowFixture f;
     WriteSettingsFile(f.folder.path(), {{"NFTR", f.FilePath(QStringLiteral("gone.nftr")).toStdString()}});
-    f.window.Form_Load();
-    QVERIFY(!f.window.State().Font().IsLoaded());
-    QVERIFY(!f.window.lbl(1).isHidden());
+    f.window.restoreSettings();
+    QVERIFY(!f.window.session().Font().IsLoaded());
+    QVERIFY(!f.window.fontHint().isHidden());
     QVERIFY(f.dialogs.messages.empty());
     QVERIFY(f.settings.events.empty());
   }
@@ -158,9 +158,9 @@ class StartupTest : public QObject {
     file.write("garbage");
     file.close();
     WriteSettingsFile(f.folder.path(), {{"NFTR", broken.toStdString()}});
-    f.window.Form_Load();
-    QVERIFY(!f.window.State().Font().IsLoaded());
-    QVERIFY(!f.window.lbl(1).isHidden());
+    f.window.restoreSettings();
+    QVERIFY(!f.window.session().Font().IsLoaded());
+    QVERIFY(!f.window.fontHint().isHidden());
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
     QCOMPARE(QString::fromStdString(f.Stored(kFontKey)), broken);
@@ -169,10 +169,10 @@ class StartupTest : public QObject {
   void menuChoicesRunAndWriteTheirKey_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("write");
-    QTest::newRow("Thickness &4") << "mnuthc(4)" << "Thickness=-4";
-    QTest::newRow("Thickness &2 again") << "mnuthc(2)" << "Thickness=-2";
-    QTest::newRow("Color Gap &Large") << "mnucolgap(3)" << "ColGap=1500000";
-    QTest::newRow("Color Count 1&0") << "mnuclrs(9)" << "Colors=9";
+    QTest::newRow("Thickness &4") << "thickness(4)" << "Thickness=-4";
+    QTest::newRow("Thickness &2 again") << "thickness(2)" << "Thickness=-2";
+    QTest::newRow("Color Gap &Large") << "colorGap(3)" << "ColGap=1500000";
+    QTest::newRow("Color Count 1&0") << "colorCount(9)" << "Colors=9";
   }
   void menuChoicesRunAndWriteTheirKey() {
     QFETCH(QString, item);
@@ -184,28 +184,28 @@ class StartupTest : public QObject {
 
   void menuChoiceStoresTheValue() {
     WindowFixture f;
-    f.window.mnuthc(4).trigger();
-    f.window.mnucolgap(3).trigger();
-    f.window.mnuclrs(9).trigger();
-    QCOMPARE(f.window.State().settings.thickness, std::int16_t{-4});
-    QCOMPARE(f.window.State().settings.colorGap, 1500000);
-    QCOMPARE(f.window.State().settings.colorCount, 9);
+    f.window.thicknessAction(4).trigger();
+    f.window.colorGapAction(3).trigger();
+    f.window.colorCountAction(9).trigger();
+    QCOMPARE(f.window.session().settings.thickness, std::int16_t{-4});
+    QCOMPARE(f.window.session().settings.colorGap, 1500000);
+    QCOMPARE(f.window.session().settings.colorCount, 9);
     QCOMPARE(CheckedItems(f.window), (Checks{4, 3, 9, false}));
   }
 
   void reversedToggledTwiceWritesTrueThenFalse() {
     WindowFixture f;
-    f.window.mnurev().trigger();
-    QVERIFY(f.window.mnurev().isChecked());
-    f.window.mnurev().trigger();
-    QVERIFY(!f.window.mnurev().isChecked());
+    f.window.reversedColorsAction().trigger();
+    QVERIFY(f.window.reversedColorsAction().isChecked());
+    f.window.reversedColorsAction().trigger();
+    QVERIFY(!f.window.reversedColorsAction().isChecked());
     QCOMPARE(Joined(f.settings.events), Joined({"run reversed", "RevColChk=True", "run", "RevColChk=False"}));
   }
 
   void reversedHandlerCalledDirectlyTogglesOnce() {
     WindowFixture f;
-    f.window.mnurev_Click();
-    QVERIFY(f.window.mnurev().isChecked());
+    f.window.toggleReversedColors();
+    QVERIFY(f.window.reversedColorsAction().isChecked());
     QCOMPARE(f.Stored(kReversedKey), std::string("True"));
   }
 };

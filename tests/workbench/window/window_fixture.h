@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "workbench/window/dialogs.h"
-#include "workbench/window/frm_main.h"
+#include "workbench/window/main_window.h"
 #include "workbench/core/ini_file.h"
 
 namespace vireon::testing {
@@ -27,10 +27,9 @@ class FakeDialogs final : public Dialogs {
  public:
   struct FileRequest {
     QWidget* owner;
-    QString filter;
+    QStringList nameFilters;
     QString title;
     QString initialFolder;
-    std::int32_t flags;
   };
   struct Message {
     QString text;
@@ -47,9 +46,9 @@ class FakeDialogs final : public Dialogs {
   // Answers to the next Yes/No questions; No once they run out.
   std::deque<MessageAnswer> answers;
 
-  QString AskOpenFileName(QWidget* owner, const QString& filter, const QString& title, const QString& initialFolder,
-                          std::int32_t flags) override {
-    fileRequests.push_back({owner, filter, title, initialFolder, flags});
+  QString AskExistingFile(QWidget* owner, const QStringList& nameFilters, const QString& title,
+                          const QString& initialFolder) override {
+    fileRequests.push_back({owner, nameFilters, title, initialFolder});
     if (fileAnswers.empty()) return {};
     QString answer = fileAnswers.front();
     fileAnswers.pop_front();
@@ -57,8 +56,8 @@ class FakeDialogs final : public Dialogs {
   }
 
   MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageIcon icon, MessageButtons buttons) override {
-    const QWidget* progress = owner != nullptr ? owner->findChild<QWidget*>(QStringLiteral("frmAnal")) : nullptr;
-    const QLabel* label = progress != nullptr ? progress->findChild<QLabel*>(QStringLiteral("lblMes")) : nullptr;
+    const QWidget* progress = owner != nullptr ? owner->findChild<QWidget*>(QStringLiteral("OptimizeProgress")) : nullptr;
+    const QLabel* label = progress != nullptr ? progress->findChild<QLabel*>(QStringLiteral("message")) : nullptr;
     messages.push_back({text, icon, buttons, progress != nullptr && progress->isVisible(),
                         label != nullptr ? label->text() : QString()});
     if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
@@ -93,14 +92,14 @@ class RecordingSettings final : public SettingsStore {
 
 // A main window that notes each recognition run a settings handler starts, with the state
 // of the reversed check mark and of the font at that moment.
-class ObservedWindow final : public frmMain {
+class ObservedWindow final : public MainWindow {
  public:
-  ObservedWindow(Dialogs& dialogs, RecordingSettings& settings) : frmMain(dialogs, settings), settings_(settings) {}
+  ObservedWindow(Dialogs& dialogs, RecordingSettings& settings) : MainWindow(dialogs, settings), settings_(settings) {}
 
   void RunRecognition(float cornerX, float cornerY) override {
     settings_.events.push_back(std::string("run") + (IsReversedChecked() ? " reversed" : "") +
-                               (State().Font().IsLoaded() ? " with font" : ""));
-    frmMain::RunRecognition(cornerX, cornerY);
+                               (session().Font().IsLoaded() ? " with font" : ""));
+    MainWindow::RunRecognition(cornerX, cornerY);
   }
 
  private:

@@ -6,9 +6,10 @@
 
 namespace vireon {
 
-// Qt's mouse buttons and modifiers as the bit sets the mouse handlers take (1 left,
-// 2 right, 4 middle; 1 shift, 2 control, 4 alt). Shared by the screenshot area and the
-// capture overlay, which both hand Qt's events on in this form.
+// Qt's mouse buttons and modifiers as the bit sets the selection takes (1 left, 2 right,
+// 4 middle; 1 shift, 2 control, 4 alt). The capture overlay hands Qt's events on in this
+// form, and so does the main window's screenshot area, whose selection follows the same
+// rules.
 inline int ButtonBits(Qt::MouseButtons buttons) {
   int bits = 0;
   if (buttons & Qt::LeftButton) bits |= kLeftButton;

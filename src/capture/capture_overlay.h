@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "capture/capture_hand_over.h"
-#include "platform/picture_surface.h"
 #include "capture/selection_rectangle.h"
+#include "platform/picture_surface.h"
 
 class QScreen;
 
@@ -20,41 +20,28 @@ namespace vireon {
 // rectangle of solid red lines over it; the release hands the area over to the main
 // window and closes the overlay, and Escape closes it without touching the main window.
 //
-// The handlers take coordinates in device pixels of the screen, which are pixels of the
-// picture; on a scaled screen the mouse events are converted before they reach them.
-class fScreen : public QDialog {  // NOLINT(readability-identifier-naming)
+// The selection works in device pixels of the screen, which are pixels of the picture;
+// on a scaled screen the mouse events are converted before they reach it.
+class CaptureOverlay : public QDialog {
   Q_OBJECT
 
  public:
-  // The key code that closes the overlay.
-  static constexpr int kEscapeKeyCode = 27;
-
   // `picture` is the screen as captured from `screen` (nullptr: the primary screen).
   // `mainWindow` receives the hand-over and must outlive the overlay.
-  fScreen(Picture picture, CaptureHandOver& mainWindow, QWidget* owner = nullptr, QScreen* screen = nullptr);
-
-  // Makes the overlay topmost and as large as its screen; run once by the constructor.
-  void Form_Load();
-  // Escape (27) closes the overlay; every other key is ignored.
-  void Form_KeyDown(int keyCode, int shift);
-  // Button is the set of buttons (bits 1 left, 2 right, 4 middle): the changed one for a
-  // press or a release, the held ones for a move. Shift bits: 1 Shift, 2 Ctrl, 4 Alt.
-  void Form_MouseDown(int button, int shift, float x, float y);
-  void Form_MouseMove(int button, int shift, float x, float y);
-  void Form_MouseUp(int button, int shift, float x, float y);
+  CaptureOverlay(Picture picture, CaptureHandOver& mainWindow, QWidget* owner = nullptr, QScreen* screen = nullptr);
 
   // The interior in device pixels: the whole screen. The drag corner stays strictly inside.
-  int ScaleWidth() const { return scaleWidth_; }
-  int ScaleHeight() const { return scaleHeight_; }
+  int deviceWidth() const { return deviceWidth_; }
+  int deviceHeight() const { return deviceHeight_; }
 
-  const Picture& CapturedPicture() const { return picture_; }
-  const SelectionLine& cparea(int index) const { return selection_.Line(index); }  // NOLINT(readability-identifier-naming)
-  const SelectionRectangle& Selection() const { return selection_; }
+  const Picture& capturedPicture() const { return picture_; }
+  const SelectionLine& selectionLine(int index) const { return selection_.Line(index); }
+  const SelectionRectangle& selection() const { return selection_; }
 
   // Whether a release or Escape has closed the overlay; it then ignores further input.
-  bool IsUnloaded() const { return unloaded_; }
+  bool isFinished() const { return finished_; }
   // The area the release handed over, when it covered any pixels.
-  const std::optional<CaptureArea>& HandedOverArea() const { return handedOver_; }
+  const std::optional<CaptureArea>& handedOverArea() const { return handedOver_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -66,20 +53,27 @@ class fScreen : public QDialog {  // NOLINT(readability-identifier-naming)
 
  private:
   enum class Outcome { HandedOver, Cancelled };
-  void Unload(Outcome outcome);
-  float DevicePixel(qreal logical) const;
+  // Makes the overlay topmost and as large as its screen.
+  void coverScreen();
+  // `buttons` is the set of buttons (bits 1 left, 2 right, 4 middle): the changed one for
+  // a press or a release, the held ones for a move. `modifiers`: 1 Shift, 2 Ctrl, 4 Alt.
+  void startSelection(float x, float y);
+  void dragSelection(int buttons, float x, float y);
+  void handOverSelection(int button, int modifiers, float x, float y);
+  void finish(Outcome outcome);
+  float devicePixel(qreal logical) const;
   // The widget area the visible lines cover, for repainting only what a drag changes.
-  QRegion LinesRegion() const;
+  QRegion linesRegion() const;
 
   Picture picture_;
   QImage shown_;
   CaptureHandOver& mainWindow_;
   QScreen* screen_;
   qreal devicePixelRatio_ = 1;
-  int scaleWidth_ = 0;
-  int scaleHeight_ = 0;
+  int deviceWidth_ = 0;
+  int deviceHeight_ = 0;
   SelectionRectangle selection_{kCaptureOverlayRules};
-  bool unloaded_ = false;
+  bool finished_ = false;
   std::optional<CaptureArea> handedOver_;
 };
 

@@ -1,4 +1,4 @@
-#include "capture/f_screen.h"
+#include "capture/capture_overlay.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,8 +10,8 @@
 #include <cmath>
 #include <utility>
 
+#include "capture/mouse_bits.h"
 #include "platform/qt/picture_files.h"
-#include "workbench/window/qt_mouse_bits.h"
 
 namespace vireon {
 namespace {
@@ -21,22 +21,22 @@ const QColor kLineColor(255, 0, 0);
 
 }  // namespace
 
-fScreen::fScreen(Picture picture, CaptureHandOver& mainWindow, QWidget* owner, QScreen* screen)
+CaptureOverlay::CaptureOverlay(Picture picture, CaptureHandOver& mainWindow, QWidget* owner, QScreen* screen)
     : QDialog(owner),
       picture_(std::move(picture)),
       mainWindow_(mainWindow),
       screen_(screen != nullptr ? screen : QGuiApplication::primaryScreen()) {
-  setObjectName(QStringLiteral("fScreen"));
+  setObjectName(QStringLiteral("captureOverlay"));
   setWindowTitle(QStringLiteral("Form2"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::CrossCursor);
   // Moves with no button held drag as well, so the overlay must hear them.
   setMouseTracking(true);
-  Form_Load();
+  coverScreen();
 }
 
-void fScreen::Form_Load() {
+void CaptureOverlay::coverScreen() {
   // A tool window stays out of the task bar; with no frame and the full-screen state its
   // interior starts at the screen's origin, so widget pixel (x, y) shows picture pixel (x, y).
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -44,60 +44,55 @@ void fScreen::Form_Load() {
     devicePixelRatio_ = screen_->devicePixelRatio();
     const QRect geometry = screen_->geometry();
     setGeometry(geometry);
-    scaleWidth_ = static_cast<int>(std::lround(geometry.width() * devicePixelRatio_));
-    scaleHeight_ = static_cast<int>(std::lround(geometry.height() * devicePixelRatio_));
+    deviceWidth_ = static_cast<int>(std::lround(geometry.width() * devicePixelRatio_));
+    deviceHeight_ = static_cast<int>(std::lround(geometry.height() * devicePixelRatio_));
   } else {
-    scaleWidth_ = picture_.width;
-    scaleHeight_ = picture_.height;
+    deviceWidth_ = picture_.width;
+    deviceHeight_ = picture_.height;
   }
   setWindowState(Qt::WindowFullScreen);
   shown_ = ImageFromPicture(picture_);
   shown_.setDevicePixelRatio(devicePixelRatio_);
 }
 
-void fScreen::Form_KeyDown(int keyCode, int /*shift*/) {
-  if (unloaded_) return;
-  if (keyCode == kEscapeKeyCode) Unload(Outcome::Cancelled);
-}
-
-void fScreen::Form_MouseDown(int /*button*/, int /*shift*/, float x, float y) {
-  if (unloaded_) return;
-  const QRegion before = LinesRegion();
+void CaptureOverlay::startSelection(float x, float y) {
+  if (finished_) return;
+  const QRegion before = linesRegion();
   selection_.Press(x, y);
-  update(before + LinesRegion());
+  update(before + linesRegion());
 }
 
-void fScreen::Form_MouseMove(int button, int /*shift*/, float x, float y) {
-  if (unloaded_) return;
-  const QRegion before = LinesRegion();
-  if (selection_.Drag(button, x, y, scaleWidth_, scaleHeight_)) update(before + LinesRegion());
+void CaptureOverlay::dragSelection(int buttons, float x, float y) {
+  if (finished_) return;
+  const QRegion before = linesRegion();
+  if (selection_.Drag(buttons, x, y, deviceWidth_, deviceHeight_)) update(before + linesRegion());
 }
 
-void fScreen::Form_MouseUp(int button, int shift, float x, float y) {
-  if (unloaded_) return;
-  const QRegion before = LinesRegion();
+void CaptureOverlay::handOverSelection(int button, int modifiers, float x, float y) {
+  if (finished_) return;
+  const QRegion before = linesRegion();
   selection_.SetVisible(false);
   update(before);
   const CaptureArea area =
-      HandOverCapturedArea(picture_, selection_.AnchorX(), selection_.AnchorY(), button, shift, x, y, mainWindow_);
+      HandOverCapturedArea(picture_, selection_.AnchorX(), selection_.AnchorY(), button, modifiers, x, y, mainWindow_);
   if (!area.IsEmpty()) handedOver_ = area;
-  Unload(Outcome::HandedOver);
+  finish(Outcome::HandedOver);
 }
 
-void fScreen::Unload(Outcome outcome) {
+void CaptureOverlay::finish(Outcome outcome) {
   // From here on the handlers ignore input: a second button let go after the hand-over
   // must not hand over again.
-  unloaded_ = true;
+  finished_ = true;
   done(outcome == Outcome::HandedOver ? QDialog::Accepted : QDialog::Rejected);
 }
 
-float fScreen::DevicePixel(qreal logical) const {
+float CaptureOverlay::devicePixel(qreal logical) const {
   // Positions arrive in logical pixels; scaled back they land within rounding error of
   // the device pixel, which the small bias keeps from slipping to the one before.
   return static_cast<float>(std::floor(logical * devicePixelRatio_ + 1.0 / 1024));
 }
 
-QRegion fScreen::LinesRegion() const {
+QRegion CaptureOverlay::linesRegion() const {
   QRegion region;
   for (const SelectionLine& line : selection_.Lines()) {
     if (!line.visible) continue;
@@ -109,14 +104,14 @@ QRegion fScreen::LinesRegion() const {
   return region;
 }
 
-void fScreen::showEvent(QShowEvent* event) {
+void CaptureOverlay::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   raise();
   activateWindow();
   setFocus();
 }
 
-void fScreen::paintEvent(QPaintEvent* event) {
+void CaptureOverlay::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), Qt::black);
   painter.drawImage(QPointF(0, 0), shown_);
@@ -137,23 +132,22 @@ void fScreen::paintEvent(QPaintEvent* event) {
   }
 }
 
-void fScreen::keyPressEvent(QKeyEvent* event) {
-  Form_KeyDown(event->key() == Qt::Key_Escape ? kEscapeKeyCode : event->key(), ShiftBits(event->modifiers()));
+void CaptureOverlay::keyPressEvent(QKeyEvent* event) {
+  if (finished_) return;
+  if (event->key() == Qt::Key_Escape) finish(Outcome::Cancelled);
 }
 
-void fScreen::mousePressEvent(QMouseEvent* event) {
-  Form_MouseDown(ButtonBits(event->button()), ShiftBits(event->modifiers()), DevicePixel(event->position().x()),
-                 DevicePixel(event->position().y()));
+void CaptureOverlay::mousePressEvent(QMouseEvent* event) {
+  startSelection(devicePixel(event->position().x()), devicePixel(event->position().y()));
 }
 
-void fScreen::mouseMoveEvent(QMouseEvent* event) {
-  Form_MouseMove(ButtonBits(event->buttons()), ShiftBits(event->modifiers()), DevicePixel(event->position().x()),
-                 DevicePixel(event->position().y()));
+void CaptureOverlay::mouseMoveEvent(QMouseEvent* event) {
+  dragSelection(ButtonBits(event->buttons()), devicePixel(event->position().x()), devicePixel(event->position().y()));
 }
 
-void fScreen::mouseReleaseEvent(QMouseEvent* event) {
-  Form_MouseUp(ButtonBits(event->button()), ShiftBits(event->modifiers()), DevicePixel(event->position().x()),
-               DevicePixel(event->position().y()));
+void CaptureOverlay::mouseReleaseEvent(QMouseEvent* event) {
+  handOverSelection(ButtonBits(event->button()), ShiftBits(event->modifiers()), devicePixel(event->position().x()),
+                    devicePixel(event->position().y()));
 }
 
 }  // namespace vireon

@@ -8,7 +8,8 @@
 
 class QScreen;
 
-namespace vireon::modCapture {
+// Reading the screen's pixels into pictures.
+namespace vireon {
 
 // The whole primary screen as it is at the moment of the call, one picture pixel per
 // device pixel: on a scaled screen the picture is larger than the screen's size in
@@ -26,4 +27,4 @@ Result<Picture> GrabWindowArea(QScreen& screen, WId window, int left, int top, i
 // alpha, if any, is dropped.
 Picture BitmapToPicture(const QImage& bitmap);
 
-}  // namespace vireon::modCapture
+}  // namespace vireon

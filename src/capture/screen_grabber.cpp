@@ -1,10 +1,10 @@
-#include "capture/mod_capture.h"
+#include "capture/screen_grabber.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 
-namespace vireon::modCapture {
+namespace vireon {
 namespace {
 
 constexpr const char* kCannotReadScreen =
@@ -39,4 +39,4 @@ Picture BitmapToPicture(const QImage& bitmap) {
   return picture;
 }
 
-}  // namespace vireon::modCapture
+}  // namespace vireon

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/f_screen.h"
+#include "capture/capture_overlay.h"
 #include "tests/capture/recording_hand_over.h"
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
@@ -31,14 +31,14 @@ Color ColorAt(const QImage& image, int x, int y) {
 
 }  // namespace
 
-class FScreenTest : public QObject {
+class CaptureOverlayTest : public QObject {
   Q_OBJECT
 
  private:
   std::unique_ptr<RecordingHandOver> main_;
-  std::unique_ptr<fScreen> overlay_;
+  std::unique_ptr<CaptureOverlay> overlay_;
 
-  fScreen& Overlay() { return *overlay_; }
+  CaptureOverlay& Overlay() { return *overlay_; }
 
   QPointF Logical(QPoint device) const {
     const qreal ratio = overlay_->screen()->devicePixelRatio();
@@ -67,7 +67,7 @@ class FScreenTest : public QObject {
 
   void VerifyLines(const std::vector<QLineF>& expected) {
     for (int i = 0; i < 4; ++i) {
-      const SelectionLine& line = Overlay().cparea(i);
+      const SelectionLine& line = Overlay().selectionLine(i);
       QCOMPARE(QLineF(line.X1, line.Y1, line.X2, line.Y2), expected[static_cast<std::size_t>(i)]);
       QVERIFY(line.visible);
       QCOMPARE(line.style, LineStyle::Solid);
@@ -79,7 +79,7 @@ class FScreenTest : public QObject {
     main_ = std::make_unique<RecordingHandOver>(200, 150);
     QScreen* screen = QGuiApplication::primaryScreen();
     const QSize device = screen->geometry().size() * screen->devicePixelRatio();
-    overlay_ = std::make_unique<fScreen>(NumberedPicture(device.width(), device.height()), *main_);
+    overlay_ = std::make_unique<CaptureOverlay>(NumberedPicture(device.width(), device.height()), *main_);
     overlay_->show();
   }
 
@@ -94,8 +94,8 @@ class FScreenTest : public QObject {
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
       QCOMPARE(screen->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
     }
-    QCOMPARE(Overlay().ScaleWidth(), qRound(screen->geometry().width() * screen->devicePixelRatio()));
-    QCOMPARE(Overlay().ScaleHeight(), qRound(screen->geometry().height() * screen->devicePixelRatio()));
+    QCOMPARE(Overlay().deviceWidth(), qRound(screen->geometry().width() * screen->devicePixelRatio()));
+    QCOMPARE(Overlay().deviceHeight(), qRound(screen->geometry().height() * screen->devicePixelRatio()));
     QCOMPARE(Overlay().geometry(), screen->geometry());
     QVERIFY(Overlay().windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(Overlay().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -105,8 +105,8 @@ class FScreenTest : public QObject {
 
   void linesStartHiddenAndSolid() {
     for (int i = 0; i < 4; ++i) {
-      QVERIFY(!Overlay().cparea(i).visible);
-      QCOMPARE(Overlay().cparea(i).style, LineStyle::Solid);
+      QVERIFY(!Overlay().selectionLine(i).visible);
+      QCOMPARE(Overlay().selectionLine(i).style, LineStyle::Solid);
     }
   }
 
@@ -114,8 +114,8 @@ class FScreenTest : public QObject {
     Press(QPoint(100, 80));
     Move(QPoint(150, 120), Qt::LeftButton);
     const QImage shown = Overlay().grab().toImage();
-    QCOMPARE(shown.size(), QSize(Overlay().ScaleWidth(), Overlay().ScaleHeight()));
-    const Picture& picture = Overlay().CapturedPicture();
+    QCOMPARE(shown.size(), QSize(Overlay().deviceWidth(), Overlay().deviceHeight()));
+    const Picture& picture = Overlay().capturedPicture();
     for (const QPoint at : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(125, 100), QPoint(151, 121),
                             QPoint(picture.width - 1, picture.height - 1)}) {
       QCOMPARE(ColorAt(shown, at.x(), at.y()), picture.At(at.x(), at.y()));
@@ -148,8 +148,8 @@ class FScreenTest : public QObject {
   }
 
   void dragCornerStaysInsideTheScreen() {
-    const int width = Overlay().ScaleWidth();
-    const int height = Overlay().ScaleHeight();
+    const int width = Overlay().deviceWidth();
+    const int height = Overlay().deviceHeight();
     Press(QPoint(100, 80));
     Move(QPoint(150, 120), Qt::LeftButton);
     Move(QPoint(width, 130), Qt::LeftButton);
@@ -183,10 +183,10 @@ class FScreenTest : public QObject {
     Move(to, Qt::RightButton);
     Release(to, Qt::RightButton, Qt::ShiftModifier);
     QCOMPARE(main_->log, expected);
-    QVERIFY(Overlay().IsUnloaded());
+    QVERIFY(Overlay().isFinished());
     QVERIFY(!Overlay().isVisible());
     QCOMPARE(Overlay().result(), int(QDialog::Accepted));
-    for (int i = 0; i < 4; ++i) QVERIFY(!Overlay().cparea(i).visible);
+    for (int i = 0; i < 4; ++i) QVERIFY(!Overlay().selectionLine(i).visible);
     // A second button let go after the overlay closed hands nothing over again.
     Release(to, Qt::LeftButton);
     QCOMPARE(main_->log, expected);
@@ -196,7 +196,7 @@ class FScreenTest : public QObject {
     Press(QPoint(10, 20));
     Move(QPoint(60, 70), Qt::LeftButton);
     QTest::keyClick(&Overlay(), Qt::Key_Escape);
-    QVERIFY(Overlay().IsUnloaded());
+    QVERIFY(Overlay().isFinished());
     QCOMPARE(Overlay().result(), int(QDialog::Rejected));
     Release(QPoint(60, 70));
     QVERIFY(main_->log.empty());
@@ -206,7 +206,7 @@ class FScreenTest : public QObject {
   void otherKeysAreIgnored() {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_A, Qt::Key_Backspace}) {
       QTest::keyClick(&Overlay(), key);
-      QVERIFY2(!Overlay().IsUnloaded(), qPrintable(QString::number(key, 16)));
+      QVERIFY2(!Overlay().isFinished(), qPrintable(QString::number(key, 16)));
     }
     QVERIFY(Overlay().isVisible());
     QVERIFY(main_->log.empty());
@@ -215,5 +215,5 @@ class FScreenTest : public QObject {
 
 }  // namespace vireon
 
-QTEST_MAIN(vireon::FScreenTest)
-#include "f_screen_test.moc"
+QTEST_MAIN(vireon::CaptureOverlayTest)
+#include "capture_overlay_test.moc"

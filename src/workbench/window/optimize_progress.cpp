@@ -1,4 +1,4 @@
-#include "workbench/window/frm_anal.h"
+#include "workbench/window/optimize_progress.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -6,32 +6,32 @@
 namespace vireon {
 namespace {
 
-// Design place of the message: left 80, top 24, 59 pixels wide.
+// Place of the message in the panel: left 80, top 24, 59 pixels wide.
 constexpr int kMessageCentreX = 80 + 59 / 2;
 constexpr int kMessageTop = 24;
 
 }  // namespace
 
-frmAnal::frmAnal(QWidget* owner)
+OptimizeProgress::OptimizeProgress(QWidget* owner)
     : QFrame(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::FramelessWindowHint) {
-  setObjectName(QStringLiteral("frmAnal"));
+  setObjectName(QStringLiteral("optimizeProgress"));
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(2);
   setFixedSize(kClientWidth, kClientHeight);
   if (owner != nullptr) setFont(owner->font());
-  lblMes_ = new QLabel(this);
-  lblMes_->setObjectName(QStringLiteral("lblMes"));
-  lblMes_->setAlignment(Qt::AlignCenter);
-  SetMessage(QStringLiteral("<Message>"));
+  messageLabel_ = new QLabel(this);
+  messageLabel_->setObjectName(QStringLiteral("message"));
+  messageLabel_->setAlignment(Qt::AlignCenter);
+  setMessage(QStringLiteral("<Message>"));
 }
 
-void frmAnal::SetMessage(const QString& message) {
-  lblMes_->setText(message);
-  lblMes_->adjustSize();
-  lblMes_->move(kMessageCentreX - lblMes_->width() / 2, kMessageTop);
+void OptimizeProgress::setMessage(const QString& message) {
+  messageLabel_->setText(message);
+  messageLabel_->adjustSize();
+  messageLabel_->move(kMessageCentreX - messageLabel_->width() / 2, kMessageTop);
 }
 
-void frmAnal::showEvent(QShowEvent* event) {
+void OptimizeProgress::showEvent(QShowEvent* event) {
   QFrame::showEvent(event);
   const QWidget* owner = parentWidget();
   const QScreen* shownOn = owner != nullptr ? owner->screen() : screen();

@@ -1,0 +1,99 @@
+// What the main window does with each reading for the reading aids: "Copy &Readings",
+// "&Join Lines" and "&Send Readings".
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include "platform/qt/reading_server.h"
+#include "workbench/core/reading_text.h"
+#include "workbench/window/main_window.h"
+
+namespace vireon {
+namespace {
+
+QAction* CheckItem(QMenu* menu, const QString& name, const QString& caption) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(name);
+  action->setCheckable(true);
+  action->setChecked(false);
+  return action;
+}
+
+}  // namespace
+
+void MainWindow::createReadingActions(QMenu* tools) {
+  tools->addSeparator();
+  copyReadingsAction_ = CheckItem(tools, QStringLiteral("copyReadings"), QStringLiteral("Copy &Readings"));
+  joinLinesAction_ = CheckItem(tools, QStringLiteral("joinLines"), QStringLiteral("&Join Lines"));
+  sendReadingsAction_ = CheckItem(tools, QStringLiteral("sendReadings"), QStringLiteral("&Send Readings"));
+  // The menu has already moved the check mark when these fire; the toggles move it
+  // themselves, as they do when called directly.
+  const auto toggleWith = [this](QAction* action, void (MainWindow::*toggle)()) {
+    connect(action, &QAction::triggered, this, [this, action, toggle] {
+      action->setChecked(!action->isChecked());
+      (this->*toggle)();
+    });
+  };
+  toggleWith(copyReadingsAction_, &MainWindow::toggleCopyReadings);
+  toggleWith(joinLinesAction_, &MainWindow::toggleJoinLines);
+  toggleWith(sendReadingsAction_, &MainWindow::toggleSendReadings);
+}
+
+void MainWindow::restoreReadingActions() {
+  if (const std::optional<bool> copy = windowSettings_.CopyReadings()) copyReadingsAction_->setChecked(*copy);
+  if (const std::optional<bool> join = windowSettings_.JoinLines()) joinLinesAction_->setChecked(*join);
+  // A port taken since the last session is reported; the stored choice stays for the next.
+  if (windowSettings_.SendReadings().value_or(false)) sendReadingsAction_->setChecked(startSending());
+}
+
+void MainWindow::toggleCopyReadings() {
+  copyReadingsAction_->setChecked(!copyReadingsAction_->isChecked());
+  windowSettings_.SetCopyReadings(copyReadingsAction_->isChecked());
+}
+
+void MainWindow::toggleJoinLines() {
+  joinLinesAction_->setChecked(!joinLinesAction_->isChecked());
+  windowSettings_.SetJoinLines(joinLinesAction_->isChecked());
+}
+
+void MainWindow::toggleSendReadings() {
+  if (sendReadingsAction_->isChecked()) {
+    server_.reset();
+    sendReadingsAction_->setChecked(false);
+  } else {
+    if (!startSending()) return;
+    sendReadingsAction_->setChecked(true);
+  }
+  windowSettings_.SetSendReadings(sendReadingsAction_->isChecked());
+}
+
+bool MainWindow::startSending() {
+  const Result<std::uint16_t> port = windowSettings_.ReadingPort();
+  if (!port) {
+    showError(QString::fromStdString(port.error()));
+    return false;
+  }
+  auto server = std::make_unique<ReadingServer>();
+  const Result<std::uint16_t> listening = server->Listen(QHostAddress(QHostAddress::LocalHost), port.value());
+  if (!listening) {
+    showError(QString::fromStdString(listening.error()));
+    return false;
+  }
+  server_ = std::move(server);
+  return true;
+}
+
+void MainWindow::finishReading() {
+  if (joinLinesAction_->isChecked()) textBox_->SetText(JoinLines(textBox_->Text()));
+  if (copyReadingsAction_->isChecked()) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard != nullptr) clipboard->setText(QString::fromStdU16String(PlainReadingText(textBox_->Text())));
+  }
+  if (sendReadingsAction_->isChecked() && server_) {
+    server_->Send(QString::fromStdU16String(PlainReadingText(textBox_->Text())));
+  }
+}
+
+}  // namespace vireon
