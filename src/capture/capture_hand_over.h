@@ -38,7 +38,7 @@ class CaptureHandOver {
 // window's lines, removes the picture of the screenshot area and its hint, and, when the
 // area between the anchor and the release point covers any pixels, pastes that area of
 // `captured` at (0, 0) of the screenshot area, makes what the area then shows its picture,
-// moves the main anchor to (0, 0) and runs the recognition on the pasted pixels with the
+// moves the selection's anchor to (0, 0) and reads the pasted pixels with the
 // overlay's button and shift. Returns the area that was picked, empty or not.
 //
 // Whatever the screenshot area cannot hold is cut off, but the run is still given the far

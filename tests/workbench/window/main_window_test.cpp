@@ -163,7 +163,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(actual.size(), expected.size());
   }
 
-  void menuItemsKeepTheirNames_data() {
+  void menuItemsAreFoundByName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::newRow("loadScreenshot") << "loadScreenshot" << "&Load Screen Shot";
@@ -183,7 +183,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("autoOptimize(2)") << "autoOptimize(2)" << "Normal Accuracy";
     QTest::newRow("about") << "about" << "&About...";
   }
-  void menuItemsKeepTheirNames() {
+  void menuItemsAreFoundByName() {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     WindowFixture f;

@@ -56,7 +56,7 @@ class FakeDialogs final : public Dialogs {
   }
 
   MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageIcon icon, MessageButtons buttons) override {
-    const QWidget* progress = owner != nullptr ? owner->findChild<QWidget*>(QStringLiteral("OptimizeProgress")) : nullptr;
+    const QWidget* progress = owner != nullptr ? owner->findChild<QWidget*>(QStringLiteral("optimizeProgress")) : nullptr;
     const QLabel* label = progress != nullptr ? progress->findChild<QLabel*>(QStringLiteral("message")) : nullptr;
     messages.push_back({text, icon, buttons, progress != nullptr && progress->isVisible(),
                         label != nullptr ? label->text() : QString()});
