@@ -1,0 +1,65 @@
+#include "font/rom/mapped_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace vireon::rom {
+
+Result<MappedFile> MappedFile::Open(const std::string& path) {
+  using Mapped = Result<MappedFile>;
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return Mapped::Failure("Cannot open " + path + ": " + std::strerror(errno));
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    return Mapped::Failure("Cannot read " + path + ": " + std::strerror(error));
+  }
+  if (S_ISDIR(status.st_mode)) {
+    ::close(descriptor);
+    return Mapped::Failure("Cannot open " + path + ": it is a folder");
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    return Mapped::Failure("Cannot read " + path + ": it is not a regular file");
+  }
+  const auto size = static_cast<std::size_t>(status.st_size);
+  if (size == 0) {
+    ::close(descriptor);
+    return MappedFile(nullptr, 0);
+  }
+  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+  const int error = errno;
+  // The mapping keeps the file open by itself.
+  ::close(descriptor);
+  if (data == MAP_FAILED) return Mapped::Failure("Cannot read " + path + ": " + std::strerror(error));
+  return MappedFile(static_cast<const std::uint8_t*>(data), size);
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this != &other) {
+    Release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+MappedFile::~MappedFile() { Release(); }
+
+void MappedFile::Release() {
+  if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+}  // namespace vireon::rom
