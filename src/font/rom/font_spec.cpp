@@ -62,4 +62,11 @@ std::optional<Result<std::vector<std::uint8_t>>> ReadPackedFont(const std::strin
   return OnlyFont(search.value(), spec.file);
 }
 
+Result<FontSearch> FindFontsInFile(const std::string& file) {
+  auto mapped = MappedFile::Open(file);
+  if (!mapped) return Result<FontSearch>::Failure(mapped.error());
+  const auto bytes = mapped.value().bytes();
+  return FindFonts(bytes, KindOfFile(bytes, file), file);
+}
+
 }  // namespace vireon::rom

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "font/rom/packed_files.h"
 #include "platform/result.h"
 
 namespace vireon::rom {
@@ -26,5 +27,10 @@ FontSpec SplitFontSpec(const std::string& argument);
 // a message that names the file, the inner path and the fault; for several fonts it lists
 // how to name each.
 std::optional<Result<std::vector<std::uint8_t>>> ReadPackedFont(const std::string& argument);
+
+// Every font in the file `file` (a ROM image, an archive, a compressed file, or a font,
+// which is its own only font), as FindFonts finds them. A file that cannot be opened and
+// one whose own tables are broken give the message.
+Result<FontSearch> FindFontsInFile(const std::string& file);
 
 }  // namespace vireon::rom
