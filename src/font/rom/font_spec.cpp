@@ -65,8 +65,9 @@ std::optional<Result<std::vector<std::uint8_t>>> ReadPackedFont(const std::strin
 Result<FontSearch> FindFontsInFile(const std::string& file) {
   auto mapped = MappedFile::Open(file);
   if (!mapped) return Result<FontSearch>::Failure(mapped.error());
-  const auto bytes = mapped.value().bytes();
-  return FindFonts(bytes, KindOfFile(bytes, file), file);
+  const MappedFile& image = mapped.value();
+  const auto bytes = image.bytes();
+  return FindFonts(bytes, KindOfFile(bytes, file), file, [&](std::uint64_t offset, std::span<std::uint8_t> out) { return image.ReadAt(offset, out); });
 }
 
 }  // namespace vireon::rom

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -30,24 +31,25 @@ Result<MappedFile> MappedFile::Open(const std::string& path) {
     return Mapped::Failure("Cannot read " + path + ": it is not a regular file");
   }
   const auto size = static_cast<std::size_t>(status.st_size);
-  if (size == 0) {
-    ::close(descriptor);
-    return MappedFile(nullptr, 0);
-  }
+  if (size == 0) return MappedFile(descriptor, nullptr, 0);
   void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
-  const int error = errno;
-  // The mapping keeps the file open by itself.
-  ::close(descriptor);
-  if (data == MAP_FAILED) return Mapped::Failure("Cannot read " + path + ": " + std::strerror(error));
-  return MappedFile(static_cast<const std::uint8_t*>(data), size);
+  if (data == MAP_FAILED) {
+    const int error = errno;
+    ::close(descriptor);
+    return Mapped::Failure("Cannot read " + path + ": " + std::strerror(error));
+  }
+  return MappedFile(descriptor, static_cast<const std::uint8_t*>(data), size);
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)) {}
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   if (this != &other) {
     Release();
+    descriptor_ = std::exchange(other.descriptor_, -1);
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
   }
@@ -56,8 +58,23 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 
 MappedFile::~MappedFile() { Release(); }
 
+std::size_t MappedFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  if (offset >= size_) return 0;
+  const std::size_t wanted = std::min<std::uint64_t>(out.size(), size_ - offset);
+  std::size_t done = 0;
+  while (done < wanted) {
+    const ssize_t got = ::pread(descriptor_, out.data() + done, wanted - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
 void MappedFile::Release() {
   if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
   data_ = nullptr;
   size_ = 0;
 }

@@ -25,10 +25,16 @@ class MappedFile {
 
   std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
 
+  // Copies the bytes from `offset` into `out` with a read, not through the mapping, and
+  // returns how many there were. Looking at the opening bytes of thousands of files this
+  // way costs a system call each instead of a page fault each.
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
+
  private:
-  MappedFile(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  MappedFile(int descriptor, const std::uint8_t* data, std::size_t size) : descriptor_(descriptor), data_(data), size_(size) {}
   void Release();
 
+  int descriptor_ = -1;
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
 };

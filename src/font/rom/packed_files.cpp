@@ -1,6 +1,7 @@
 #include "font/rom/packed_files.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 
@@ -14,6 +15,9 @@ namespace {
 constexpr int kMaxNesting = 4;
 // Enough of an expanded file to see its tag.
 constexpr std::uint64_t kPeekBytes = 4;
+// Enough of a stored file to expand its first kPeekBytes in all but Huffman streams with
+// large trees, which are then looked at in place.
+constexpr std::size_t kOpeningBytes = 64;
 
 std::string Lowercase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -40,14 +44,30 @@ Result<std::span<const std::uint8_t>> BytesOf(std::span<const std::uint8_t> cont
   return container.subspan(file.start, file.end - file.start);
 }
 
+// Whether a compressed file's expanded opening bytes show a font or an archive.
+bool OpensPacked(std::span<const std::uint8_t> bytes, const CompressionHeader& header) {
+  const auto opening = Decompress(bytes, header, kPeekBytes);
+  return opening && (HasFontTag(opening.value()) || HasNarcHeader(opening.value()));
+}
+
+// Whether a file whose first bytes are `opening` (all of it when `whole`) is worth reading:
+// a font, an archive, or a stream whose expanded opening shows one.
+bool WorthReading(std::span<const std::uint8_t> opening, bool whole) {
+  if (HasFontTag(opening) || HasNarcHeader(opening)) return true;
+  const std::optional<CompressionHeader> header = ReadCompressionHeader(opening);
+  if (!header) return false;
+  const auto expanded = Decompress(opening, *header, kPeekBytes);
+  // A stream cut by the opening's end is read in place to tell.
+  if (!expanded) return !whole;
+  return HasFontTag(expanded.value()) || HasNarcHeader(expanded.value());
+}
+
 // Expands a compressed file whose opening bytes show a font or an archive; nothing when
 // it holds something else.
 Result<std::optional<FileContent>> ExpandIfPacked(std::span<const std::uint8_t> bytes) {
   using Expanded = Result<std::optional<FileContent>>;
   const std::optional<CompressionHeader> header = ReadCompressionHeader(bytes);
-  if (!header) return std::optional<FileContent>{};
-  const auto opening = Decompress(bytes, *header, kPeekBytes);
-  if (!opening || !(HasFontTag(opening.value()) || HasNarcHeader(opening.value()))) return std::optional<FileContent>{};
+  if (!header || !OpensPacked(bytes, *header)) return std::optional<FileContent>{};
   auto whole = Decompress(bytes, *header);
   if (!whole) return Expanded::Failure(whole.error());
   return std::optional<FileContent>(FileContent::Own(std::move(whole).value()));
@@ -55,7 +75,7 @@ Result<std::optional<FileContent>> ExpandIfPacked(std::span<const std::uint8_t> 
 
 class FontFinder {
  public:
-  explicit FontFinder(const std::string& displayName) : displayName_(displayName) {}
+  FontFinder(const std::string& displayName, const OpeningReader& opening) : displayName_(displayName), opening_(opening) {}
 
   void Visit(std::span<const std::uint8_t> bytes, const std::string& path, int depth) {
     if (HasFontTag(bytes)) {
@@ -81,11 +101,20 @@ class FontFinder {
       Problem(path, files.error());
       return;
     }
-    for (const NitroFile& file : files.value()) {
+    VisitFiles(bytes, files.value(), path, depth);
+  }
+
+  // The files of a container, `bytes` being the searched file itself when `depth` is 0.
+  void VisitFiles(std::span<const std::uint8_t> bytes, const std::vector<NitroFile>& files, const std::string& path,
+                  int depth) {
+    std::array<std::uint8_t, kOpeningBytes> opening{};
+    for (const NitroFile& file : files) {
       const auto content = BytesOf(bytes, file);
-      if (!content) {
-        // Only files that could be fonts are worth a word: a broken range elsewhere is not ours.
-        continue;
+      // Only files that could be fonts are worth a word: a broken range elsewhere is not ours.
+      if (!content) continue;
+      if (depth == 0 && opening_) {
+        const std::size_t read = opening_(file.start, std::span(opening).first(std::min(opening.size(), content.value().size())));
+        if (!WorthReading(std::span(opening).first(read), read == content.value().size())) continue;
       }
       Visit(content.value(), path + file.path, depth);
     }
@@ -99,6 +128,7 @@ class FontFinder {
   }
 
   const std::string& displayName_;
+  const OpeningReader& opening_;
   FontSearch search_;
 };
 
@@ -115,12 +145,13 @@ PackedKind KindOfFile(std::span<const std::uint8_t> bytes, const std::string& fi
   return PackedKind::Other;
 }
 
-Result<FontSearch> FindFonts(std::span<const std::uint8_t> bytes, PackedKind kind, const std::string& displayName) {
-  FontFinder finder(displayName);
+Result<FontSearch> FindFonts(std::span<const std::uint8_t> bytes, PackedKind kind, const std::string& displayName,
+                             const OpeningReader& opening) {
+  FontFinder finder(displayName, opening);
   if (kind == PackedKind::RomImage || kind == PackedKind::Archive) {
     const auto files = ListFiles(bytes, kind);
     if (!files) return Result<FontSearch>::Failure(std::string("Invalid ") + KindName(kind) + " " + displayName + ": " + files.error());
-    finder.VisitContainer(bytes, kind, "", 0);
+    finder.VisitFiles(bytes, files.value(), "", 0);
   } else {
     finder.Visit(bytes, "", 0);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,11 +45,17 @@ struct FontSearch {
   std::vector<std::string> problems;
 };
 
+// Copies up to out.size() bytes from `offset` of the searched file into `out` and returns
+// how many there were (MappedFile::ReadAt).
+using OpeningReader = std::function<std::size_t(std::uint64_t offset, std::span<std::uint8_t> out)>;
+
 // Every NFTR font in `bytes` (a ROM image, an archive, a compressed file or a font): loose,
 // compressed, inside a NARC, inside a compressed NARC. Only the opening bytes of other
-// compressed files are expanded, so decoys cost little. A ROM image or archive whose own
-// tables are broken gives its fault, naming `displayName`.
-Result<FontSearch> FindFonts(std::span<const std::uint8_t> bytes, PackedKind kind, const std::string& displayName);
+// compressed files are expanded, so decoys cost little; with `opening`, the files of a ROM
+// image are first looked at through it, so a decoy's bytes are never touched. A ROM image
+// or archive whose own tables are broken gives its fault, naming `displayName`.
+Result<FontSearch> FindFonts(std::span<const std::uint8_t> bytes, PackedKind kind, const std::string& displayName,
+                             const OpeningReader& opening = {});
 
 // The bytes of the file at `innerPath` ("/data/font.narc/1"), expanded when stored
 // compressed, looked up through archives on the way. A path that names no file, ranges
