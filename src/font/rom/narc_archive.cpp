@@ -63,6 +63,9 @@ Result<std::vector<NitroFile>> ReadNarcFiles(std::span<const std::uint8_t> narc)
                           " section is missing");
   }
   const std::int64_t tableStart = allocation->start + static_cast<std::int64_t>(kSectionHeadSize) + 4;
+  if (allocation->size < static_cast<std::int64_t>(kSectionHeadSize) + 4) {
+    return Files::Failure("the BTAF section of " + std::to_string(allocation->size) + " bytes has no file count");
+  }
   const std::uint32_t fileCount = *in.U32(allocation->start + static_cast<std::int64_t>(kSectionHeadSize));
   const std::int64_t tableBytes = static_cast<std::int64_t>(fileCount) * kAllocationEntryBytes;
   if (tableBytes > allocation->start + allocation->size - tableStart) {
