@@ -5,7 +5,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   run each target SECONDS seconds (default 30)
 #   scripts/fuzz.sh seeds                   rewrite the seed corpora from make_seeds
 #
-# Targets: nftr_reader font_recognition settings_file image_loading (default: all built).
+# Targets: nftr_reader font_recognition settings_file image_loading video_reading
+# decompression rom_image narc_archive (default: all built).
 # New inputs the fuzzer finds go to a scratch folder, so fuzz/corpus/ is left as it is;
 # with FUZZ_MERGE=1 the inputs that add coverage are merged into fuzz/corpus/<target>/.
 # An input that crashes, leaks, hangs or breaks a property is kept under
@@ -17,7 +18,7 @@ set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${FUZZ_BUILD:-build-fuzz}
-all_targets="nftr_reader font_recognition settings_file image_loading video_reading"
+all_targets="nftr_reader font_recognition settings_file image_loading video_reading decompression rom_image narc_archive"
 
 dictionary_of() {
   case "$1" in
@@ -25,6 +26,7 @@ dictionary_of() {
     settings_file) echo "$root/fuzz/dict/settings.dict" ;;
     image_loading) echo "$root/fuzz/dict/image.dict" ;;
     video_reading) echo "$root/fuzz/dict/video.dict" ;;
+    decompression|rom_image|narc_archive) echo "$root/fuzz/dict/rom.dict" ;;
   esac
 }
 

@@ -43,4 +43,18 @@ Finding CheckFontRecognition(std::span<const std::uint8_t> input);
 // keys) loses none of the other values in the file and leaves no temporary file behind.
 Finding CheckSettingsFile(std::span<const std::uint8_t> input);
 
+// A compressed stream (LZ10, LZ11, Huffman, run-length): a refusal names its fault; an
+// accepted stream gives exactly the size its header claims, never past the 64 MB limit,
+// and expanding only its opening bytes gives the start of the same output.
+Finding CheckDecompression(std::span<const std::uint8_t> input);
+
+// The input as a DS ROM image: the file table and the font search agree on refusing it,
+// a refusal names the image and the fault, listed paths are absolute and bounded, found
+// fonts carry a font tag, and extracting a listed file gives its bytes or a message that
+// names the image and the inner path.
+Finding CheckRomImage(std::span<const std::uint8_t> input);
+
+// The same for the input as a NARC archive.
+Finding CheckNarcArchive(std::span<const std::uint8_t> input);
+
 }  // namespace vireon::fuzzing

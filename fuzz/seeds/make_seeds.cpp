@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/draw_text.h"
+#include "tests/support/nitro_packing.h"
 #include "fuzz/seeds/seed_fonts.h"
 #ifdef VIREON_WITH_IMAGES
 #include "tools/image_files.h"
@@ -67,6 +68,41 @@ void WriteSettingsFiles(const fs::path& folder) {
       {"no_section.ini", "Thickness=-3\nColors=4\n"},
   };
   for (const auto& file : files) WriteFile(folder / file.name, file.text);
+}
+
+// Fonts packed as games pack them: each compression, archives with and without names,
+// and a small ROM image holding them among other files.
+std::vector<std::uint8_t> SeedFont() { return vireon::fuzzing::SeedFonts().front().second.Build(); }
+
+std::vector<std::uint8_t> SeedArchive() {
+  return vireon::testing::NarcBuilder().File(SeedFont()).File(std::vector<std::uint8_t>(24, 0x11)).Build();
+}
+
+void WriteCompressedFiles(const fs::path& folder) {
+  using namespace vireon::testing;
+  const std::vector<std::uint8_t> font = SeedFont();
+  WriteFile(folder / "font.lz10", CompressLz10(font));
+  WriteFile(folder / "font.lz11", CompressLz11(font));
+  WriteFile(folder / "font.lz77", WithLz77Prefix(CompressLz10(font)));
+  WriteFile(folder / "font.rle", CompressRunLength(font));
+  WriteFile(folder / "font.huffman4", CompressHuffman(font, 4));
+  WriteFile(folder / "text.huffman8", CompressHuffman(std::vector<std::uint8_t>{'a', 'b', 'r', 'a', 'c', 'a', 'd', 'a', 'b', 'r', 'a'}, 8));
+}
+
+void WriteArchives(const fs::path& folder) {
+  using namespace vireon::testing;
+  WriteFile(folder / "nameless.narc", SeedArchive());
+  WriteFile(folder / "named.narc", NarcBuilder().File("talk.NFTR", SeedFont()).File("data.bin", CompressLz10(SeedFont())).Build());
+}
+
+void WriteRomImages(const fs::path& folder) {
+  using namespace vireon::testing;
+  WriteFile(folder / "game.nds", RomBuilder()
+                                     .File("/data/font/talk.NFTR", SeedFont())
+                                     .File("/data/font/hud.NFTR", CompressLz11(SeedFont()))
+                                     .File("/data/font.narc", CompressLz10(SeedArchive()))
+                                     .File("/readme.txt", std::vector<std::uint8_t>{'h', 'i'})
+                                     .Build());
 }
 
 #ifdef VIREON_WITH_IMAGES
@@ -125,6 +161,9 @@ int main(int argc, char** argv) {
   WriteFonts(corpus / "nftr_reader");
   WriteRecognitionFonts(corpus / "font_recognition");
   WriteSettingsFiles(corpus / "settings_file");
+  WriteCompressedFiles(corpus / "decompression");
+  WriteArchives(corpus / "narc_archive");
+  WriteRomImages(corpus / "rom_image");
 #ifdef VIREON_WITH_IMAGES
   WriteScreenshots(corpus / "image_loading");
 #endif

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "font/rom/font_spec.h"
+
 namespace vireon {
 
 Result<std::vector<std::uint8_t>> ReadFontFile(const std::string& path) {
   using Bytes = Result<std::vector<std::uint8_t>>;
+  if (auto packed = rom::ReadPackedFont(path)) return std::move(*packed);
   std::error_code status;
   if (std::filesystem::is_directory(path, status)) return Bytes::Failure("Cannot open " + path + ": it is a folder");
   std::ifstream file(path, std::ios::binary);

@@ -12,8 +12,11 @@ namespace vireon {
 // dialog from loading gigabytes.
 inline constexpr std::uintmax_t kMaxFontFileBytes = 64u << 20;
 
-// The whole file at `path`, for either NFTR reader. A folder, a file that cannot be opened
-// or read, and one larger than kMaxFontFileBytes give a message naming the path.
+// The whole font `path` names, for either NFTR reader. Besides a font file, `path` may name
+// a font inside a ROM image or a NARC archive ("game.nds:/data/font/talk.NFTR"), a
+// compressed font, or a ROM image or archive holding a single font (see
+// rom::ReadPackedFont). A folder, a file that cannot be opened or read, and a plain file
+// larger than kMaxFontFileBytes give a message naming the path.
 Result<std::vector<std::uint8_t>> ReadFontFile(const std::string& path);
 
 }  // namespace vireon

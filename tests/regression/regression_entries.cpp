@@ -14,6 +14,9 @@ const std::vector<EntryOfTarget>& RegressionEntries() {
       {"nftr_reader", CheckNftrReader},
       {"font_recognition", CheckFontRecognition},
       {"settings_file", CheckSettingsFile},
+      {"decompression", CheckDecompression},
+      {"rom_image", CheckRomImage},
+      {"narc_archive", CheckNarcArchive},
 #ifdef VIREON_HAS_IMAGE_ENTRY
       {"image_loading", CheckImageLoading},
 #endif
