@@ -65,6 +65,8 @@ class ReadingServerAccessTest : public QObject {
     QTest::newRow("null") << "null" << QStringList() << option << Expected::Refused
                           << "origin \"null\".*use --allow-origin null$";
     QTest::newRow("null listed") << "null" << QStringList{"null"} << option << Expected::Connected << "";
+    QTest::newRow("malformed, with a terminal escape") << "http://\x1b[2J" << QStringList() << option
+                                                       << Expected::Refused << "whose origin \"http://\\?\\[2J\" is malformed$";
   }
   void pagesAreLetInByOrigin() {
     QFETCH(QString, origin);
@@ -100,8 +102,9 @@ class ReadingServerAccessTest : public QObject {
     const std::uint16_t port = StartOn(server);
     QVERIFY(port != 0);
     const QByteArray own = "192.168.1.20:" + QByteArray::number(port);
-    QVERIFY(ExchangeRaw(port, WebSocketOpening(own, "http://" + own), Until::HeadArrived)
-                .startsWith("HTTP/1.1 101 Switching Protocols\r\n"));
+    const QByteArray accepted = ExchangeRaw(port, WebSocketOpening(own, "http://" + own), Until::HeadArrived);
+    QVERIFY2(accepted.startsWith("HTTP/1.1 101 Switching Protocols\r\n"), accepted.constData());
+    QVERIFY(accepted.contains("\r\nSec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"));
 
     const QByteArray named = "rebound.example:" + QByteArray::number(port);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused a page from origin \"http://rebound")));

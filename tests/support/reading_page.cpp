@@ -31,6 +31,8 @@ QByteArray ExchangeRaw(std::uint16_t port, const QByteArray& request, Until unti
   return answer + socket.readAll();
 }
 
+// The key is the example of the WebSocket protocol's description (RFC 6455, section 1.3),
+// which also gives the server's answer to it.
 QByteArray WebSocketOpening(const QByteArray& host, const QByteArray& origin) {
   QByteArray request = "GET / HTTP/1.1\r\nHost: " + host +
                        "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"

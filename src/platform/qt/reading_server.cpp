@@ -51,6 +51,15 @@ const QByteArray& Page() {
 
 void Log(const QString& line) { qWarning().noquote() << line; }
 
+// The header as sent may hold control characters meant for the terminal that shows the log.
+QString Printable(const QString& text) {
+  QString shown = text;
+  for (QChar& character : shown) {
+    if (!character.isPrint()) character = QLatin1Char('?');
+  }
+  return shown;
+}
+
 std::optional<QString> OriginOf(const RequestHead& head) {
   const std::optional<QByteArray> origin = head.Field("origin");
   if (!origin) return std::nullopt;
@@ -169,11 +178,7 @@ void ReadingServer::Inspect(QTcpSocket* socket) {
     const std::optional<QString> origin = OriginOf(*head);
     const QString host = QString::fromLatin1(head->Field("host").value_or(QByteArray()));
     if (JudgeOrigin(origin, host, access_.allowedOrigins) == OriginVerdict::Refused) {
-      const Result<QString> listed = OriginFromText(*origin);
-      const QString shown = listed ? listed.value() : *origin;
-      Log(QStringLiteral("Reading server: refused a page from origin \"%1\": only Vireon's own page and pages on this "
-                         "computer's loopback address may connect; to let it in, use %2")
-              .arg(*origin, access_.howToAllow.arg(shown)));
+      LogRefusal(*origin);
       Answer(socket, PlainReply("403 Forbidden", "This origin may not receive readings.\n"));
       return;
     }
@@ -189,6 +194,17 @@ void ReadingServer::Inspect(QTcpSocket* socket) {
   } else {
     Answer(socket, {"200 OK", "text/html; charset=utf-8", Page(), part});
   }
+}
+
+void ReadingServer::LogRefusal(const QString& origin) const {
+  const Result<QString> listed = OriginFromText(origin);
+  if (!listed) {
+    Log(QStringLiteral("Reading server: refused a page whose origin \"%1\" is malformed").arg(Printable(origin)));
+    return;
+  }
+  Log(QStringLiteral("Reading server: refused a page from origin \"%1\": only Vireon's own page and pages on this "
+                     "computer's loopback address may connect; to let it in, use %2")
+          .arg(listed.value(), access_.howToAllow.arg(listed.value())));
 }
 
 ReadingServer::Reply ReadingServer::PlainReply(const QByteArray& status, const QByteArray& body) {

@@ -81,6 +81,7 @@ class ReadingServer : public QObject {
  private:
   void AcceptConnections();
   void Inspect(QTcpSocket* socket);
+  void LogRefusal(const QString& origin) const;
   // The answer to a request that is not a WebSocket opening; the connection closes after it.
   enum class BodyPart { Sent, Omitted };  // Omitted answers HEAD: the length, not the bytes
   struct Reply {
