@@ -90,6 +90,16 @@ class ReadingPageBrowserTest : public QObject {
     shown << QStringLiteral("Back again");
     QCOMPARE(browser.WaitFor(kEntryTexts, TextsOf(shown)), QJsonValue(TextsOf(shown)));
     QCOMPARE(browser.Evaluate(kNewestInView), QJsonValue(true));
+
+    // A break in the connection while Vireon runs on: the server greets the page again with
+    // the reading it already shows, which does not become a second entry.
+    server->Close();
+    QCOMPARE(browser.WaitFor(kState, QStringLiteral("reconnecting")), QJsonValue(QStringLiteral("reconnecting")));
+    QVERIFY(server->Listen(QHostAddress(QHostAddress::LocalHost), port.value()).ok());
+    QCOMPARE(browser.WaitFor(kState, QStringLiteral("connected")), QJsonValue(QStringLiteral("connected")));
+    server->Send(QStringLiteral("Next line"));
+    shown << QStringLiteral("Next line");
+    QCOMPARE(browser.WaitFor(kEntryTexts, TextsOf(shown)), QJsonValue(TextsOf(shown)));
   }
 };
 
