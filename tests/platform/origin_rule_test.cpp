@@ -96,6 +96,31 @@ class OriginRuleTest : public QObject {
     QVERIFY2(parsed.ok(), parsed.error().c_str());
     QCOMPARE(parsed.value(), origin);
   }
+
+  void originsFromText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("origins");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("empty") << "" << QStringList() << "";
+    QTest::newRow("commas and blanks") << " https://a.example,null  http://b.example:8080 ,"
+                                       << QStringList{"https://a.example", "null", "http://b.example:8080"} << "";
+    QTest::newRow("the same twice") << "https://a.example https://A.example/" << QStringList{"https://a.example"} << "";
+    QTest::newRow("one bad among good") << "https://a.example, a.example/page" << QStringList() << "a.example/page";
+  }
+  void originsFromText() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, origins);
+    QFETCH(QString, refused);
+    const Result<QStringList> parsed = OriginsFromText(text);
+    if (!refused.isEmpty()) {
+      QVERIFY(!parsed.ok());
+      QVERIFY2(QString::fromStdString(parsed.error()).startsWith(QStringLiteral("\"%1\"").arg(refused)),
+               parsed.error().c_str());
+      return;
+    }
+    QVERIFY2(parsed.ok(), parsed.error().c_str());
+    QCOMPARE(parsed.value(), origins);
+  }
 };
 
 QTEST_GUILESS_MAIN(OriginRuleTest)

@@ -1,6 +1,7 @@
 #include "platform/qt/origin_rule.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <array>
@@ -92,6 +93,17 @@ Result<QString> OriginFromText(const QString& text) {
                                     "or null");
   }
   return Serialized(*url);
+}
+
+Result<QStringList> OriginsFromText(const QString& text) {
+  static const QRegularExpression kSeparators(QStringLiteral("[,\\s]+"));
+  QStringList origins;
+  for (const QString& part : text.split(kSeparators, Qt::SkipEmptyParts)) {
+    Result<QString> origin = OriginFromText(part);
+    if (!origin) return Result<QStringList>::Failure(origin.error());
+    if (!origins.contains(origin.value())) origins << origin.value();
+  }
+  return origins;
 }
 
 }  // namespace vireon

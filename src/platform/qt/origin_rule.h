@@ -33,4 +33,8 @@ OriginVerdict JudgeOrigin(const std::optional<QString>& origin, const QString& h
 // the text when it is no origin.
 Result<QString> OriginFromText(const QString& text);
 
+// A list of origins as the settings file holds it, separated by commas or blanks, each in
+// the form OriginFromText gives. Fails on the first that is no origin, naming it.
+Result<QStringList> OriginsFromText(const QString& text);
+
 }  // namespace vireon
