@@ -1,5 +1,6 @@
 #include "platform/qt/reading_server.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -25,15 +26,21 @@ constexpr const char* kPageResource = ":/vireon/reading_page.html";
 // than buffered.
 constexpr quint64 kMostIncomingMessageBytes = 4096;
 
-// The page runs only its own inline script and style, and talks only to the server it
-// came from: a reading that somehow reached the document as markup could still run nothing
-// from elsewhere nor send the readings anywhere else.
-constexpr const char* kPageHeaders =
-    "Content-Security-Policy: default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
-    "connect-src 'self'; img-src data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'\r\n"
-    "X-Content-Type-Options: nosniff\r\n"
-    "Referrer-Policy: no-referrer\r\n"
-    "Cache-Control: no-store\r\n";
+// The page runs only its own inline script, named by its hash, and talks only to the server
+// it came from: a reading that somehow reached the document as markup could run no script
+// nor send the readings anywhere else.
+QByteArray HeadersFor(const QByteArray& page) {
+  const qsizetype scriptStart = page.indexOf("<script>") + qsizetype(sizeof("<script>") - 1);
+  const qsizetype scriptEnd = page.indexOf("</script>", scriptStart);
+  const QByteArray script = page.mid(scriptStart, scriptEnd - scriptStart);
+  const QByteArray hash = QCryptographicHash::hash(script, QCryptographicHash::Sha256).toBase64();
+  return "Content-Security-Policy: default-src 'none'; script-src 'sha256-" + hash +
+         "'; style-src 'unsafe-inline'; connect-src 'self'; img-src data:; base-uri 'none'; form-action 'none'; "
+         "frame-ancestors 'none'\r\n"
+         "X-Content-Type-Options: nosniff\r\n"
+         "Referrer-Policy: no-referrer\r\n"
+         "Cache-Control: no-store\r\n";
+}
 
 std::string Describe(const QHostAddress& address, std::uint16_t port) {
   const QString host = address.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(address.toString())
@@ -47,6 +54,11 @@ const QByteArray& Page() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }();
   return page;
+}
+
+const QByteArray& PageHeaders() {
+  static const QByteArray headers = HeadersFor(Page());
+  return headers;
 }
 
 void Log(const QString& line) { qWarning().noquote() << line; }
@@ -215,7 +227,7 @@ void ReadingServer::Answer(QTcpSocket* socket, const Reply& reply) {
   disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
   QByteArray response = "HTTP/1.1 " + reply.status + "\r\nContent-Type: " + reply.type +
                         "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n";
-  if (reply.type.startsWith("text/html")) response += kPageHeaders;
+  if (reply.type.startsWith("text/html")) response += PageHeaders();
   response += "\r\n";
   if (reply.part == BodyPart::Sent) response += reply.body;
   socket->write(response);
