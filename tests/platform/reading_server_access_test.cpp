@@ -51,19 +51,19 @@ class ReadingServerAccessTest : public QObject {
     QTest::addColumn<QString>("howToAllow");
     QTest::addColumn<Expected>("expected");
     QTest::addColumn<QString>("logged");
-    const QString option = QStringLiteral("--allow-origin %1");
-    const QString setting = QStringLiteral("AllowedOrigins=%1 in section [Reading] of Vireon.ini");
+    const QString option = ReadingAccess().howToAllow;
+    const QString setting = QStringLiteral("add %1 to AllowedOrigins in section [Reading] of Vireon.ini");
     QTest::newRow("no Origin: a program") << "" << QStringList() << option << Expected::Connected << "";
     QTest::newRow("loopback page") << "http://localhost:8000" << QStringList() << option << Expected::Connected << "";
     QTest::newRow("foreign site") << "https://example.org" << QStringList() << option << Expected::Refused
-                                  << "origin \"https://example.org\".*use --allow-origin https://example.org$";
+                                  << "origin \"https://example.org\".*let it in, start with --allow-origin https://example.org$";
     QTest::newRow("foreign site, the window's setting")
         << "https://example.org" << QStringList() << setting << Expected::Refused
-        << "use AllowedOrigins=https://example.org in section \\[Reading\\] of Vireon.ini$";
+        << "let it in, add https://example.org to AllowedOrigins in section \\[Reading\\] of Vireon.ini$";
     QTest::newRow("foreign site listed") << "https://example.org" << QStringList{"https://example.org"} << option
                                          << Expected::Connected << "";
     QTest::newRow("null") << "null" << QStringList() << option << Expected::Refused
-                          << "origin \"null\".*use --allow-origin null$";
+                          << "origin \"null\".*start with --allow-origin null$";
     QTest::newRow("null listed") << "null" << QStringList{"null"} << option << Expected::Connected << "";
     QTest::newRow("malformed, with a terminal escape") << "http://\x1b[2J" << QStringList() << option
                                                        << Expected::Refused << "whose origin \"http://\\?\\[2J\" is malformed$";

@@ -215,7 +215,7 @@ void ReadingServer::LogRefusal(const QString& origin) const {
     return;
   }
   Log(QStringLiteral("Reading server: refused a page from origin \"%1\": only Vireon's own page and pages on this "
-                     "computer's loopback address may connect; to let it in, use %2")
+                     "computer's loopback address may connect; to let it in, %2")
           .arg(listed.value(), access_.howToAllow.arg(listed.value())));
 }
 

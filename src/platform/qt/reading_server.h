@@ -24,9 +24,9 @@ inline constexpr std::uint16_t kDefaultReadingPort = 6677;
 struct ReadingAccess {
   // Origins as OriginFromText gives them, "null" included.
   QStringList allowedOrigins;
-  // How the user lists an origin in the program that serves, with %1 for the origin; named
-  // in the line logged when a page is refused.
-  QString howToAllow = QStringLiteral("--allow-origin %1");
+  // How the user lists an origin in the program that serves, with %1 for the origin; ends
+  // the line logged when a page is refused ("to let it in, start with ...").
+  QString howToAllow = QStringLiteral("start with --allow-origin %1");
 };
 
 // How much the server lets clients hold; the defaults suit a player with a few pages open.
