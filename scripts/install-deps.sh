@@ -12,6 +12,7 @@ packages="
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   unifont
   xvfb xauth xdotool fonts-dejavu-core
+  chromium
 "
 missing=""
 for package in $packages; do

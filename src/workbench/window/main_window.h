@@ -67,6 +67,7 @@ class MainWindow : public QMainWindow, public SettingsHost {
   QAction& copyReadingsAction() { return *copyReadingsAction_; }
   QAction& joinLinesAction() { return *joinLinesAction_; }
   QAction& sendReadingsAction() { return *sendReadingsAction_; }
+  QAction& openReadingPageAction() { return *openReadingPageAction_; }
   // Blank columns between two characters, "&1".."&5".
   QAction& thicknessAction(int thickness);
   // Color gap 0..3: "&None", "&Small", "&Medium", "&Large".
@@ -159,6 +160,9 @@ class MainWindow : public QMainWindow, public SettingsHost {
   // on the loopback address and the port of the settings file. A port that cannot be
   // used is reported and leaves the item unchecked.
   void toggleSendReadings();
+  // "Open Reading &Page": checks "&Send Readings" when it is not, then opens Vireon's
+  // reading page, served on the same port, in the default browser.
+  void openReadingPage();
 
   // Settings menu: move the check mark, store the value, repeat the last reading, write
   // the key.
@@ -223,6 +227,7 @@ class MainWindow : public QMainWindow, public SettingsHost {
   QAction* copyReadingsAction_ = nullptr;
   QAction* joinLinesAction_ = nullptr;
   QAction* sendReadingsAction_ = nullptr;
+  QAction* openReadingPageAction_ = nullptr;
   std::array<QAction*, 6> thicknessActions_{};  // position 0 unused
   std::array<QAction*, 4> colorGapActions_{};
   std::array<QAction*, 10> colorCountActions_{};

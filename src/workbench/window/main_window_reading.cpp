@@ -1,13 +1,15 @@
 // What the main window does with each reading for the reading aids: "Copy &Readings",
-// "&Join Lines" and "&Send Readings".
+// "&Join Lines", "&Send Readings" and "Open Reading &Page".
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QUrl>
 
 #include "platform/qt/reading_server.h"
 #include "workbench/core/reading_text.h"
+#include "workbench/window/dialogs.h"
 #include "workbench/window/main_window.h"
 
 namespace vireon {
@@ -39,6 +41,9 @@ void MainWindow::createReadingActions(QMenu* tools) {
   toggleWith(copyReadingsAction_, &MainWindow::toggleCopyReadings);
   toggleWith(joinLinesAction_, &MainWindow::toggleJoinLines);
   toggleWith(sendReadingsAction_, &MainWindow::toggleSendReadings);
+  openReadingPageAction_ = tools->addAction(QStringLiteral("Open Reading &Page"));
+  openReadingPageAction_->setObjectName(QStringLiteral("openReadingPage"));
+  connect(openReadingPageAction_, &QAction::triggered, this, &MainWindow::openReadingPage);
 }
 
 void MainWindow::restoreReadingActions() {
@@ -69,13 +74,31 @@ void MainWindow::toggleSendReadings() {
   windowSettings_.SetSendReadings(sendReadingsAction_->isChecked());
 }
 
+void MainWindow::openReadingPage() {
+  if (!server_) {
+    if (!startSending()) return;
+    sendReadingsAction_->setChecked(true);
+    windowSettings_.SetSendReadings(true);
+  }
+  const QUrl page(QStringLiteral("http://127.0.0.1:%1/").arg(server_->Port()));
+  if (!dialogs_.OpenInBrowser(page)) {
+    showError(QStringLiteral("No browser could be started for the reading page: open %1 in yours.").arg(page.toString()));
+  }
+}
+
 bool MainWindow::startSending() {
   const Result<std::uint16_t> port = windowSettings_.ReadingPort();
   if (!port) {
     showError(QString::fromStdString(port.error()));
     return false;
   }
-  auto server = std::make_unique<ReadingServer>();
+  const Result<QStringList> origins = windowSettings_.AllowedOrigins();
+  if (!origins) {
+    showError(QString::fromStdString(origins.error()));
+    return false;
+  }
+  auto server = std::make_unique<ReadingServer>(
+      ReadingAccess{origins.value(), QStringLiteral("add %1 to AllowedOrigins in section [Reading] of Vireon.ini")});
   const Result<std::uint16_t> listening = server->Listen(QHostAddress(QHostAddress::LocalHost), port.value());
   if (!listening) {
     showError(QString::fromStdString(listening.error()));

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/qt/origin_rule.h"
 #include "platform/qt/reading_server.h"
 #include "workbench/core/stored_settings.h"
 #include "workbench/window/reading_settings.h"
@@ -72,6 +73,15 @@ Result<std::uint16_t> WindowSettings::ReadingPort() {
                                           "65535).");
   }
   return static_cast<std::uint16_t>(*port);
+}
+
+Result<QStringList> WindowSettings::AllowedOrigins() const {
+  const Result<QStringList> origins = OriginsFromText(FromSettingText(store_.ReadIni(kReadingSection, kAllowedOriginsKey)));
+  if (!origins) {
+    return Result<QStringList>::Failure("Readings cannot be sent: AllowedOrigins in section \"Reading\" of the settings "
+                                        "file lists " + origins.error());
+  }
+  return origins;
 }
 
 QString WindowSettings::StartFolder(FileKind kind) const {

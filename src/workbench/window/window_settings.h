@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,9 @@ class WindowSettings {
   // with the default so users find it in the file to change. A text that is no port
   // number (1 to 65535) fails with a message for the user.
   Result<std::uint16_t> ReadingPort();
+  // The origins listed besides those let in by default; empty when the key is missing.
+  // A text naming something that is no origin fails with a message for the user.
+  Result<QStringList> AllowedOrigins() const;
 
   // The folder a file dialog starts in: where the last file of that kind was chosen, or
   // empty (the system's choice) when none was or the folder has since gone.

@@ -126,6 +126,7 @@ class MainWindowTest : public QObject {
         "  Copy &Readings  [ ]",
         "  &Join Lines  [ ]",
         "  &Send Readings  [ ]",
+        "  Open Reading &Page",
         "&Settings",
         "  T&hickness",
         "    &1  Ctrl+F1  [ ]",
@@ -176,6 +177,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("copyReadings") << "copyReadings" << "Copy &Readings";
     QTest::newRow("joinLines") << "joinLines" << "&Join Lines";
     QTest::newRow("sendReadings") << "sendReadings" << "&Send Readings";
+    QTest::newRow("openReadingPage") << "openReadingPage" << "Open Reading &Page";
     QTest::newRow("thickness(5)") << "thickness(5)" << "&5";
     QTest::newRow("colorGap(3)") << "colorGap(3)" << "&Large";
     QTest::newRow("colorCount(9)") << "colorCount(9)" << "1&0";

@@ -45,6 +45,9 @@ class FakeDialogs final : public Dialogs {
   std::vector<Message> messages;
   // Answers to the next Yes/No questions; No once they run out.
   std::deque<MessageAnswer> answers;
+  // Pages the window asked the browser to open, and whether a browser starts.
+  std::vector<QUrl> browsedPages;
+  bool browserStarts = true;
 
   QString AskExistingFile(QWidget* owner, const QStringList& nameFilters, const QString& title,
                           const QString& initialFolder) override {
@@ -65,6 +68,11 @@ class FakeDialogs final : public Dialogs {
     const MessageAnswer answer = answers.front();
     answers.pop_front();
     return answer;
+  }
+
+  bool OpenInBrowser(const QUrl& url) override {
+    browsedPages.push_back(url);
+    return browserStarts;
   }
 };
 
