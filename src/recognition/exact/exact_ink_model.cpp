@@ -180,6 +180,9 @@ ColorModes FindColorModes(const SelectionPixels& selection) {
   }
   DropMixes(centres);
   if (centres.size() > kMaxModes) centres.resize(kMaxModes);
+  // Noise spreads a selection so thin that no colour is common enough to be a mode: there
+  // is neither background nor ink to tell apart.
+  if (centres.empty()) return modes;
   for (const Rgb& centre : centres) {
     modes.colors.push_back(PackColor(static_cast<int>(std::lround(centre.r)), static_cast<int>(std::lround(centre.g)), static_cast<int>(std::lround(centre.b))));
   }
