@@ -131,6 +131,10 @@ std::vector<std::vector<int>> FallbackInkSets(const ColorCensus& census) {
   }
   // The commonest border colour is the one the text stands on.
   std::stable_sort(border.begin(), border.end(), [&](int a, int b) { return census.counts[static_cast<std::size_t>(a)] > census.counts[static_cast<std::size_t>(b)]; });
+  // Only the commonest border colours: every set below holds all other colours, so a
+  // border of thousands of colours (noise, a gradient of every colour) would make the
+  // sets alone outgrow any memory.
+  if (border.size() > kSingleColors + 1) border.resize(kSingleColors + 1);
   SetList sets;
   for (std::size_t i = 1; i < border.size(); ++i) {
     sets.Add({border[i]});
