@@ -34,8 +34,8 @@ struct Candidate {
 
 class LineDynamics {
  public:
-  LineDynamics(const ExactFontIndex& index, const std::vector<ColumnMask>& columns, const LayoutRule* rule)
-      : index_(index), columns_(columns), rule_(rule), width_(static_cast<int>(columns.size())) {
+  LineDynamics(const ExactFontIndex& index, const std::vector<ColumnMask>& columns, const LayoutRule* rule, WorkBudget& budget)
+      : index_(index), columns_(columns), rule_(rule), budget_(budget), width_(static_cast<int>(columns.size())) {
     prefix_.assign(static_cast<std::size_t>(width_) + 1, 0);
     for (int x = 0; x < width_; ++x) prefix_[static_cast<std::size_t>(x) + 1] = prefix_[static_cast<std::size_t>(x)] + std::popcount(columns[static_cast<std::size_t>(x)]);
     startingAt_.resize(static_cast<std::size_t>(width_) + 1);
@@ -55,10 +55,15 @@ class LineDynamics {
   ColumnMask Column(int x) const { return columns_[static_cast<std::size_t>(x)]; }
   std::int64_t Ink(int from, int to) const { return prefix_[static_cast<std::size_t>(to)] - prefix_[static_cast<std::size_t>(from)]; }
 
-  void Add(int classId, int x, int end, bool sharesLast, int sharedGroup) {
+  // What each candidate holds: itself and its place in the lists by column.
+  static constexpr std::size_t kCandidateBytes = sizeof(Candidate) + 2 * sizeof(int);
+
+  bool Add(int classId, int x, int end, bool sharesLast, int sharedGroup) {
+    if (!budget_.Spend(1) || !budget_.HoldsCandidates((candidates_.size() + 1) * kCandidateBytes)) return false;
     const int id = static_cast<int>(candidates_.size());
     candidates_.push_back({classId, x, end, sharesLast, sharedGroup, kUnreached, kLineStart});
     startingAt_[static_cast<std::size_t>(x)].push_back(id);
+    return true;
   }
 
   // Follows the trie from column x, whose ink (after any shared part) is `first`.
@@ -66,15 +71,21 @@ class LineDynamics {
     for (int d = 0; x + d < width_; ++d) {
       const ColumnMask column = d == 0 ? first : Column(x + d);
       if (d > 0) {
-        for (const auto& [ending, child] : index_.EndingChildren(node)) {
+        const auto endings = index_.EndingChildren(node);
+        if (!budget_.Spend(static_cast<std::int64_t>(endings.size()) + 1)) return;
+        for (const auto& [ending, child] : endings) {
           if (ending != column && (ending & ~column) == 0) {
-            for (int classId : index_.Terminals(child)) Add(classId, x, x + d + 1, true, sharedGroup);
+            for (int classId : index_.Terminals(child)) {
+              if (!Add(classId, x, x + d + 1, true, sharedGroup)) return;
+            }
           }
         }
       }
       node = index_.Child(node, column);
       if (node < 0) return;
-      for (int classId : index_.Terminals(node)) Add(classId, x, x + d + 1, false, sharedGroup);
+      for (int classId : index_.Terminals(node)) {
+        if (!Add(classId, x, x + d + 1, false, sharedGroup)) return;
+      }
     }
   }
 
@@ -120,9 +131,13 @@ class LineDynamics {
       for (; farEnd <= x - nearGap; ++farEnd) bringIn(farEnd);
       WalkSharedRests(x);
       for (std::size_t k = 0; k < startingAt_[static_cast<std::size_t>(x)].size(); ++k) {
+        // Unreached candidates after a spent budget leave their ink unexplained.
+        if (budget_.Spent()) break;
         const int id = startingAt_[static_cast<std::size_t>(x)][k];
         Candidate& n = candidates_[static_cast<std::size_t>(id)];
+        std::int64_t weighed = 1;
         if (n.sharedGroup >= 0) {
+          weighed += static_cast<std::int64_t>(groups_[static_cast<std::size_t>(n.sharedGroup)].size());
           for (int pid : groups_[static_cast<std::size_t>(n.sharedGroup)]) {
             const Candidate& p = candidates_[static_cast<std::size_t>(pid)];
             Consider(n, p.cost + Misfit(p, n) + kGlyphUnit, pid);
@@ -130,6 +145,7 @@ class LineDynamics {
         } else {
           Consider(n, farBest + Ink(0, x) * kInkUnit + kGlyphUnit, farPrevious);
           for (int e = std::max(farEnd, 1); e <= x; ++e) {
+            weighed += static_cast<std::int64_t>(endingAt_[static_cast<std::size_t>(e)].size()) + 1;
             for (int pid : endingAt_[static_cast<std::size_t>(e)]) {
               const Candidate& p = candidates_[static_cast<std::size_t>(pid)];
               const std::int64_t gap = Ink(e, x);
@@ -141,6 +157,7 @@ class LineDynamics {
             if (p.cost != kUnreached) Consider(n, p.cost + Misfit(p, n) + kGlyphUnit, pid);
           }
         }
+        budget_.Spend(weighed);
         if (n.cost == kUnreached) continue;
         if (n.sharesLast) {
           sharingAt_[static_cast<std::size_t>(n.end) - 1].push_back(id);
@@ -227,6 +244,7 @@ class LineDynamics {
   const ExactFontIndex& index_;
   const std::vector<ColumnMask>& columns_;
   const LayoutRule* rule_;
+  WorkBudget& budget_;
   int width_;
   std::vector<std::int64_t> prefix_;
   std::vector<Candidate> candidates_;
@@ -238,8 +256,8 @@ class LineDynamics {
 
 }  // namespace
 
-LineReading ReadLine(const ExactFontIndex& index, const std::vector<ColumnMask>& columns, const LayoutRule* rule) {
-  return LineDynamics(index, columns, rule).Run();
+LineReading ReadLine(const ExactFontIndex& index, const std::vector<ColumnMask>& columns, const LayoutRule* rule, WorkBudget& budget) {
+  return LineDynamics(index, columns, rule, budget).Run();
 }
 
 }  // namespace vireon::exact
