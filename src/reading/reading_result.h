@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/picture_surface.h"
@@ -67,6 +68,28 @@ enum class ReadStatus {
   NoFont,  // the engine has no font: nothing was read and the marks were only cleared
 };
 
+// Why a reading gives less than its picture may hold. A reading with characters (some may
+// be placeholders) is Read; the others say why none were given.
+enum class Unread {
+  Read,
+  InkNotExplained,  // the selection (or, whole, the picture) holds ink no glyph explains
+  NoInk,            // nothing in it stands out from its background
+  TimeBudget,       // the reading did all the work its area allows and stopped
+  MemoryBudget,     // one line's candidate readings reached their memory limit
+};
+
+// The outcome as programs print it ("ink not explained", "time budget", ...); empty for Read.
+constexpr std::string_view UnreadText(Unread unread) {
+  switch (unread) {
+    case Unread::Read: return "";
+    case Unread::InkNotExplained: return "ink not explained";
+    case Unread::NoInk: return "no ink";
+    case Unread::TimeBudget: return "time budget";
+    case Unread::MemoryBudget: return "memory budget";
+  }
+  return "";
+}
+
 // The one result of a reading.
 struct Reading {
   Engine engine = Engine::Exact;
@@ -76,6 +99,8 @@ struct Reading {
   std::vector<ReadCharacter> characters;  // in reading order
   std::vector<ReadLine> lines;
   std::vector<Mark> marks;  // in the order they were painted
+  // Only a budget stops a reading that has characters; a stopped one keeps what it read.
+  Unread unread = Unread::Read;
   int scale = 1;  // the enlargement the exact engine undid
   // A whole picture read by the exact engine: its blocks of text in reading order, with
   // `characters` numbering lines across all of them. Nothing for a selection.

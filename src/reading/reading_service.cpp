@@ -7,6 +7,7 @@
 #include "reading/exact_characters.h"
 #include "recognition/classic/recognition_run.h"
 #include "recognition/exact/exact_blocks.h"
+#include "recognition/exact/exact_ink_model.h"
 #include "recognition/exact/exact_reader.h"
 
 namespace vireon::reading {
@@ -47,6 +48,25 @@ std::vector<ReadCharacter> ClassicCharacters(const std::vector<RecordOutcome>& r
     characters.push_back(std::move(character));
   }
   return characters;
+}
+
+Unread StoppedBy(exact::BudgetStop stop) {
+  switch (stop) {
+    case exact::BudgetStop::Time: return Unread::TimeBudget;
+    case exact::BudgetStop::Memory: return Unread::MemoryBudget;
+    case exact::BudgetStop::None: break;
+  }
+  return Unread::Read;
+}
+
+// The outcome of a reading that was not stopped: read when it gave characters, else
+// whether the area it read held ink.
+Unread Outcome(const Reading& reading, const PictureSurface& surface, exact::PixelRect area) {
+  if (!reading.characters.empty()) return Unread::Read;
+  area = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, surface.ScaleWidth() - 1),
+          std::min(area.bottom, surface.ScaleHeight() - 1)};
+  if (area.Empty()) return Unread::NoInk;
+  return exact::HoldsInk(exact::ReadSelection(surface, area)) ? Unread::InkNotExplained : Unread::NoInk;
 }
 
 std::vector<std::u16string> TextLinesOf(std::u16string_view text, std::u16string_view lineBreak) {
@@ -97,6 +117,7 @@ Reading ReadingService::ReadClassic(PictureSurface& surface, const ReadRequest& 
   reading.characters = ClassicCharacters(report.records);
   reading.classicColors = std::move(report.colors);
   reading.classicRecords = std::move(report.records);
+  reading.unread = Outcome(reading, surface, {report.rectangle.left, report.rectangle.top, report.rectangle.right, report.rectangle.bottom});
   return reading;
 }
 
@@ -117,7 +138,10 @@ Reading ReadingService::ReadExact(PictureSurface& surface, const ReadRequest& re
   const exact::PixelRect onSurface{std::max(rect.left, 0), std::max(rect.top, 0),
                                    std::min(rect.right, surface.ScaleWidth() - 1),
                                    std::min(rect.bottom, surface.ScaleHeight() - 1)};
-  if (onSurface.Empty()) return reading;
+  if (onSurface.Empty()) {
+    reading.unread = Unread::NoInk;
+    return reading;
+  }
   const exact::ExactReading found = exact::ReadExact(*exactFont_, surface, onSurface);
   reading.text = found.text;
   reading.scale = found.scale;
@@ -125,6 +149,8 @@ Reading ReadingService::ReadExact(PictureSurface& surface, const ReadRequest& re
   // A glyph's last column may share picture pixels with the next glyph's first one, so
   // every colour is taken before the first mark changes what the surface shows.
   reading.marks = MarksOf(found, surface);
+  reading.unread = StoppedBy(found.stopped);
+  if (reading.unread == Unread::Read) reading.unread = Outcome(reading, surface, onSurface);
   PaintMarks(reading.marks, surface);
   return reading;
 }
@@ -157,6 +183,12 @@ Reading ReadingService::ReadScreenExact(PictureSurface& surface) {
     reading.blocks->push_back(std::move(block));
   }
   reading.lines = LinesOf(reading.characters);
+  // Scenery that no glyph explains is not text: only a picture where no block at all was
+  // read is said to hold unexplained ink.
+  reading.unread = StoppedBy(screen.stopped);
+  if (reading.unread == Unread::Read) {
+    reading.unread = Outcome(reading, surface, {0, 0, surface.ScaleWidth() - 1, surface.ScaleHeight() - 1});
+  }
   PaintMarks(reading.marks, surface);
   return reading;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/memory_surface.h"
@@ -159,6 +160,47 @@ TEST_F(ReadingServiceTest, WholeSurfaceIsReadByEitherEngine) {
   EXPECT_EQ(exact.blocks->front().lines.front().substr(0, 3), u"HEL");
   EXPECT_EQ(exact.text.substr(0, 3), u"HEL");
   EXPECT_EQ(surface.MarkedCount(), exact.marks.size());
+}
+
+// Every reading says why it gives no characters: a selection or picture with ink the font
+// does not explain, one with nothing on it, and text that is read.
+TEST_F(ReadingServiceTest, EachReadingNamesItsOutcome) {
+  ReadingService& service = OpenedService();
+  Picture scenery = Scene();
+  for (int y = 32; y < 38; ++y) {
+    for (int x = 90; x < 110; x += 2) scenery.Set(x, y, kInk);
+  }
+  const struct {
+    const char* name;
+    Picture picture;
+    Engine engine;
+    std::optional<SelectionDrag> selection;  // nothing: the whole surface
+    Unread expected;
+  } cases[] = {
+      {"text, exact", Scene(), Engine::Exact, SelectionDrag{8, 8, 70, 28}, Unread::Read},
+      {"text, classic", Scene(), Engine::Classic, SelectionDrag{8, 8, 70, 28}, Unread::Read},
+      {"text, exact, whole", Scene(), Engine::Exact, std::nullopt, Unread::Read},
+      {"stripes, exact", scenery, Engine::Exact, SelectionDrag{88, 31, 112, 38}, Unread::InkNotExplained},
+      {"stripes, classic", scenery, Engine::Classic, SelectionDrag{88, 31, 112, 38}, Unread::InkNotExplained},
+      {"blank, exact", Scene(), Engine::Exact, SelectionDrag{80, 2, 115, 9}, Unread::NoInk},
+      {"blank, classic", Scene(), Engine::Classic, SelectionDrag{80, 2, 115, 9}, Unread::NoInk},
+      {"off the surface, exact", Scene(), Engine::Exact, SelectionDrag{200, 200, 220, 210}, Unread::NoInk},
+      {"only stripes, exact, whole", [] {
+         Picture stripes(120, 40, kWhite);
+         for (int y = 10; y < 20; ++y) {
+           for (int x = 10; x < 100; x += 2) stripes.Set(x, y, kInk);
+         }
+         return stripes;
+       }(), Engine::Exact, std::nullopt, Unread::InkNotExplained},
+      {"nothing, exact, whole", Picture(120, 40, kWhite), Engine::Exact, std::nullopt, Unread::NoInk},
+  };
+  for (const auto& c : cases) {
+    MemorySurface surface(120, 40, kWhite);
+    surface.SetPicture(c.picture);
+    const Reading reading = c.selection ? service.Read(surface, ReadRequest{c.engine, *c.selection, ColorOrder::Normal})
+                                        : service.ReadWhole(surface, c.engine, ColorOrder::Normal);
+    EXPECT_EQ(reading.unread, c.expected) << c.name << ": " << UnreadText(reading.unread);
+  }
 }
 
 TEST_F(ReadingServiceTest, WithoutAFontNothingIsReadAndEarlierMarksAreCleared) {

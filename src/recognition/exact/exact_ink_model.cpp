@@ -253,6 +253,26 @@ LikelihoodMap MakeLikelihoodMap(const SelectionPixels& selection, InkModel& mode
   return map;
 }
 
+bool HoldsInk(const SelectionPixels& selection) {
+  // As far as the degraded search's ink lies from its background.
+  constexpr int kInkSpread = 48;
+  std::array<int, 3> low{255, 255, 255}, high{0, 0, 0};
+  const int w = selection.rect.Width(), h = selection.rect.Height();
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Color c = selection.At(x, y);
+      if (c == kOutside) continue;
+      for (int channel = 0; channel < 3; ++channel) {
+        const int value = (c >> (8 * channel)) & 0xFF;
+        low[static_cast<std::size_t>(channel)] = std::min(low[static_cast<std::size_t>(channel)], value);
+        high[static_cast<std::size_t>(channel)] = std::max(high[static_cast<std::size_t>(channel)], value);
+        if (high[static_cast<std::size_t>(channel)] - low[static_cast<std::size_t>(channel)] > kInkSpread) return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool LooksDegraded(const SelectionPixels& selection) {
   if (selection.rect.Empty()) return false;
   std::unordered_set<Color> between, wiggles;
