@@ -31,8 +31,9 @@ dictionary_of() {
 }
 
 # Memory limits per target, in MB: the resident size of the whole process, and the largest
-# single allocation. Fonts and settings files are small; a picture or video frame of the
-# largest size the decoders accept (16384 x 16384, up to 2 GB while decoding) is not.
+# single allocation. Fonts, settings files and the pieces of ROM images (64 MB at most once
+# decompressed) are small; a picture or video frame of the largest size the decoders
+# accept (16384 x 16384, up to 2 GB while decoding) is not.
 memory_limits_of() {
   case "$1" in
     image_loading|video_reading) echo "-rss_limit_mb=2560 -malloc_limit_mb=2304" ;;
