@@ -1,5 +1,6 @@
 #include "fuzz/entries/image_entry.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,7 +16,12 @@ namespace {
 
 // Recognising a picture costs time in proportion to its pixels; past this many the whole
 // command would slow the fuzzer down without reaching new code.
-constexpr std::int64_t kMostRecognisedPixels = 256 * 256;
+constexpr std::int64_t kMostRecognisedPixels = 64 * 64;
+// The exact engine's estimate of a degraded picture's enlargement costs a few milliseconds
+// whatever the picture's size (some 30 under the sanitizers), and most fuzzed pictures look
+// degraded: one input in this many, picked by its bytes, is read by the exact engine, the
+// others by the classic one.
+constexpr std::uint64_t kExactEvery = 4;
 
 void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -23,8 +29,9 @@ void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
   if (!out) std::abort();
 }
 
-Finding CheckCommand(const std::string& fontPath, const std::string& imagePath) {
+Finding CheckCommand(const std::string& fontPath, const std::string& imagePath, ocr::Engine engine) {
   ocr::OcrOptions options;
+  options.engine = engine;
   options.fontPath = fontPath;
   options.imagePaths = {imagePath};
   options.format = ocr::OutputFormat::JsonLines;
@@ -71,7 +78,9 @@ Finding CheckImageLoading(std::span<const std::uint8_t> input) {
     if (color < 0 || color > 0xFFFFFF) return "a pixel is not a packed 24-bit colour";
   }
   if (std::int64_t{pixels.width} * pixels.height > kMostRecognisedPixels) return std::nullopt;
-  return CheckCommand(fontPath, imagePath);
+  std::uint64_t pick = 14695981039346656037ull;
+  for (const std::uint8_t byte : input) pick = (pick ^ byte) * 1099511628211ull;
+  return CheckCommand(fontPath, imagePath, pick % kExactEvery == 0 ? ocr::Engine::Exact : ocr::Engine::Classic);
 }
 
 }  // namespace vireon::fuzzing
