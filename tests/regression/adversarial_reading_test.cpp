@@ -132,6 +132,8 @@ TEST_F(AdversarialReading, LcdLooksOfADsScreenAtEachEnlargement) {
   const Picture screen = testing::DsScreenshot(large_->exact->Font());
   for (const LcdLook look : {LcdLook::Scanlines, LcdLook::Grid}) {
     for (int factor = 2; factor <= 4; ++factor) {
+      // Under AddressSanitizer the six pictures take minutes; the reported enlargement stays.
+      if (bounded_reading::UnderAddressSanitizer() && factor != 3) continue;
       const std::string name = std::string(look == LcdLook::Scanlines ? "scanlines " : "grid ") + std::to_string(factor) + "x";
       ReadEveryWay(name, testing::LcdPicture(screen, factor, look), kDialogueSelection);
     }
