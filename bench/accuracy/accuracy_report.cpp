@@ -109,9 +109,9 @@ int Run(const Options& options) {
                   << "\", read \"" << Shown(read) << "\"\n";
       }
       if (tesseract) {
-        if (const auto text = TesseractText(sample, folder.path())) {
+        if (const auto tesseractText = TesseractText(sample, folder.path())) {
           ++tally.tesseractSamples;
-          tally.tesseractEdits += testing::EditDistance(testing::NormalisedText(*text), sample.expected);
+          tally.tesseractEdits += testing::EditDistance(testing::NormalisedText(*tesseractText), sample.expected);
           tally.tesseractCharacters += static_cast<long>(sample.expected.size());
         }
       }

@@ -149,6 +149,14 @@ class Assembler {
       auto fits = [&](Script side) { return side == Script::Common || script == Script::Common || script == side ? 1 : 0; };
       return fits(context.before) + fits(context.after);
     });
+    // Among those that fit, the everyday character beats the symbol or rare letter drawn the
+    // same (Greek mu over the micro sign, the ideographic full stop over the ring operator),
+    // and then the one of the neighbours' own script beats one common to all.
+    KeepBest(members, [&](std::uint32_t m) { return -static_cast<int>(CommonnessOf(MemberText(m))); });
+    KeepBest(members, [&](std::uint32_t m) {
+      const Script script = ScriptOf(MemberText(m));
+      return (script != Script::Common && script == context.before ? 1 : 0) + (script != Script::Common && script == context.after ? 1 : 0);
+    });
     KeepBest(members, [&](std::uint32_t m) { return font_.glyphs[m].codes.empty() ? 0 : 1; });
     return members.front();
   }
