@@ -178,10 +178,29 @@ class Assembler {
     return shared.value_or(Script::Common);
   }
 
-  // The scripts of the nearest characters on either side that have one for certain; where
-  // one side has none, the commonest certain script of the line stands in for it.
+  // The scripts of the nearest characters on either side that have one for certain. A word
+  // speaks for itself first: where the characters of the item's own word (no space-wide
+  // gap between them) have a certain script, the neighbouring words do not count, so "ρ"
+  // in a Cyrillic word next to a Latin one stays Cyrillic. Otherwise the nearest certain
+  // script on either side counts, and where one side has none, the commonest certain
+  // script of the line stands in for it.
   ScriptContext ContextOf(const LineReading& line, std::size_t i, Script lineScript) const {
     ScriptContext context;
+    for (std::size_t j = i; j > 0 && context.before == Script::Common; --j) {
+      const LineItem& left = line.items[j - 1];
+      if (line.items[j].x - (left.x + left.width) >= spaceStep_) break;
+      context.before = ItemScript(left);
+    }
+    for (std::size_t j = i + 1; j < line.items.size() && context.after == Script::Common; ++j) {
+      const LineItem& right = line.items[j];
+      if (right.x - (line.items[j - 1].x + line.items[j - 1].width) >= spaceStep_) break;
+      context.after = ItemScript(right);
+    }
+    if (context.before != Script::Common || context.after != Script::Common) {
+      if (context.before == Script::Common) context.before = context.after;
+      if (context.after == Script::Common) context.after = context.before;
+      return context;
+    }
     for (std::size_t j = i; j-- > 0 && context.before == Script::Common;) context.before = ItemScript(line.items[j]);
     for (std::size_t j = i + 1; j < line.items.size() && context.after == Script::Common; ++j) context.after = ItemScript(line.items[j]);
     if (context.before == Script::Common) context.before = lineScript;

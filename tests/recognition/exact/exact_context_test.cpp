@@ -139,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Unifont, LookAlikes,
                                            LookAlike{u"Georgian", 0, 1},                          // Latin G, not Lisu
                                            LookAlike{u"Hi!", 2, 1},                               // punctuation, not a rare Latin letter
                                            LookAlike{u"\u0432", 0, 1},                            // alone: the everyday letter
+                                           LookAlike{u"\u0431 BK", 2, 2},                         // its own word's script, not the word before
                                            LookAlike{u"DATA", 1, 2},                               // Latin A among Latin letters
                                            LookAlike{u"\u0391\u0393\u03A9", 0, 2},                 // Greek Alpha before Greek letters
                                            LookAlike{u"\u0414\u0410\u0416", 1, 2},                 // Cyrillic A between Cyrillic letters

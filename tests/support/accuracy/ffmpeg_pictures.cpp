@@ -66,13 +66,19 @@ Result<Picture> PictureOf(const AVFrame& frame) {
   SwsContext* convert = sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width, frame.height,
                                        AV_PIX_FMT_RGB0, SWS_POINT, nullptr, nullptr, nullptr);
   if (convert == nullptr) return Result<Picture>::Failure("no colour conversion from the frame's format");
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) * 4);
+  // swscale's vector code writes whole blocks past a row's end: rows are padded to 64
+  // bytes, with a spare row after the last.
+  const int stride = (frame.width * 4 + 63) / 64 * 64;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(stride) * static_cast<std::size_t>(frame.height + 1));
   std::uint8_t* planes[1] = {rgb.data()};
-  const int strides[1] = {frame.width * 4};
+  const int strides[1] = {stride};
   sws_scale(convert, frame.data, frame.linesize, 0, frame.height, planes, strides);
   sws_freeContext(convert);
   Picture out(frame.width, frame.height);
-  for (std::size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = PackColor(rgb[4 * i], rgb[4 * i + 1], rgb[4 * i + 2]);
+  for (int y = 0; y < frame.height; ++y) {
+    const std::uint8_t* row = rgb.data() + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < frame.width; ++x) out.Set(x, y, PackColor(row[4 * x], row[4 * x + 1], row[4 * x + 2]));
+  }
   return out;
 }
 
