@@ -16,6 +16,14 @@
 #include "tests/support/accuracy/corpus_sample.h"
 #include "tests/support/unifont_check.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VIREON_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VIREON_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace vireon {
 namespace {
 
@@ -76,7 +84,7 @@ void LimitMemory() {
 class AccuracyTable : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(AccuracyTable, StaysWithinItsBound) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VIREON_ADDRESS_SANITIZER)
   GTEST_SKIP() << "figures of the optimised build; AddressSanitizer reserves more address space than the limit";
 #else
   ASSERT_TRUE(testing::UnifontInstalled());
