@@ -8,6 +8,7 @@
 #include "reading/marks.h"
 #include "reading/reading_font.h"
 #include "reading/reading_result.h"
+#include "reading/reading_settings.h"
 #include "recognition/classic/session_state.h"
 #include "recognition/exact/exact_font_index.h"
 
@@ -26,6 +27,27 @@ struct ReadRequest {
   Engine engine = Engine::Exact;
   SelectionDrag selection;
   ColorOrder order = ColorOrder::Normal;  // the classic engine's reversed colour check
+  // The classic engine's settings for this reading. FIXME: nothing reads with the settings
+  // the window's menus keep in ClassicSession(); it goes once the window passes its own.
+  std::optional<RecognitionSettings> settings = std::nullopt;
+};
+
+class ReadingService;
+
+// While one lives, classic readings of an unchanged picture, font and selection share
+// their work: a settings search reads one selection up to 144 times a pass. Nothing but
+// the settings and the colour order may change while it lives.
+class RepeatedReadings {
+ public:
+  explicit RepeatedReadings(ReadingService& service);
+  ~RepeatedReadings();
+  RepeatedReadings(const RepeatedReadings&) = delete;
+  RepeatedReadings& operator=(const RepeatedReadings&) = delete;
+
+ private:
+  ReadingService& service_;
+  std::unique_ptr<RunMemo> memo_;
+  RunMemo* previous_;
 };
 
 // The one front door to reading: the window and vireon-ocr both hold one, give it the font
@@ -40,6 +62,12 @@ class ReadingService {
   const exact::ExactFontIndex* ExactFont() const { return exactFont_.get(); }
   // The decoder's message for the font last given; empty when it was taken or none was given.
   const std::string& ExactProblem() const { return exactProblem_; }
+
+  // Whether `engine` has a font to read with.
+  bool HasFont(Engine engine) const;
+  // The classic engine's font: the glyph strip shows it and the settings search takes its
+  // cell. Not loaded until a font the classic reader takes is given.
+  const NftrFont& ClassicFont() const { return classic_.Font(); }
 
   // The classic engine's state: its font, settings, box list and last corner. The settings
   // menus and the settings search work on it directly.
@@ -58,10 +86,18 @@ class ReadingService {
   // any colour, leaving out frames and scenery.
   Reading ReadWhole(PictureSurface& surface, Engine engine, ColorOrder order);
 
+  // One frame of a recording with the exact engine: `area` (edges included, the part on
+  // the frame) or, with none, every block of text on it. Marks nothing and changes
+  // nothing, so frames may be read on several threads at once.
+  Reading ReadFrame(const Picture& frame, const std::optional<PixelRect>& area) const;
+
  private:
+  friend class RepeatedReadings;
+
   Reading ReadClassic(PictureSurface& surface, const ReadRequest& request);
   Reading ReadExact(PictureSurface& surface, const ReadRequest& request);
   Reading ReadScreenExact(PictureSurface& surface);
+  Reading ReadScreenExact(const Picture& picture) const;
 
   SessionState classic_;
   std::shared_ptr<const exact::ExactFontIndex> exactFont_;

@@ -84,7 +84,7 @@ TEST_P(ClassicThroughTheService, GivesWhatThePlainRunGives) {
   const Reading reading = service.Read(throughService, ReadRequest{Engine::Classic, c.selection, c.order});
 
   EXPECT_EQ(reading.status, ReadStatus::Read);
-  EXPECT_EQ(reading.text, plainText.Text());
+  EXPECT_EQ(reading.Text(), plainText.Text());
   EXPECT_EQ(reading.rectangle, plainReport.rectangle);
   EXPECT_EQ(reading.classicColors, plainReport.colors);
   EXPECT_EQ(service.ClassicSession().charBoxes, plain.charBoxes);
@@ -116,7 +116,7 @@ TEST_F(ReadingServiceTest, ExactReadingListsCharactersLinesAndMarksByMeaning) {
   const Reading reading = service.Read(surface, ReadRequest{Engine::Exact, {8, 8, 100, 28}, ColorOrder::Normal});
 
   ASSERT_EQ(reading.status, ReadStatus::Read);
-  EXPECT_EQ(reading.text, u"HEL\uFFFDLO\r\nWORLD\r\n");
+  EXPECT_EQ(reading.Text(), u"HEL\uFFFDLO\r\nWORLD\r\n");
   ASSERT_EQ(reading.lines.size(), 2U);
   EXPECT_EQ(reading.lines[0].firstCharacter, 0U);
   EXPECT_EQ(reading.lines[1].firstCharacter, reading.lines[0].characterCount);
@@ -157,7 +157,7 @@ TEST_F(ReadingServiceTest, WholeSurfaceIsReadByEitherEngine) {
   ASSERT_TRUE(exact.blocks.has_value());
   ASSERT_FALSE(exact.blocks->empty());
   EXPECT_EQ(exact.blocks->front().lines.front().substr(0, 3), u"HEL");
-  EXPECT_EQ(exact.text.substr(0, 3), u"HEL");
+  EXPECT_EQ(exact.Text().substr(0, 3), u"HEL");
   EXPECT_EQ(surface.MarkedCount(), exact.marks.size());
 }
 
@@ -169,7 +169,7 @@ TEST_F(ReadingServiceTest, WithoutAFontNothingIsReadAndEarlierMarksAreCleared) {
   for (const Engine engine : {Engine::Exact, Engine::Classic}) {
     const Reading reading = service_.Read(surface, ReadRequest{engine, {0, 0, 50, 30}, ColorOrder::Normal});
     EXPECT_EQ(reading.status, ReadStatus::NoFont);
-    EXPECT_TRUE(reading.text.empty());
+    EXPECT_TRUE(reading.textLines.empty());
     EXPECT_EQ(surface.MarkedCount(), 0U);
     EXPECT_EQ(service_.ClassicSession().lastCornerX, 0.0F);
   }
