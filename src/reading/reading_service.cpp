@@ -97,9 +97,16 @@ bool ReadingService::HasFont(Engine engine) const {
 }
 
 void ReadingService::UseFont(ReadingFont font) {
-  if (font.classic) classic_.SetFont(std::move(*font.classic));
+  if (!SomeEngineReads(font)) return;
+  classicProblem_ = font.classic ? std::string() : std::move(font.classicProblem);
+  classic_.SetFont(font.classic ? std::move(*font.classic) : NftrFont());
   exactFont_ = std::move(font.exact);
   exactProblem_ = exactFont_ ? std::string() : std::move(font.exactProblem);
+}
+
+void ReadingService::UseClassicFont(NftrFont font) {
+  classic_.SetFont(std::move(font));
+  classicProblem_.clear();
 }
 
 Reading ReadingService::Read(PictureSurface& surface, const ReadRequest& request) {
@@ -109,16 +116,17 @@ Reading ReadingService::Read(PictureSurface& surface, const ReadRequest& request
   return reading;
 }
 
-Reading ReadingService::ReadWhole(PictureSurface& surface, Engine engine, ColorOrder order) {
+Reading ReadingService::ReadWhole(PictureSurface& surface, Engine engine, ColorOrder order,
+                                  RecognitionSettings settings) {
   if (engine == Engine::Exact) return ReadScreenExact(surface);
   const SelectionDrag whole{0, 0, static_cast<float>(surface.ScaleWidth() - 1),
                             static_cast<float>(surface.ScaleHeight() - 1)};
-  return Read(surface, ReadRequest{engine, whole, order});
+  return Read(surface, ReadRequest{engine, whole, order, settings});
 }
 
 Reading ReadingService::ReadClassic(PictureSurface& surface, const ReadRequest& request) {
   const SelectionDrag& drag = request.selection;
-  if (request.settings) classic_.settings = *request.settings;
+  classic_.settings = request.settings;
   MemoryText text;
   RunReport report;
   classicMarks_.Start(surface, MarkMeaning::ClassicInk);
@@ -147,8 +155,6 @@ Reading ReadingService::ReadExact(PictureSurface& surface, const ReadRequest& re
   reading.rectangle = OrderRectangle(drag.anchorX, drag.anchorY, drag.cornerX, drag.cornerY);
   if (!exactFont_) return reading;
   reading.status = ReadStatus::Read;
-  classic_.lastCornerX = drag.cornerX;
-  classic_.lastCornerY = drag.cornerY;
 
   const PixelRect onSurface =
       reading.rectangle.ClippedTo(PixelRect::Sized(0, 0, surface.ScaleWidth(), surface.ScaleHeight()));

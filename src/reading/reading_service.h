@@ -27,9 +27,7 @@ struct ReadRequest {
   Engine engine = Engine::Exact;
   SelectionDrag selection;
   ColorOrder order = ColorOrder::Normal;  // the classic engine's reversed colour check
-  // The classic engine's settings for this reading. FIXME: nothing reads with the settings
-  // the window's menus keep in ClassicSession(); it goes once the window passes its own.
-  std::optional<RecognitionSettings> settings = std::nullopt;
+  RecognitionSettings settings{};  // the classic engine's settings for this reading
 };
 
 class ReadingService;
@@ -54,14 +52,19 @@ class RepeatedReadings {
 // they opened and ask it to read; neither calls an engine itself.
 class ReadingService {
  public:
-  // Takes the font for both engines. The classic engine keeps its previous font when the
-  // classic reader refused the file; the exact engine has a font only when the decoder
-  // and the index took it, and otherwise keeps the reason for ExactProblem.
+  // Takes the font for both engines when some engine reads it (SomeEngineReads): each
+  // engine then reads with its side of it, or has no font and keeps its reader's reason
+  // for FontProblem; none keeps an earlier font beside another engine's new one. A font
+  // no engine reads changes nothing.
   void UseFont(ReadingFont font);
+  // A classic font made in memory (tests draw theirs so); the exact engine is untouched.
+  void UseClassicFont(NftrFont font);
 
-  const exact::ExactFontIndex* ExactFont() const { return exactFont_.get(); }
-  // The decoder's message for the font last given; empty when it was taken or none was given.
-  const std::string& ExactProblem() const { return exactProblem_; }
+  // Why `engine` has no font: its reader's message for the font last given, or empty when
+  // it has one or no font was given.
+  const std::string& FontProblem(Engine engine) const {
+    return engine == Engine::Exact ? exactProblem_ : classicProblem_;
+  }
 
   // Whether `engine` has a font to read with.
   bool HasFont(Engine engine) const;
@@ -69,22 +72,16 @@ class ReadingService {
   // cell. Not loaded until a font the classic reader takes is given.
   const NftrFont& ClassicFont() const { return classic_.Font(); }
 
-  // The classic engine's state: its font, settings, box list and last corner. The settings
-  // menus and the settings search work on it directly.
-  SessionState& ClassicSession() { return classic_; }
-  const SessionState& ClassicSession() const { return classic_; }
-
-  // Clears earlier marks on `surface`, reads the selection with the chosen engine and
-  // paints the marks the result lists. On ReadStatus::Read the drag's corner becomes the
-  // classic session's last corner, for the settings menus' re-runs; without a font for the
-  // engine nothing else changes. Pixels beyond the surface are background to the exact
+  // Clears earlier marks on `surface`, reads the selection with the chosen engine and the
+  // request's settings and paints the marks the result lists; without a font for the
+  // engine nothing else happens (ReadStatus::NoFont). Pixels beyond the surface are background to the exact
   // engine, which reads only the part of the selection on the surface.
   Reading Read(PictureSurface& surface, const ReadRequest& request);
 
   // The whole surface. The classic engine reads it as the selection from its top-left
   // pixel to its bottom-right one; the exact engine finds every block of text itself, in
   // any colour, leaving out frames and scenery.
-  Reading ReadWhole(PictureSurface& surface, Engine engine, ColorOrder order);
+  Reading ReadWhole(PictureSurface& surface, Engine engine, ColorOrder order, RecognitionSettings settings = {});
 
   // One frame of a recording with the exact engine: `area` (edges included, the part on
   // the frame) or, with none, every block of text on it. Marks nothing and changes
@@ -102,6 +99,7 @@ class ReadingService {
   SessionState classic_;
   std::shared_ptr<const exact::ExactFontIndex> exactFont_;
   std::string exactProblem_;
+  std::string classicProblem_;
   MarkLog classicMarks_;
 };
 

@@ -1,7 +1,5 @@
 #include "workbench/core/auto_optimize.h"
 
-#include "recognition/classic/run_memo.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -92,31 +90,11 @@ OptimizeOutcome SearchSettings(const SearchField& field, Accuracy accuracy, cons
   return finish(OptimizeOutcome::NothingFound);
 }
 
-namespace {
-
-class MemoScope {
- public:
-  MemoScope(SessionState& session, RunMemo& memo) : session_(session), previous_(session.memo) { session.memo = &memo; }
-  ~MemoScope() { session_.memo = previous_; }
-  MemoScope(const MemoScope&) = delete;
-  MemoScope& operator=(const MemoScope&) = delete;
-
- private:
-  SessionState& session_;
-  RunMemo* previous_;
-};
-
-}  // namespace
-
 OptimizeOutcome RunAutoOptimize(SettingsMenus& menus, const TextHolder& output, OptimizeDialogs& dialogs,
-                                Accuracy accuracy, float anchorX, float anchorY) {
-  SessionState& session = menus.Session();
-  // Every trial runs on the same picture, font and rectangle, so runs share their work;
-  // the memo goes when the search ends, whichever way it ends.
-  RunMemo memo;
-  const MemoScope memoScope(session, memo);
-  const SearchField field{SearchSizeBetween(anchorX, anchorY, session.lastCornerX, session.lastCornerY),
-                          session.Font().cellWidth, session.Font().cellHeight};
+                                Accuracy accuracy, float anchorX, float anchorY, CellSize cell) {
+  const ReadingChoices& choices = menus.Choices();
+  const SearchField field{SearchSizeBetween(anchorX, anchorY, choices.lastCornerX, choices.lastCornerY), cell.width,
+                          cell.height};
   SearchSteps steps;
   // Each step of the walk is a click on the item, which runs and writes its key.
   steps.move = [&](MenuGroup group, int index) {

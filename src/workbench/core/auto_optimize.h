@@ -105,13 +105,21 @@ struct SearchField {
 OptimizeOutcome SearchSettings(const SearchField& field, Accuracy accuracy, const SearchSteps& steps,
                                OptimizeDialogs& dialogs, int* level = nullptr);
 
+// The font's character cell, in pixels.
+struct CellSize {
+  std::uint8_t width = 0;
+  std::uint8_t height = 0;
+};
+
 // "Auto Optimize...": walks color gap 0..3, color count 0..4, thickness 1..2 through the
 // settings handlers and tries each combination with the reversed check cleared and set,
 // from `accuracy` down to level 4 as long as the user agrees. Every handler call and
 // every trial re-runs recognition and writes its key (144 runs and 144 writes a pass).
 // The settings of the last trial stay in force; nothing is restored. `output` is the
 // text the recognition runs write; the anchor is the selection's fixed corner.
+// `cell` is the classic font's. Whoever reads wants the readings to share their work for
+// its duration (reading::RepeatedReadings).
 OptimizeOutcome RunAutoOptimize(SettingsMenus& menus, const TextHolder& output, OptimizeDialogs& dialogs,
-                                Accuracy accuracy, float anchorX, float anchorY);
+                                Accuracy accuracy, float anchorX, float anchorY, CellSize cell);
 
 }  // namespace vireon
