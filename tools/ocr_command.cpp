@@ -22,53 +22,40 @@
 namespace vireon::ocr {
 namespace {
 
-// The run's selection: the given points, or the whole image from (0, 0) to its last pixel.
-SelectionPoints SelectionFor(const OcrOptions& options, const Picture& picture) {
+// The run's selection: the given one, or the whole image from (0, 0) to its last pixel.
+PixelRect SelectionFor(const OcrOptions& options, const Picture& picture) {
   if (options.selection) return *options.selection;
-  return SelectionPoints{0, 0, picture.width - 1, picture.height - 1};
+  return PixelRect::Sized(0, 0, picture.width, picture.height);
 }
 
-reading::ReadRequest RequestFor(const OcrOptions& options, const SelectionPoints& points) {
-  return reading::ReadRequest{options.engine, DragOf(points), options.order};
-}
-
-// Fills what every engine reports alike.
-void TakeReading(ImageOutcome& outcome, const reading::Reading& reading) {
-  outcome.engine = reading.engine;
-  outcome.text = reading.text;
-  outcome.rectangle = reading.rectangle;
-  outcome.scale = reading.scale;
-  outcome.characters = reading.characters;
-  outcome.records = reading.classicRecords;
-  outcome.blocks = reading.blocks;
+reading::ReadRequest RequestFor(const OcrOptions& options, const PixelRect& selection) {
+  return reading::ReadRequest{options.engine, DragOf(selection), options.order, options.settings};
 }
 
 ImageOutcome RecogniseClassic(reading::ReadingService& service, const OcrOptions& options,
-                              const SelectionPoints& points, MemorySurface& surface) {
-  SessionState& session = service.ClassicSession();
-  // Every image starts from the settings given; a search leaves its own behind.
-  session.settings = options.settings;
+                              const PixelRect& selection, MemorySurface& surface) {
   ImageOutcome outcome;
-  if (options.autoAccuracy) {
-    AutoSearchResult search = RunAutoSearch(service, surface, points, options.order, *options.autoAccuracy);
-    outcome.search = search.report;
-    outcome.reversedColorCheck = search.reversedChecked;
-    if (!search.report.found) {
-      // The last trial's text fell short of the threshold: nothing is taken as read.
-      reading::Reading empty;
-      empty.engine = reading::Engine::Classic;
-      empty.status = reading::ReadStatus::Read;
-      empty.rectangle = search.lastRun.rectangle;
-      search.lastRun = std::move(empty);
-      surface.Clear();
-    }
-    TakeReading(outcome, search.lastRun);
-  } else {
-    TakeReading(outcome, service.Read(surface, RequestFor(options, points)));
+  if (!options.autoAccuracy) {
+    // Every image reads with the settings given.
+    outcome.reading = service.Read(surface, RequestFor(options, selection));
+    outcome.settings = options.settings;
     outcome.reversedColorCheck = options.order == ColorOrder::Reversed;
+    return outcome;
   }
-  outcome.engine = Engine::Classic;
-  outcome.settings = session.settings;
+  AutoSearchResult search =
+      RunAutoSearch(service, surface, selection, SearchTrial{options.settings, options.order}, *options.autoAccuracy);
+  outcome.search = search.report;
+  outcome.settings = search.last.settings;
+  outcome.reversedColorCheck = search.last.order == ColorOrder::Reversed;
+  if (search.report.found) {
+    outcome.reading = std::move(search.lastRun);
+    return outcome;
+  }
+  // The last trial's text fell short of the threshold: nothing is taken as read.
+  outcome.reading.engine = reading::Engine::Classic;
+  outcome.reading.status = reading::ReadStatus::Read;
+  outcome.reading.rectangle = search.lastRun.rectangle;
+  surface.Clear();
   return outcome;
 }
 
@@ -76,18 +63,19 @@ ImageOutcome RecogniseClassic(reading::ReadingService& service, const OcrOptions
 
 ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& options, const std::string& path,
                        Picture picture, MemorySurface& surface) {
-  const SelectionPoints points = SelectionFor(options, picture);
+  const PixelRect selection = SelectionFor(options, picture);
   surface.SetPicture(std::move(picture));
   ImageOutcome outcome;
   if (options.engine == Engine::Classic) {
-    outcome = RecogniseClassic(service, options, points, surface);
+    outcome = RecogniseClassic(service, options, selection, surface);
   } else if (options.selection) {
-    TakeReading(outcome, service.Read(surface, RequestFor(options, points)));
+    outcome.reading = service.Read(surface, RequestFor(options, selection));
   } else {
     // With no selection the exact engine finds the text itself, block by block.
-    TakeReading(outcome, service.ReadWhole(surface, Engine::Exact, options.order));
+    outcome.reading = service.ReadWhole(surface, Engine::Exact, options.order);
   }
-  if (options.joining == LineJoining::Joined && !outcome.text.empty()) outcome.text = JoinLines(outcome.text) + u"\r\n";
+  std::vector<std::u16string>& lines = outcome.reading.textLines;
+  if (options.joining == LineJoining::Joined && !lines.empty()) lines = {JoinLines(outcome.reading.Text())};
   outcome.markedCount = surface.MarkedCount();
   outcome.file = path;
   return outcome;
@@ -160,11 +148,11 @@ InputReading ReadRecording(const reading::ReadingService& service, const OcrOpti
                            unsigned jobs) {
   InputReading reading;
   reading.recording = true;
-  if (options.engine != Engine::Exact || service.ExactFont() == nullptr) {
+  if (options.engine != Engine::Exact || !service.HasFont(Engine::Exact)) {
     return Refused(std::move(reading), "\"" + path + "\" is a recording, which only the exact engine reads");
   }
   std::ostringstream transcript;
-  if (const auto problem = ReadVideoInput(*service.ExactFont(), options, path, transcript, jobs)) {
+  if (const auto problem = ReadVideoInput(service, options, path, transcript, jobs)) {
     return Refused(std::move(reading), *problem);
   }
   reading.transcript = std::move(transcript).str();
@@ -266,8 +254,8 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err, batc
     return kExitInputFailed;
   }
   if (NeedsDecodedFont(options)) {
-    if (font.exact) {
-      plan.decodedFont.emplace(font.exact->Font());
+    if (const DecodedFont* decoded = reading::DecodedOf(font)) {
+      plan.decodedFont.emplace(*decoded);
     } else {
       err << kProgram << font.exactProblem << '\n';
       return kExitInputFailed;

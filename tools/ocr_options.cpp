@@ -69,8 +69,9 @@ std::optional<std::string> ApplyRect(OcrOptions& options, std::string_view value
              std::to_string(kMaxCoordinate) + ", got " + Quoted(value);
     }
   }
+  // The drag's direction changes nothing the engines read.
   const auto [anchorX, anchorY, releaseX, releaseY] = *numbers;
-  options.selection = SelectionPoints{anchorX, anchorY, releaseX, releaseY};
+  options.selection = PixelRect::Ordered(anchorX, anchorY, releaseX, releaseY);
   return std::nullopt;
 }
 
@@ -199,7 +200,7 @@ std::optional<std::string> ApplyWatch(OcrOptions& options, std::string_view valu
   if (width < 1 || height < 1 || width > kMaxCoordinate || height > kMaxCoordinate) {
     return "the width and height must lie between 1 and " + std::to_string(kMaxCoordinate) + ", got " + Quoted(value);
   }
-  options.watch.area = ScreenArea{left, top, width, height};
+  options.watch.area = PixelRect::Sized(left, top, width, height);
   return std::nullopt;
 }
 

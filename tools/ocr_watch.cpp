@@ -126,9 +126,9 @@ class StopSignals {
   struct sigaction previousTerm_{};
 };
 
-std::string AreaText(const ScreenArea& area) {
-  return std::to_string(area.left) + "," + std::to_string(area.top) + "," + std::to_string(area.width) + "," +
-         std::to_string(area.height);
+std::string AreaText(const PixelRect& area) {
+  return std::to_string(area.left) + "," + std::to_string(area.top) + "," + std::to_string(area.Width()) + "," +
+         std::to_string(area.Height());
 }
 
 // Starts serving readings when asked; fails with the message naming the address or port.
@@ -156,7 +156,7 @@ std::string ServedAt(const ReadingServer& server, const WatchOptions& watch) {
 }  // namespace
 
 int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
-  const ScreenArea area = *options.watch.area;
+  const PixelRect area = *options.watch.area;
   reading::ReadingFont font = reading::OpenReadingFont(options.fontPath, SidesFor(options));
   if (const auto problem = reading::ProblemFor(font, options.engine)) {
     err << kProgram << *problem << '\n';
@@ -185,7 +185,7 @@ int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
     return kExitInputFailed;
   }
   QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect wanted(area.left, area.top, area.width, area.height);
+  const QRect wanted(area.left, area.top, area.Width(), area.Height());
   if (screen == nullptr || !screen->virtualGeometry().contains(wanted)) {
     const QRect desktop = screen == nullptr ? QRect() : screen->virtualGeometry();
     err << kProgram << "--watch: the area " << AreaText(area) << " does not lie on the screen, which is "
@@ -222,7 +222,7 @@ int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
   timer.setTimerType(Qt::PreciseTimer);
   timer.setInterval(options.watch.intervalMs);
   const auto readOnce = [&] {
-    Result<Picture> picture = GrabWindowArea(*screen, 0, area.left, area.top, area.width, area.height);
+    Result<Picture> picture = GrabWindowArea(*screen, 0, area.left, area.top, area.Width(), area.Height());
     if (!picture) {
       timer.stop();
       err << kProgram << "the screen could not be read any more at " << AreaText(area) << '\n';
@@ -232,7 +232,7 @@ int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
     const auto time = std::chrono::duration_cast<watch::ReadingTime>(std::chrono::steady_clock::now() - start);
     MemorySurface surface(picture.value().width, picture.value().height, PackColor(255, 255, 255));
     const ImageOutcome outcome = Recognise(service, options, "screen", std::move(picture).value(), surface);
-    if (auto text = settled.Observe(PlainReadingText(outcome.text), time)) publish(*text);
+    if (auto text = settled.Observe(PlainReadingText(outcome.reading.Text()), time)) publish(*text);
   };
   QObject::connect(&timer, &QTimer::timeout, &application, readOnce);
 

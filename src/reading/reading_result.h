@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/picture_surface.h"
+#include "platform/pixel_rect.h"
 #include "recognition/classic/recognition_run.h"
 
 namespace vireon::reading {
@@ -33,6 +34,7 @@ struct ReadCharacter {
   // How sure the reading is of this character, from 0 to 1. A match of every pixel is
   // certain; readings that tolerate differences give less.
   float confidence = 1.0F;
+  PixelRect ink;  // the box of the ink it explains (or leaves unexplained); empty when it has none
 };
 
 // One line of text: `characterCount` characters from `firstCharacter` on.
@@ -56,12 +58,20 @@ struct Mark {
   Color color = 0;  // what the surface shows there now
 };
 
+// One record of the classic engine's box list with what it read, under the reading
+// layer's name.
+using ClassicRecord = RecordOutcome;
+
 // One block of text that a whole-picture reading found by itself.
 struct ReadBlock {
-  ClassicRect box;  // its ink, edges included, in picture pixels
+  PixelRect box;  // its ink, edges included, in picture pixels
   std::vector<std::u16string> lines;
   std::vector<ReadCharacter> characters;  // lines numbered within the block
 };
+
+// The text lines as one text, every line followed by "\r\n": the form the window's text
+// box shows and the engines have always given.
+std::u16string JoinedText(const std::vector<std::u16string>& lines);
 
 enum class ReadStatus {
   Read,
@@ -94,8 +104,9 @@ constexpr std::string_view UnreadText(Unread unread) {
 struct Reading {
   Engine engine = Engine::Exact;
   ReadStatus status = ReadStatus::NoFont;
-  std::u16string text;  // every line followed by "\r\n"
-  ClassicRect rectangle;  // the selection as read, edges included
+  // The text, line by line; a whole picture's blocks are separated by an empty line.
+  std::vector<std::u16string> textLines;
+  PixelRect rectangle;  // the selection as read, edges included
   std::vector<ReadCharacter> characters;  // in reading order
   std::vector<ReadLine> lines;
   std::vector<Mark> marks;  // in the order they were painted
@@ -108,7 +119,9 @@ struct Reading {
 
   // The classic engine's own account: census and one outcome per record of its box list.
   ColorList classicColors;
-  std::vector<RecordOutcome> classicRecords;
+  std::vector<ClassicRecord> classicRecords;
+
+  std::u16string Text() const { return JoinedText(textLines); }
 };
 
 }  // namespace vireon::reading

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "capture/main_window_capture.h"
+#include "app/main_window_capture.h"
 #include "capture/screen_capture_command.h"
 #include "tests/workbench/window/window_fixture.h"
 

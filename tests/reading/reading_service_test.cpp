@@ -62,12 +62,11 @@ struct ClassicCase {
 
 class ClassicThroughTheService : public ReadingServiceTest, public ::testing::WithParamInterface<ClassicCase> {};
 
-// The service only wraps the classic run: text, box list, marks and last corner are those of
-// the plain run on the same state.
+// The service only wraps the classic run: text, box list and marks are those of the plain
+// run on the same state. (The last corner is the window's to keep now.)
 TEST_P(ClassicThroughTheService, GivesWhatThePlainRunGives) {
   const ClassicCase& c = GetParam();
   ReadingService& service = OpenedService();
-  service.ClassicSession().settings = c.settings;
   MemorySurface throughService(120, 40, kWhite);
   throughService.SetPicture(Scene());
 
@@ -82,14 +81,15 @@ TEST_P(ClassicThroughTheService, GivesWhatThePlainRunGives) {
   ASSERT_TRUE(RunRecognition(plain, plainSurface, plainText, s.anchorX, s.anchorY, c.order, s.cornerX, s.cornerY,
                              &plainReport));
 
-  const Reading reading = service.Read(throughService, ReadRequest{Engine::Classic, c.selection, c.order});
+  const Reading reading = service.Read(throughService, ReadRequest{Engine::Classic, c.selection, c.order, c.settings});
 
   EXPECT_EQ(reading.status, ReadStatus::Read);
-  EXPECT_EQ(reading.text, plainText.Text());
+  EXPECT_EQ(reading.Text(), plainText.Text());
   EXPECT_EQ(reading.rectangle, plainReport.rectangle);
   EXPECT_EQ(reading.classicColors, plainReport.colors);
-  EXPECT_EQ(service.ClassicSession().charBoxes, plain.charBoxes);
-  EXPECT_EQ(service.ClassicSession().lastCornerX, plain.lastCornerX);
+  std::vector<CharBox> boxes(1);
+  for (const ClassicRecord& record : reading.classicRecords) boxes.push_back(record.box);
+  EXPECT_EQ(boxes, plain.charBoxes);
   EXPECT_EQ(throughService.Image().pixels, plainSurface.Image().pixels);
   // The marks listed are the marks painted.
   MemorySurface repainted(120, 40, kWhite);
@@ -117,7 +117,7 @@ TEST_F(ReadingServiceTest, ExactReadingListsCharactersLinesAndMarksByMeaning) {
   const Reading reading = service.Read(surface, ReadRequest{Engine::Exact, {8, 8, 100, 28}, ColorOrder::Normal});
 
   ASSERT_EQ(reading.status, ReadStatus::Read);
-  EXPECT_EQ(reading.text, u"HEL\uFFFDLO\r\nWORLD\r\n");
+  EXPECT_EQ(reading.Text(), u"HEL\uFFFDLO\r\nWORLD\r\n");
   ASSERT_EQ(reading.lines.size(), 2U);
   EXPECT_EQ(reading.lines[0].firstCharacter, 0U);
   EXPECT_EQ(reading.lines[1].firstCharacter, reading.lines[0].characterCount);
@@ -140,7 +140,6 @@ TEST_F(ReadingServiceTest, ExactReadingListsCharactersLinesAndMarksByMeaning) {
   }
   EXPECT_EQ(placeholderMarks, 3);
   EXPECT_EQ(surface.ReadPixel(60, 30), kStray);
-  EXPECT_EQ(service.ClassicSession().lastCornerX, 100.0F);
 }
 
 // The classic engine reads the whole surface as one selection; the exact engine finds
@@ -158,7 +157,7 @@ TEST_F(ReadingServiceTest, WholeSurfaceIsReadByEitherEngine) {
   ASSERT_TRUE(exact.blocks.has_value());
   ASSERT_FALSE(exact.blocks->empty());
   EXPECT_EQ(exact.blocks->front().lines.front().substr(0, 3), u"HEL");
-  EXPECT_EQ(exact.text.substr(0, 3), u"HEL");
+  EXPECT_EQ(exact.Text().substr(0, 3), u"HEL");
   EXPECT_EQ(surface.MarkedCount(), exact.marks.size());
 }
 
@@ -211,9 +210,8 @@ TEST_F(ReadingServiceTest, WithoutAFontNothingIsReadAndEarlierMarksAreCleared) {
   for (const Engine engine : {Engine::Exact, Engine::Classic}) {
     const Reading reading = service_.Read(surface, ReadRequest{engine, {0, 0, 50, 30}, ColorOrder::Normal});
     EXPECT_EQ(reading.status, ReadStatus::NoFont);
-    EXPECT_TRUE(reading.text.empty());
+    EXPECT_TRUE(reading.textLines.empty());
     EXPECT_EQ(surface.MarkedCount(), 0U);
-    EXPECT_EQ(service_.ClassicSession().lastCornerX, 0.0F);
   }
 }
 
@@ -246,13 +244,23 @@ TEST_F(ReadingServiceTest, EachEngineSaysWhyItCannotReadAFont) {
   EXPECT_NE(ProblemFor(classicOnly, Engine::Exact)->find("classic engine only"), std::string::npos);
 }
 
+// Both programs take a font that some engine reads; an engine that cannot read it has no
+// font and names its own reason, and a font no engine reads changes nothing.
 TEST_F(ReadingServiceTest, AFontTheClassicReaderRefusesLeavesItsFontInPlace) {
   ReadingService& service = OpenedService();
   service.UseFont(OpenReadingFont(folder_.File("missing.nftr")));
+  EXPECT_TRUE(service.HasFont(Engine::Classic));
+  EXPECT_TRUE(service.HasFont(Engine::Exact));
+  EXPECT_TRUE(service.FontProblem(Engine::Classic).empty());
 
-  EXPECT_TRUE(service.ClassicSession().Font().IsLoaded());
-  EXPECT_EQ(service.ExactFont(), nullptr);
-  EXPECT_NE(service.ExactProblem().find("missing.nftr"), std::string::npos);
+  const std::string goodPath = WriteFont(testing::MakeNftrBuilder(BlockLetters()));
+  service.UseFont(OpenReadingFont(goodPath, FontSides::ExactOnly));
+  EXPECT_FALSE(service.HasFont(Engine::Classic));
+  EXPECT_TRUE(service.HasFont(Engine::Exact));
+  EXPECT_NE(service.FontProblem(Engine::Classic).find("exact engine only"), std::string::npos);
+  MemorySurface surface(120, 40, kWhite);
+  surface.SetPicture(Scene());
+  EXPECT_EQ(service.Read(surface, ReadRequest{Engine::Classic, {8, 8, 70, 28}}).status, ReadStatus::NoFont);
 }
 
 }  // namespace

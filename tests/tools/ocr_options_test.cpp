@@ -24,7 +24,7 @@ struct ValidCase {
   std::int32_t colorCount;
   ColorOrder order;
   OutputFormat format;
-  std::optional<SelectionPoints> selection;
+  std::optional<PixelRect> selection;
   std::string marks;
 };
 
@@ -44,10 +44,7 @@ TEST_P(ValidCommandLine, FillsTheOptionsAsTheMenusStoreThem) {
   EXPECT_EQ(options.format, c.format);
   ASSERT_EQ(options.selection.has_value(), c.selection.has_value());
   if (c.selection) {
-    EXPECT_EQ(options.selection->anchorX, c.selection->anchorX);
-    EXPECT_EQ(options.selection->anchorY, c.selection->anchorY);
-    EXPECT_EQ(options.selection->releaseX, c.selection->releaseX);
-    EXPECT_EQ(options.selection->releaseY, c.selection->releaseY);
+    EXPECT_EQ(*options.selection, *c.selection);
   }
   EXPECT_EQ(options.marksPattern, c.marks);
 }
@@ -71,9 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"a.bmp"}, -1, 500000, 0, N, Plain, std::nullopt, ""},
         ValidCase{"MediumGap", {"--font", "f.nftr", "--engine", "classic", "--color-gap", "medium", "a.bmp"}, {"a.bmp"},
                   -2, 1000000, 0, N, Plain, std::nullopt, ""},
-        // The rectangle keeps the drag's direction; the run orders it.
+        // A rectangle dragged from its bottom-right corner is the same rectangle.
         ValidCase{"RectAsDragged", {"--font", "f.nftr", "--rect", "30,20,-5,4", "a.bmp"}, {"a.bmp"}, -2, 0, 0, N, Plain,
-                  SelectionPoints{30, 20, -5, 4}, ""},
+                  PixelRect{-5, 4, 30, 20}, ""},
         ValidCase{"ImagesBetweenOptions",
                   {"a.bmp", "--font", "f.nftr", "b.png", "--marks", "m/%n.png", "c.bmp"},
                   {"a.bmp", "b.png", "c.bmp"}, -2, 0, 0, N, Plain, std::nullopt, "m/%n.png"},
@@ -252,7 +249,7 @@ TEST(Options, BatchOptionsFillTheOptions) {
 struct WatchCase {
   const char* name;
   std::vector<std::string> arguments;
-  ScreenArea area;
+  PixelRect area;
   int interval;
   int settle;
   bool clipboard;
@@ -269,10 +266,7 @@ TEST_P(WatchCommandLine, FillsTheWatchOptions) {
   ASSERT_EQ(parsed.request, CommandRequest::Run) << parsed.error;
   const WatchOptions& watch = parsed.options.watch;
   ASSERT_TRUE(watch.area.has_value());
-  EXPECT_EQ(watch.area->left, c.area.left);
-  EXPECT_EQ(watch.area->top, c.area.top);
-  EXPECT_EQ(watch.area->width, c.area.width);
-  EXPECT_EQ(watch.area->height, c.area.height);
+  EXPECT_EQ(*watch.area, c.area);
   EXPECT_EQ(watch.intervalMs, c.interval);
   EXPECT_EQ(watch.settleMs, c.settle);
   EXPECT_EQ(watch.clipboard, c.clipboard);
@@ -285,20 +279,20 @@ TEST_P(WatchCommandLine, FillsTheWatchOptions) {
 INSTANTIATE_TEST_SUITE_P(
     Options, WatchCommandLine,
     ::testing::Values(
-        WatchCase{"Defaults", {"--font", "f", "--watch", "10,20,300,200"}, {10, 20, 300, 200}, 200, 400, false,
+        WatchCase{"Defaults", {"--font", "f", "--watch", "10,20,300,200"}, PixelRect::Sized(10, 20, 300, 200), 200, 400, false,
                   std::nullopt, "", Plain},
         WatchCase{"Everything",
                   {"--websocket", "6677", "--listen", "0.0.0.0", "--clipboard", "--interval=50", "--settle", "0",
                    "--json", "--join-lines", "--font", "f", "--watch=0,0,1,1"},
-                  {0, 0, 1, 1}, 50, 0, true, std::uint16_t{6677}, "0.0.0.0", Json},
+                  PixelRect::Sized(0, 0, 1, 1), 50, 0, true, std::uint16_t{6677}, "0.0.0.0", Json},
         WatchCase{"HighestValues",
                   {"--font", "f", "--watch", "1000000,1000000,1000000,1000000", "--interval", "3600000", "--settle",
                    "3600000", "--websocket", "65535", "--format", "text"},
-                  {1000000, 1000000, 1000000, 1000000}, 3600000, 3600000, false, std::uint16_t{65535}, "", Plain},
+                  PixelRect::Sized(1000000, 1000000, 1000000, 1000000), 3600000, 3600000, false, std::uint16_t{65535}, "", Plain},
         // The classic engine and its settings read the screen as they read a picture.
         WatchCase{"ClassicEngine",
                   {"--font", "f", "--engine", "classic", "--thickness", "3", "--rect", "0,0,9,9", "--watch", "5,5,10,10"},
-                  {5, 5, 10, 10}, 200, 400, false, std::nullopt, "", Plain}),
+                  PixelRect::Sized(5, 5, 10, 10), 200, 400, false, std::nullopt, "", Plain}),
     CaseName<WatchCase>);
 
 TEST(Options, HelpWinsOverEverythingElse) {

@@ -27,7 +27,8 @@ class ReadingServer;
 
 // The main window: the screenshot area with its selection lines, the font strip that
 // previews every glyph, the text box the readings go to, the two hints and the menus. It
-// owns the reading service, and with it the session state, for the life of the program.
+// owns the reading service and the reading choices (settings and last corner) for the life
+// of the program.
 // The slots are public so the capture commands and the tests can call them as a menu
 // choice would.
 //
@@ -81,7 +82,9 @@ class MainWindow : public QMainWindow, public SettingsHost {
   QAction& autoOptimizeAction(Accuracy accuracy);
   QAction& aboutAction() { return *aboutAction_; }
 
-  SessionState& session() { return reading_.ClassicSession(); }
+  // The settings and the last corner every reading takes with it.
+  ReadingChoices& choices() { return choices_; }
+  reading::ReadingService& readingService() { return reading_; }
   SettingsMenus& settingsMenus() { return menus_; }
   Dialogs& dialogs() { return dialogs_; }
   SettingsStore& settingsStore() { return settings_; }
@@ -112,11 +115,13 @@ class MainWindow : public QMainWindow, public SettingsHost {
   void restoreLastFont();
   static bool fileExists(const QString& path);
   void drawFontStrip();
-  // The loaded font as the exact engine reads it: null when no font was loaded or the
-  // format-true decoder refused the file the classic reader took. Then
-  // exactFontProblem() holds the decoder's message (empty when no font was loaded).
-  const exact::ExactFontIndex* exactFont() const { return reading_.ExactFont(); }
-  QString exactFontProblem() const { return QString::fromStdString(reading_.ExactProblem()); }
+  // Whether the exact engine has the loaded font: not when no font was loaded or the
+  // format-true decoder refused the file. Then exactFontProblem() holds the decoder's
+  // message (empty when no font was loaded).
+  bool hasExactFont() const { return reading_.HasFont(reading::Engine::Exact); }
+  QString exactFontProblem() const {
+    return QString::fromStdString(reading_.FontProblem(reading::Engine::Exact));
+  }
   // What the last reading read and marked.
   const reading::Reading& lastReading() const { return lastReading_; }
 
@@ -194,8 +199,8 @@ class MainWindow : public QMainWindow, public SettingsHost {
   void showError(const QString& text);
   void restoreExactMatch();
   void restoreReadingActions();
-  // Says once per loaded font why the exact engine cannot read with it.
-  void showExactFontProblemOnce();
+  // Says once per loaded font why `engine` cannot read with it.
+  void showFontProblemOnce(reading::Engine engine);
   // What follows every reading that was made: the lines joined, the text copied.
   // Auto Optimize's trials are not readings of their own; its final text is one.
   void finishReading();
@@ -207,7 +212,8 @@ class MainWindow : public QMainWindow, public SettingsHost {
   WindowSettings windowSettings_{settings_};
   reading::ReadingService reading_;
   reading::Reading lastReading_;
-  SettingsMenus menus_{reading_.ClassicSession(), *this, settings_};
+  ReadingChoices choices_;
+  SettingsMenus menus_{choices_, *this, settings_};
   SelectionRectangle selection_{kScreenshotAreaRules};
   bool centred_ = false;
 
@@ -243,6 +249,7 @@ class MainWindow : public QMainWindow, public SettingsHost {
 
   // The problem is shown once per loaded font, at the first exact reading that lacks it.
   bool exactFontProblemShown_ = false;
+  bool classicFontProblemShown_ = false;
 };
 
 }  // namespace vireon

@@ -10,8 +10,7 @@ namespace vireon {
 void MainWindow::toggleExactMatch() {
   exactMatchAction_->setChecked(!exactMatchAction_->isChecked());
   updateActions();
-  const SessionState& state = reading_.ClassicSession();
-  RunRecognition(state.lastCornerX, state.lastCornerY);
+  RunRecognition(choices_.lastCornerX, choices_.lastCornerY);
   windowSettings_.SetExactMatch(exactMatchAction_->isChecked());
 }
 
@@ -27,13 +26,18 @@ void MainWindow::restoreExactMatch() {
   updateActions();
 }
 
-void MainWindow::showExactFontProblemOnce() {
-  // Without any font this stops as silently as the classic reading. A font the classic
-  // reader took but the decoder refused is said once, or the user would only see
+void MainWindow::showFontProblemOnce(reading::Engine engine) {
+  // Without any font this stops silently. A font one engine's reader took but the other's
+  // refused is said once, when that other engine is used, or the user would only see
   // nothing being read.
-  if (reading_.ExactProblem().empty() || exactFontProblemShown_) return;
-  exactFontProblemShown_ = true;
-  showError(QStringLiteral("Exact Match cannot read with this font.\n%1").arg(exactFontProblem()));
+  const std::string& problem = reading_.FontProblem(engine);
+  bool& shown = engine == reading::Engine::Exact ? exactFontProblemShown_ : classicFontProblemShown_;
+  if (problem.empty() || shown) return;
+  shown = true;
+  const QString message = engine == reading::Engine::Exact
+                              ? QStringLiteral("Exact Match cannot read with this font.\n%1")
+                              : QStringLiteral("Without Exact Match this font cannot be read.\n%1");
+  showError(message.arg(QString::fromStdString(problem)));
 }
 
 void MainWindow::readWholeScreen() {
@@ -42,12 +46,12 @@ void MainWindow::readWholeScreen() {
   lastReading_ = reading_.ReadWhole(*screenshotArea_, reading::Engine::Exact, order);
   screenshotArea_->update();
   if (lastReading_.status == reading::ReadStatus::Read) {
-    textBox_->SetText(lastReading_.text);
+    textBox_->SetText(lastReading_.Text());
     finishReading();
     return;
   }
-  if (reading_.ClassicSession().Font().IsLoaded()) textBox_->SetText(std::u16string());
-  showExactFontProblemOnce();
+  if (reading_.HasFont(reading::Engine::Classic)) textBox_->SetText(std::u16string());
+  showFontProblemOnce(reading::Engine::Exact);
 }
 
 }  // namespace vireon

@@ -14,7 +14,7 @@
 namespace vireon {
 
 void MainWindow::restoreSettings() {
-  reading_.ClassicSession().settings = RecognitionSettings{};
+  choices_.settings = RecognitionSettings{};
   restoreLastFont();
   ApplyStoredSettings(menus_);
   setWindowTitle(QString::fromStdString(VersionText(kApplication)));
@@ -34,15 +34,16 @@ void MainWindow::loadFont() {
 
 bool MainWindow::loadFontFile(const QString& path) {
   reading::ReadingFont font = reading::OpenReadingFont(QFile::encodeName(path).toStdString());
-  if (!font.classic) {
+  if (!reading::SomeEngineReads(font)) {
     // The reader's message names the file and the fault; the font in use stays.
     showError(QStringLiteral("The font could not be loaded.\n%1").arg(QString::fromStdString(font.classicProblem)));
     return false;
   }
-  // The exact engine has no font until one that the format-true decoder takes is loaded;
-  // its problem is told at its first reading.
+  // An engine whose reader refused the file has no font; its problem is told at its
+  // first reading.
   reading_.UseFont(std::move(font));
   exactFontProblemShown_ = false;
+  classicFontProblemShown_ = false;
   drawFontStrip();
   windowSettings_.SetFontPath(path);
   fontHint_->hide();
@@ -63,6 +64,6 @@ bool MainWindow::fileExists(const QString& path) {
   return opened;
 }
 
-void MainWindow::drawFontStrip() { DrawFontPreview(reading_.ClassicSession().Font(), *fontStrip_); }
+void MainWindow::drawFontStrip() { DrawFontPreview(reading_.ClassicFont(), *fontStrip_); }
 
 }  // namespace vireon

@@ -34,15 +34,21 @@ void MainWindow::readSelection(float x, float y) {
       exactMatchAction_->isChecked() ? reading::Engine::Exact : reading::Engine::Classic,
       reading::SelectionDrag{selection_.AnchorX(), selection_.AnchorY(), x, y},
       reversedColorsAction_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal,
+      choices_.settings,
   };
   lastReading_ = reading_.Read(*screenshotArea_, request);
   if (lastReading_.status == reading::ReadStatus::Read) {
-    textBox_->SetText(lastReading_.text);
-  } else if (request.engine == reading::Engine::Exact) {
-    // With a font loaded, the text of an earlier reading goes with its marks: left alone
-    // it would look like the answer for this selection.
-    if (reading_.ClassicSession().Font().IsLoaded()) textBox_->SetText(std::u16string());
-    showExactFontProblemOnce();
+    // The settings menus read this corner again.
+    choices_.lastCornerX = x;
+    choices_.lastCornerY = y;
+    textBox_->SetText(lastReading_.Text());
+  } else {
+    // With a font loaded for the other engine, the text of an earlier reading goes with
+    // its marks: left alone it would look like the answer for this selection.
+    const reading::Engine other =
+        request.engine == reading::Engine::Exact ? reading::Engine::Classic : reading::Engine::Exact;
+    if (reading_.HasFont(other)) textBox_->SetText(std::u16string());
+    showFontProblemOnce(request.engine);
   }
   if (lastReading_.status == reading::ReadStatus::Read && !optimizing_) finishReading();
 }
@@ -80,9 +86,15 @@ void MainWindow::autoOptimize(Accuracy accuracy) {
   if (exactMatchAction_->isChecked()) return;
   WindowOptimizeDialogs progress(*this, dialogs_);
   optimizing_ = true;
-  RunAutoOptimize(menus_, *textBox_, progress, accuracy, selection_.AnchorX(), selection_.AnchorY());
+  {
+    // Every trial reads the same picture, font and rectangle, so trials share their work.
+    const reading::RepeatedReadings repeated(reading_);
+    const NftrFont& font = reading_.ClassicFont();
+    RunAutoOptimize(menus_, *textBox_, progress, accuracy, selection_.AnchorX(), selection_.AnchorY(),
+                    CellSize{font.cellWidth, font.cellHeight});
+  }
   optimizing_ = false;
-  if (session().Font().IsLoaded()) finishReading();
+  if (reading_.HasFont(reading::Engine::Classic)) finishReading();
 }
 
 // The settings menus' work, check marks and key writes included, is the engine core's.

@@ -126,7 +126,7 @@ class ExactMatchTest : public QObject {
     QCOMPARE(Text(f), QStringLiteral("HELLO WORLD\r\n"));
     QVERIFY(f.window.screenshotArea().Surface().MarkedCount() > 0);
     QVERIFY(f.dialogs.messages.empty());
-    QCOMPARE(f.window.session().lastCornerX, 0.0f);
+    QCOMPARE(f.window.choices().lastCornerX, 0.0f);
   }
 
   void readWholeScreenWithARefusedFontSaysWhyOnce() {
@@ -148,7 +148,7 @@ class ExactMatchTest : public QObject {
     WindowFixture f;
     const TestFont font = BlockLetters();
     const Scene scene = LoadScene(f, font, font);
-    QVERIFY(f.window.exactFont() != nullptr);
+    QVERIFY(f.window.hasExactFont());
 
     Drag(f, scene.from, scene.to);
     const QString classic = Text(f);
@@ -164,8 +164,8 @@ class ExactMatchTest : public QObject {
         if (f.window.screenshotArea().ReadPixel(x, y) != expected) QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
       }
     }
-    QCOMPARE(f.window.session().lastCornerX, float(scene.to.x()));
-    QCOMPARE(f.window.session().lastCornerY, float(scene.to.y()));
+    QCOMPARE(f.window.choices().lastCornerX, float(scene.to.x()));
+    QCOMPARE(f.window.choices().lastCornerY, float(scene.to.y()));
     for (int i = 0; i < 4; ++i) QCOMPARE(f.window.selectionLine(i).style, LineStyle::Dotted);
   }
 
@@ -237,8 +237,8 @@ class ExactMatchTest : public QObject {
     f.window.screenshotArea().SetPicture(RenderedLine(font, u"HELLO"));
     // The classic reader takes any version; the decoder knows only 0x100 to 0x102.
     QVERIFY(f.window.loadFontFile(WriteFont(f, MakeNftrBuilder(font).Version(0x0200))));
-    QVERIFY(f.window.session().Font().IsLoaded());
-    QVERIFY(f.window.exactFont() == nullptr);
+    QVERIFY(f.window.readingService().ClassicFont().IsLoaded());
+    QVERIFY(!f.window.hasExactFont());
     QVERIFY(f.window.exactFontProblem().contains(QStringLiteral("version")));
     f.window.textBox().SetText(u"earlier");
 
@@ -252,11 +252,11 @@ class ExactMatchTest : public QObject {
     // No earlier reading may stand as the answer for a selection that could not be read.
     QCOMPARE(Text(f), QString());
     QCOMPARE(f.window.screenshotArea().Surface().MarkedCount(), std::size_t{0});
-    QCOMPARE(f.window.session().lastCornerX, 0.0f);
+    QCOMPARE(f.window.choices().lastCornerX, 0.0f);
 
     // A font the decoder takes replaces the problem; the next refused font is said again.
     QVERIFY(f.window.loadFontFile(WriteFont(f, MakeNftrBuilder(font), QStringLiteral("good.nftr"))));
-    QVERIFY(f.window.exactFont() != nullptr);
+    QVERIFY(f.window.hasExactFont());
     QVERIFY(f.window.exactFontProblem().isEmpty());
     f.window.readSelection(60, 17);
     QCOMPARE(Text(f), QStringLiteral("HELLO\r\n"));

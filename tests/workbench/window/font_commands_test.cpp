@@ -111,7 +111,7 @@ class FontCommandsTest : public QObject {
     QFETCH(std::vector<std::string>, bits);
     QFETCH(PixelSet, expected);
     WindowFixture f;
-    f.window.session().SetFont(FontWithPatterns(width, height, bits));
+    f.window.readingService().UseClassicFont(FontWithPatterns(width, height, bits));
     f.window.drawFontStrip();
     QCOMPARE(WhitePixels(f.window.fontStrip()), expected);
   }
@@ -120,7 +120,7 @@ class FontCommandsTest : public QObject {
     WindowFixture f;
     NftrFont font = FontWithPatterns(4, 4, {Pattern(16, {0})});
     font.glyphs.push_back({{}, Pattern(16, {1})});  // position T = F + 1
-    f.window.session().SetFont(font);
+    f.window.readingService().UseClassicFont(font);
     f.window.drawFontStrip();
     QCOMPARE(WhitePixels(f.window.fontStrip()), (PixelSet{{0, 0}}));
   }
@@ -139,7 +139,7 @@ class FontCommandsTest : public QObject {
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Nintendo Font Resource file loaded successfully!"));
     QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Information);
-    QVERIFY(f.window.session().Font().IsLoaded());
+    QVERIFY(f.window.readingService().ClassicFont().IsLoaded());
     QVERIFY(f.window.fontHint().isHidden());
     QVERIFY(!WhitePixels(f.window.fontStrip()).empty());
     QCOMPARE(QString::fromStdString(f.Stored(kFontKey)), path);
@@ -147,12 +147,12 @@ class FontCommandsTest : public QObject {
 
   void secondFontReplacesThePreviewCompletely() {
     WindowFixture f;
-    f.window.session().SetFont(FontWithPatterns(8, 12, std::vector<std::string>(30, std::string(96, '1'))));
+    f.window.readingService().UseClassicFont(FontWithPatterns(8, 12, std::vector<std::string>(30, std::string(96, '1'))));
     f.window.drawFontStrip();
     const QString path = WriteFont(f, QStringLiteral("letters.nftr"), BlockLetters());
     QVERIFY(f.window.loadFontFile(path));
 
-    const NftrFont& font = f.window.session().Font();
+    const NftrFont& font = f.window.readingService().ClassicFont();
     PixelSet expected;
     for (int k = 0; k < font.recordCount; ++k) {
       const std::string& bits = font.glyphs[static_cast<std::size_t>(k) + 1].bits;
@@ -171,7 +171,7 @@ class FontCommandsTest : public QObject {
     WindowFixture f;
     f.window.loadFont();
     QVERIFY(f.dialogs.messages.empty());
-    QVERIFY(!f.window.session().Font().IsLoaded());
+    QVERIFY(!f.window.readingService().ClassicFont().IsLoaded());
     QVERIFY(!f.window.fontHint().isHidden());
     QVERIFY(!f.SettingsFileExists());
   }
@@ -205,7 +205,7 @@ class FontCommandsTest : public QObject {
       QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
       QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
       QVERIFY2(f.dialogs.messages[0].text.contains(broken), qPrintable(f.dialogs.messages[0].text));
-      QCOMPARE(f.window.session().Font().IsLoaded(), hadFont);
+      QCOMPARE(f.window.readingService().ClassicFont().IsLoaded(), hadFont);
       QCOMPARE(f.window.fontHint().isHidden(), hadFont);
       QCOMPARE(WhitePixels(f.window.fontStrip()), previewBefore);
       QCOMPARE(f.Stored(kFontKey), storedBefore);

@@ -101,7 +101,7 @@ class PictureScrollingTest : public QObject {
     WindowFixture f;
     const Picture picture = TwoLineScene(kLargeWidth, kLargeHeight, kTextAt.x(), kTextAt.y());
     LoadScreenshot(f, picture);
-    f.window.session().SetFont(MakeNftrFont(BlockLetters()));
+    f.window.readingService().UseClassicFont(MakeNftrFont(BlockLetters()));
     ScrollToBottomRight(f.window.screenshotArea());
     const QPoint scroll(f.window.screenshotArea().ScrollX(), f.window.screenshotArea().ScrollY());
 
@@ -113,8 +113,8 @@ class PictureScrollingTest : public QObject {
     QCOMPARE(TextBox(f), QStringLiteral("HELLO\r\nWORLD\r\n"));
     QCOMPARE(f.window.selection().AnchorX(), float(from.x()));
     QCOMPARE(f.window.selection().AnchorY(), float(from.y()));
-    QCOMPARE(f.window.session().lastCornerX, float(to.x()));
-    QCOMPARE(f.window.session().lastCornerY, float(to.y()));
+    QCOMPARE(f.window.choices().lastCornerX, float(to.x()));
+    QCOMPARE(f.window.choices().lastCornerY, float(to.y()));
     QCOMPARE(f.window.screenshotArea().ReadPixel(kTextAt.x(), kTextAt.y()), kBlackMark);
   }
 

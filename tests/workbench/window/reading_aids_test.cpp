@@ -24,7 +24,7 @@ constexpr auto kUntouched = "left here by another program";
 // A window with a font and the two-line scene, the clipboard holding other text.
 void PrepareScene(WindowFixture& f) {
   LoadScreenshot(f, TwoLineScene(256, 384, 10, 10));
-  f.window.session().SetFont(MakeNftrFont(BlockLetters()));
+  f.window.readingService().UseClassicFont(MakeNftrFont(BlockLetters()));
   QGuiApplication::clipboard()->setText(QString::fromLatin1(kUntouched));
 }
 

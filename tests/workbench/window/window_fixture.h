@@ -106,7 +106,7 @@ class ObservedWindow final : public MainWindow {
 
   void RunRecognition(float cornerX, float cornerY) override {
     settings_.events.push_back(std::string("run") + (IsReversedChecked() ? " reversed" : "") +
-                               (session().Font().IsLoaded() ? " with font" : ""));
+                               (readingService().ClassicFont().IsLoaded() ? " with font" : ""));
     MainWindow::RunRecognition(cornerX, cornerY);
   }
 

@@ -1,4 +1,4 @@
-#include "capture/main_window_capture.h"
+#include "app/main_window_capture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -31,7 +31,7 @@ void MainWindowHandOver::SetSelectionAnchor(float x, float y) {
 void MainWindowHandOver::ReadSelection(int /*button*/, int /*shift*/, float x, float y) { window_.readSelection(x, y); }
 
 void MainWindowHandOver::RepeatReading() {
-  window_.RunRecognition(window_.session().lastCornerX, window_.session().lastCornerY);
+  window_.RunRecognition(window_.choices().lastCornerX, window_.choices().lastCornerY);
 }
 
 void ScreenCaptureCommands::CaptureScreen() {
