@@ -136,6 +136,7 @@ struct InputReading {
   std::string transcript;               // a recording's, already in the output form
   std::vector<std::string> messages;    // for standard error, in the order they arose
   bool ok = true;
+  bool complete = true;  // false when a budget stopped the reading before its end
 };
 
 InputReading Refused(InputReading reading, std::string message) {
@@ -173,6 +174,23 @@ InputReading ReadInput(reading::ReadingService& service, const OcrOptions& optio
   MemorySurface surface(picture.value().width, picture.value().height, PackColor(255, 255, 255));
   reading.outcome = Recognise(service, options, input.path, std::move(picture).value(), surface);
   const ImageOutcome& outcome = *reading.outcome;
+  switch (outcome.reading.unread) {
+    case reading::Unread::TimeBudget:
+    case reading::Unread::MemoryBudget:
+      reading.complete = false;
+      reading.messages.push_back("\"" + input.path + "\" was read only in part: the reading reached its " +
+                                 std::string(reading::UnreadText(outcome.reading.unread)) +
+                                 "; the text before that point is given");
+      break;
+    case reading::Unread::InkNotExplained:
+      // Only the exact engine says why a selection gave nothing; the classic one reads as it always has.
+      if (outcome.reading.engine == Engine::Exact) {
+        reading.messages.push_back("\"" + input.path + "\" holds ink the font's glyphs do not explain: nothing was read");
+      }
+      break;
+    case reading::Unread::Read:
+    case reading::Unread::NoInk: break;
+  }
   if (outcome.search && !outcome.search->found) {
     reading.messages.push_back("nothing found in \"" + input.path + "\": --auto tried every setting from " +
                                std::string(AccuracyName(outcome.search->accuracy)) + " accuracy down to level " +
@@ -233,7 +251,11 @@ int ReadAll(reading::ReadingService& service, const OcrOptions& options, const B
             reading.ok = false;
           }
         }
-        if (!reading.ok) status = kExitInputFailed;
+        if (!reading.ok) {
+          status = kExitInputFailed;
+        } else if (!reading.complete && status == kExitSuccess) {
+          status = kExitIncomplete;
+        }
         progress.Update(index + 1, batch::ProgressClock::now());
       });
   progress.Finish();

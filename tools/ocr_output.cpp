@@ -92,6 +92,9 @@ std::string ExactJson(const ImageOutcome& outcome) {
   const reading::Reading& reading = outcome.reading;
   std::string json = ",\"rect\":" + RectJson(reading.rectangle) + ",\"scale\":" + std::to_string(reading.scale) +
                      ",\"characters\":" + CharactersJson(reading.characters);
+  if (reading.unread != reading::Unread::Read) {
+    json += ",\"unread\":\"" + std::string(reading::UnreadText(reading.unread)) + "\"";
+  }
   if (reading.blocks) {
     json += ",\"blocks\":[";
     for (std::size_t i = 0; i < reading.blocks->size(); ++i) {
