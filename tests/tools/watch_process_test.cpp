@@ -168,6 +168,40 @@ class WatchProcessTest : public QObject {
     }
   }
 
+  // A page from another site is turned away, named on standard error with the option
+  // that lets it in; with that option it takes the texts like any other page.
+  void otherSitesNeedAllowOrigin_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("not listed") << QStringList() << false;
+    QTest::newRow("listed") << QStringList({"--allow-origin", "null", "--allow-origin", "HTTPS://example.org:443"}) << true;
+  }
+  void otherSitesNeedAllowOrigin() {
+    QFETCH(QStringList, options);
+    QFETCH(bool, allowed);
+    GameWindow game;
+    game.Show({"ECHO"});
+    game.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game));
+
+    const std::uint16_t port = FreeLoopbackPort();
+    WatchRun run(QStringList({"--font", fontPath_, "--watch", kArea, "--interval", "40", "--settle", "0", "--websocket",
+                              QString::number(port)}) +
+                 options);
+    QTRY_VERIFY2_WITH_TIMEOUT(run.Err().contains(QStringLiteral("served on")), qPrintable(run.Err()), kPatience);
+    ReadingPage page(port, QStringLiteral("https://example.org"));
+    if (allowed) {
+      QTRY_COMPARE_WITH_TIMEOUT(page.received, QStringList{QStringLiteral("ECHO")}, kPatience);
+    } else {
+      QTRY_VERIFY2_WITH_TIMEOUT(run.Err().contains(QStringLiteral("start with --allow-origin https://example.org")),
+                                qPrintable(run.Err()), kPatience);
+      QVERIFY(page.socket.state() != QAbstractSocket::ConnectedState);
+      QVERIFY(page.received.isEmpty());
+    }
+    run.Stop(SIGTERM);
+    QCOMPARE(run.process().exitCode(), 0);
+  }
+
   void unusableRunEndsWithOneLine_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("reported");
