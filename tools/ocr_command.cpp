@@ -14,6 +14,8 @@
 #include "reading/reading_font.h"
 #include "reading/reading_service.h"
 #include "tools/auto_search.h"
+#include "tools/font_listing.h"
+#include "tools/font_picking.h"
 #include "tools/image_files.h"
 #include "tools/ocr_output.h"
 #include "tools/ocr_watch.h"
@@ -270,7 +272,8 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err, batc
     err << kProgram << *problem << "\n\n" << UsageText();
     return kExitUsage;
   }
-  reading::ReadingFont font = reading::OpenReadingFont(options.fontPath, SidesFor(options));
+  const std::string fontPath = PickFont(options.fontPath, plan.inputs.pictures, err);
+  reading::ReadingFont font = reading::OpenReadingFont(fontPath, SidesFor(options));
   if (const auto problem = reading::ProblemFor(font, options.engine)) {
     err << kProgram << *problem << '\n';
     return kExitInputFailed;
@@ -301,6 +304,7 @@ int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, st
     case CommandRequest::Run:
       break;
   }
+  if (!parsed.options.listFontsPath.empty()) return RunListFonts(parsed.options.listFontsPath, parsed.options.format, out, err);
   if (parsed.options.watch.area) return RunWatch(parsed.options, out, err);
   return RunOcr(parsed.options, out, err, errorTerminal);
 }

@@ -39,6 +39,10 @@ struct WatchOptions {
   bool clipboard = false;          // each new text also goes to the clipboard
   std::optional<std::uint16_t> websocketPort;  // each new text also goes to WebSocket clients
   std::string listenAddress;  // empty: the loopback address, so only this machine connects
+  // Pages from these origins may take the texts too, in the form the server compares
+  // ("https://example.org", "null"); loopback pages and the program's own page always may.
+  std::vector<std::string> allowedOrigins;
+  bool openPage = false;  // the reading page is opened in the browser once the server listens
 };
 
 // Everything the command line can ask for. The recognition settings hold the same
@@ -62,6 +66,7 @@ struct OcrOptions {
   VideoInputOptions video;  // for inputs that are recordings
   unsigned jobs = 0;        // pictures read at once (--jobs); 0: one per core
   WatchOptions watch;
+  std::string listFontsPath;  // --list-fonts: the file whose fonts are listed; nothing is read
 };
 
 // --jobs takes at most this many: far more threads than cores only costs memory.

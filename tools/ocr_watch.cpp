@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QUrl>
 
 #include <array>
 #include <chrono>
@@ -141,16 +143,32 @@ Result<std::unique_ptr<ReadingServer>> StartServer(const WatchOptions& watch) {
     if (!given) return Started::Failure("--listen: " + given.error());
     address = given.value();
   }
-  auto server = std::make_unique<ReadingServer>();
+  ReadingAccess access;
+  for (const std::string& origin : watch.allowedOrigins) access.allowedOrigins << QString::fromStdString(origin);
+  auto server = std::make_unique<ReadingServer>(access);
   const Result<std::uint16_t> listening = server->Listen(address, *watch.websocketPort);
   if (!listening) return Started::Failure(listening.error());
   return server;
 }
 
+std::string HostAndPort(const std::string& host, std::uint16_t port) {
+  const bool bareIpv6 = host.find(':') != std::string::npos && host.front() != '[';
+  return (bareIpv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
 std::string ServedAt(const ReadingServer& server, const WatchOptions& watch) {
   const std::string host = watch.listenAddress.empty() ? std::string("127.0.0.1") : watch.listenAddress;
-  const bool bareIpv6 = host.find(':') != std::string::npos && host.front() != '[';
-  return "ws://" + (bareIpv6 ? "[" + host + "]" : host) + ":" + std::to_string(server.Port());
+  return "ws://" + HostAndPort(host, server.Port());
+}
+
+// The reading page as this machine's browser reaches it: a server listening on every
+// address answers on the loopback one too, and the page's origin then passes as its own.
+std::string PageAddress(const ReadingServer& server, const WatchOptions& watch) {
+  const QHostAddress listened(QString::fromStdString(watch.listenAddress));
+  const bool everyAddress = listened == QHostAddress(QHostAddress::AnyIPv4) ||
+                            listened == QHostAddress(QHostAddress::AnyIPv6) || listened == QHostAddress(QHostAddress::Any);
+  const bool loopback = watch.listenAddress.empty() || watch.listenAddress == "localhost" || everyAddress;
+  return "http://" + HostAndPort(loopback ? std::string("127.0.0.1") : watch.listenAddress, server.Port()) + "/";
 }
 
 }  // namespace
@@ -240,6 +258,12 @@ int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
       << " ms until Ctrl+C";
   if (server.value()) err << "; new texts are served on " << ServedAt(*server.value(), options.watch);
   err << '\n';
+  if (server.value() && options.watch.openPage) {
+    const std::string page = PageAddress(*server.value(), options.watch);
+    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(page)))) {
+      err << kProgram << "no browser could be started; open " << page << " to see the texts\n";
+    }
+  }
   err.flush();
   timer.start();
   QTimer::singleShot(0, &application, readOnce);

@@ -228,7 +228,35 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"WebsocketPortTooHigh", {"--font", "f", "--watch", "0,0,10,10", "--websocket", "65536"},
                   "--websocket: expects a port"},
         UsageCase{"WebsocketMissing", {"--font", "f", "--watch", "0,0,10,10", "--websocket"},
-                  "--websocket: a value is missing"}),
+                  "--websocket: a value is missing"},
+        // Who may take the texts, and the page opened for them.
+        UsageCase{"AllowOriginWithPath", {"--font", "f", "--watch", "0,0,10,10", "--websocket", "1", "--allow-origin",
+                                          "https://example.org/page"},
+                  "--allow-origin: \"https://example.org/page\" is no origin"},
+        UsageCase{"AllowOriginSecondBad",
+                  {"--font", "f", "--watch", "0,0,10,10", "--websocket", "1", "--allow-origin", "null", "--allow-origin",
+                   "example.org"},
+                  "--allow-origin: \"example.org\" is no origin"},
+        UsageCase{"AllowOriginEmpty", {"--font", "f", "--watch", "0,0,10,10", "--websocket", "1", "--allow-origin="},
+                  "--allow-origin: \"\" is no origin"},
+        UsageCase{"AllowOriginMissing", {"--font", "f", "--watch", "0,0,10,10", "--websocket", "1", "--allow-origin"},
+                  "--allow-origin: a value is missing"},
+        UsageCase{"AllowOriginWithoutWatch", {"--font", "f", "--allow-origin", "null", "a.bmp"},
+                  "--allow-origin: works with --watch only"},
+        UsageCase{"AllowOriginWithoutWebsocket", {"--font", "f", "--watch", "0,0,10,10", "--allow-origin", "null"},
+                  "--allow-origin: lets pages take the texts --websocket serves, and --websocket is not given"},
+        UsageCase{"OpenPageWithoutWebsocket", {"--font", "f", "--watch", "0,0,10,10", "--open-page"},
+                  "--open-page: opens the page --websocket serves, and --websocket is not given"},
+        // Listing the fonts of a ROM reads that file alone.
+        UsageCase{"ListFontsEmpty", {"--list-fonts="}, "--list-fonts: expects a ROM image"},
+        UsageCase{"ListFontsWithImage", {"--list-fonts", "g.nds", "a.bmp"},
+                  "--list-fonts: lists the fonts of one file and takes no image, got \"a.bmp\""},
+        UsageCase{"ListFontsWithFont", {"--font", "f", "--list-fonts", "g.nds"}, "--font: does not apply to --list-fonts"},
+        UsageCase{"ListFontsWithWatch", {"--list-fonts", "g.nds", "--watch", "0,0,1,1"},
+                  "--watch: does not apply to --list-fonts"},
+        UsageCase{"ListFontsAsTsv", {"--list-fonts", "g.nds", "--format", "tsv"}, "--list-fonts: prints text or json only"},
+        UsageCase{"OpenPageWithValue", {"--font", "f", "--watch", "0,0,10,10", "--websocket", "1", "--open-page=yes"},
+                  "--open-page: takes no value"}),
     CaseName<UsageCase>);
 
 TEST(Options, BatchOptionsFillTheOptions) {
@@ -295,6 +323,30 @@ INSTANTIATE_TEST_SUITE_P(
                   PixelRect::Sized(5, 5, 10, 10), 200, 400, false, std::nullopt, "", Plain}),
     CaseName<WatchCase>);
 
+TEST(Options, EachAllowedOriginIsKeptInTheFormBrowsersSend) {
+  const ParsedCommandLine parsed =
+      Parse({"--font", "f", "--watch", "0,0,1,1", "--allow-origin", "HTTPS://Example.org:443", "--websocket", "6677",
+             "--allow-origin=null", "--open-page", "--allow-origin", "http://192.168.1.20:8080", "--allow-origin",
+             "https://example.org"});
+  ASSERT_EQ(parsed.request, CommandRequest::Run) << parsed.error;
+  // The default port and the case are the browser's; a repeat adds nothing.
+  EXPECT_EQ(parsed.options.watch.allowedOrigins,
+            (std::vector<std::string>{"https://example.org", "null", "http://192.168.1.20:8080"}));
+  EXPECT_TRUE(parsed.options.watch.openPage);
+
+  const ParsedCommandLine plain = Parse({"--font", "f", "--watch", "0,0,1,1", "--websocket", "6677"});
+  ASSERT_EQ(plain.request, CommandRequest::Run) << plain.error;
+  EXPECT_TRUE(plain.options.watch.allowedOrigins.empty());
+  EXPECT_FALSE(plain.options.watch.openPage);
+}
+
+TEST(Options, ListFontsNeedsNoFontAndNoImage) {
+  const ParsedCommandLine parsed = Parse({"--json", "--list-fonts", "game.nds"});
+  ASSERT_EQ(parsed.request, CommandRequest::Run) << parsed.error;
+  EXPECT_EQ(parsed.options.listFontsPath, "game.nds");
+  EXPECT_EQ(parsed.options.format, OutputFormat::JsonLines);
+}
+
 TEST(Options, HelpWinsOverEverythingElse) {
   EXPECT_EQ(Parse({"--help"}).request, CommandRequest::ShowHelp);
   EXPECT_EQ(Parse({"--font", "f", "-h", "--bogus"}).request, CommandRequest::ShowHelp);
@@ -305,7 +357,7 @@ TEST(Options, UsageTextNamesEveryOption) {
   for (const char* option : {"--font", "--engine", "--rect", "--thickness", "--color-gap", "--color-count",
                              "--reversed", "--auto", "--json", "--marks", "--help", "--format", "--unique",
                              "--output-dir", "--export-table", "--watch", "--interval", "--settle", "--clipboard",
-                             "--websocket", "--listen"}) {
+                             "--websocket", "--listen", "--allow-origin", "--open-page", "--list-fonts"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
