@@ -209,5 +209,36 @@ TEST_F(ExactEngine, RefusesCellsTallerThanItReads) {
   EXPECT_NE(run.err.find(font), std::string::npos) << run.err;
 }
 
+// A reading that gives nothing says why, in JSON and (when there was ink) on standard
+// error, and still ends with 0: only a budget makes a reading incomplete.
+TEST_F(ExactEngine, AnEmptyReadingSaysWhy) {
+  struct Case {
+    const char* name;
+    std::string_view fontWithout;
+    std::vector<std::string> lines;
+    const char* unread;  // nullptr: the key is absent
+    bool saysSo;
+  };
+  const Case cases[] = {
+      {"read", "", {"VIRE ON"}, nullptr, false},
+      {"ink the font lacks", "VIREON", {"VIRE ON"}, "ink not explained", true},
+      {"blank picture", "", {"       "}, "no ink", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string font = Font(testing::TestFont(c.fontWithout), std::string(c.name) + ".nftr");
+    const std::string image = Image(std::string(c.name) + ".bmp", c.lines);
+    const testing::OcrRun run = testing::RunOcr({"--json", "--font", font, image});
+    EXPECT_EQ(run.status, kExitSuccess) << run.err;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    if (c.unread == nullptr) {
+      EXPECT_FALSE(json.contains("unread")) << run.out;
+    } else {
+      EXPECT_EQ(json.value("unread").toString().toStdString(), c.unread) << run.out;
+    }
+    EXPECT_EQ(run.err.find("do not explain") != std::string::npos, c.saysSo) << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace vireon::ocr
