@@ -53,7 +53,9 @@ struct Mark {
   int x = 0;
   int y = 0;
   MarkMeaning meaning = MarkMeaning::ReadInk;
-  Color color = 0;  // what the surface shows there now
+  // The colour the mark is drawn in: painted over the pixel for classic ink, blended over
+  // it for the exact engine's meanings (see DrawMarkOverlay).
+  Color color = 0;
 };
 
 // One block of text that a whole-picture reading found by itself.

@@ -146,12 +146,11 @@ Reading ReadingService::ReadExact(PictureSurface& surface, const ReadRequest& re
   reading.text = found.text;
   reading.scale = found.scale;
   reading.characters = CharactersOf(exactFont_->Font(), found);
-  // A glyph's last column may share picture pixels with the next glyph's first one, so
-  // every colour is taken before the first mark changes what the surface shows.
+  // The marks are listed for drawing over the picture; the surface keeps the picture's
+  // own pixels, so a reading again reads what was loaded.
   reading.marks = MarksOf(found, surface);
   reading.unread = StoppedBy(found.stopped);
   if (reading.unread == Unread::Read) reading.unread = Outcome(reading, surface, onSurface);
-  PaintMarks(reading.marks, surface);
   return reading;
 }
 
@@ -189,7 +188,6 @@ Reading ReadingService::ReadScreenExact(PictureSurface& surface) {
   if (reading.unread == Unread::Read) {
     reading.unread = Outcome(reading, surface, {0, 0, surface.ScaleWidth() - 1, surface.ScaleHeight() - 1});
   }
-  PaintMarks(reading.marks, surface);
   return reading;
 }
 

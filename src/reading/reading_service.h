@@ -46,8 +46,9 @@ class ReadingService {
   SessionState& ClassicSession() { return classic_; }
   const SessionState& ClassicSession() const { return classic_; }
 
-  // Clears earlier marks on `surface`, reads the selection with the chosen engine and
-  // paints the marks the result lists. On ReadStatus::Read the drag's corner becomes the
+  // Clears earlier marks on `surface` and reads the selection with the chosen engine. The
+  // classic engine paints its marks into the surface as it reads; the exact engine's marks
+  // are only listed in the result, to be drawn over the picture (DrawMarkOverlay). On ReadStatus::Read the drag's corner becomes the
   // classic session's last corner, for the settings menus' re-runs; without a font for the
   // engine nothing else changes. Pixels beyond the surface are background to the exact
   // engine, which reads only the part of the selection on the surface.

@@ -46,6 +46,14 @@ bool MainWindow::loadFontFile(const QString& path) {
   drawFontStrip();
   windowSettings_.SetFontPath(path);
   fontHint_->hide();
+  recentFonts_.Add(QFile::encodeName(path).toStdString());
+  updateRecentMenus();
+  updateFontStatus();
+  // The selection stays and is read with the new font, so trying one font after another
+  // on the same text takes one step each.
+  if (selection_.Lines()[0].visible && screenshotArea_->HasPicture()) {
+    RunRecognition(session().lastCornerX, session().lastCornerY);
+  }
   return true;
 }
 
