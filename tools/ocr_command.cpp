@@ -1,5 +1,7 @@
 #include "tools/ocr_command.h"
 
+#include "reading/marks.h"
+
 #include <cstdio>
 #include <algorithm>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "tools/ocr_batch.h"
 #include "workbench/core/reading_text.h"
 #include "platform/memory_surface.h"
+#include "reading/marks.h"
 #include "reading/reading_font.h"
 #include "reading/reading_service.h"
 #include "tools/auto_search.h"
@@ -41,6 +44,10 @@ void TakeReading(ImageOutcome& outcome, const reading::Reading& reading) {
   outcome.characters = reading.characters;
   outcome.records = reading.classicRecords;
   outcome.blocks = reading.blocks;
+  outcome.overlay.clear();
+  for (const reading::Mark& mark : reading.marks) {
+    if (reading::IsOverlayMark(mark.meaning)) outcome.overlay.push_back(mark);
+  }
 }
 
 ImageOutcome RecogniseClassic(reading::ReadingService& service, const OcrOptions& options,
@@ -88,7 +95,8 @@ ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& optio
     TakeReading(outcome, service.ReadWhole(surface, Engine::Exact, options.order));
   }
   if (options.joining == LineJoining::Joined && !outcome.text.empty()) outcome.text = JoinLines(outcome.text) + u"\r\n";
-  outcome.markedCount = surface.MarkedCount();
+  // Classic marks are in the surface; the exact engine's are drawn over it.
+  outcome.markedCount = surface.MarkedCount() + outcome.overlay.size();
   outcome.file = path;
   return outcome;
 }
@@ -191,7 +199,9 @@ InputReading ReadInput(reading::ReadingService& service, const OcrOptions& optio
                                std::to_string(outcome.search->level));
   }
   if (!options.marksPattern.empty()) {
-    if (const auto problem = SavePicture(surface.Image(), MarksPathFor(options.marksPattern, input.path))) {
+    Picture marked = surface.Image();
+    reading::DrawMarkOverlay(marked, outcome.overlay);
+    if (const auto problem = SavePicture(marked, MarksPathFor(options.marksPattern, input.path))) {
       reading.messages.push_back(*problem);
       reading.ok = false;
     }

@@ -31,6 +31,8 @@ struct ImageOutcome {
   std::u16string text;
   ClassicRect rectangle;  // the rectangle read, edges included
   std::size_t markedCount = 0;
+  // The exact engine's marks, drawn over the picture for --marks (reading::DrawMarkOverlay).
+  std::vector<reading::Mark> overlay;
 
   // Classic engine.
   RecognitionSettings settings;
