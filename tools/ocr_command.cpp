@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -95,8 +96,11 @@ ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& optio
     TakeReading(outcome, service.ReadWhole(surface, Engine::Exact, options.order));
   }
   if (options.joining == LineJoining::Joined && !outcome.text.empty()) outcome.text = JoinLines(outcome.text) + u"\r\n";
-  // Classic marks are in the surface; the exact engine's are drawn over it.
-  outcome.markedCount = surface.MarkedCount() + outcome.overlay.size();
+  // Classic marks are in the surface; the exact engine's are drawn over it, one pixel
+  // counted once however many characters share it.
+  std::set<std::pair<int, int>> overlaid;
+  for (const reading::Mark& mark : outcome.overlay) overlaid.emplace(mark.x, mark.y);
+  outcome.markedCount = surface.MarkedCount() + overlaid.size();
   outcome.file = path;
   return outcome;
 }

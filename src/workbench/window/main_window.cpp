@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 
 #include <utility>
@@ -102,12 +103,17 @@ void MainWindow::createControls() {
   screenshotHint_ = HintLabel(QStringLiteral("Screenshot will be shown here"), screenshotArea_, 48, 176);
   screenshotHint_->setObjectName(QStringLiteral("screenshotHint"));
 
-  fontStrip_ = new PictureBox(520, 112, Qt::black, client);
+  fontStrip_ = new FontStrip(client);
   fontStrip_->setObjectName(QStringLiteral("fontStrip"));
   fontStrip_->setEnabled(false);
-  fontStripView_ = new ScrolledPicture(fontStrip_, client);
+  fontStripView_ = new QScrollArea(client);
   fontStripView_->setObjectName(QStringLiteral("fontStripView"));
-  fontStripView_->setFixedHeight(112);
+  fontStripView_->setFrameShape(QFrame::NoFrame);
+  fontStripView_->setFixedHeight(FontStrip::kMinimumHeight);
+  fontStripView_->setWidget(fontStrip_);
+  QPalette black = fontStripView_->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  fontStripView_->setPalette(black);
 
   fontHint_ = HintLabel(QStringLiteral("Load NFTR!"), fontStrip_, 232, 48);
   fontHint_->setObjectName(QStringLiteral("fontHint"));

@@ -14,6 +14,7 @@
 #include "workbench/core/recent_files.h"
 #include "workbench/core/settings_menus.h"
 #include "workbench/core/settings_store.h"
+#include "workbench/window/font_strip.h"
 #include "workbench/window/picture_box.h"
 #include "workbench/window/unicode_text_box.h"
 #include "workbench/window/window_settings.h"
@@ -23,6 +24,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
 class QMenu;
+class QScrollArea;
 
 namespace vireon {
 
@@ -51,11 +53,11 @@ class MainWindow : public QMainWindow, public SettingsHost {
 
   // Controls.
   PictureBox& screenshotArea() { return *screenshotArea_; }
-  PictureBox& fontStrip() { return *fontStrip_; }
+  FontStrip& fontStrip() { return *fontStrip_; }
   UnicodeTextBox& textBox() { return *textBox_; }
   // The two picture areas with their scroll bars.
   ScrolledPicture& screenshotView() { return *screenshotView_; }
-  ScrolledPicture& fontStripView() { return *fontStripView_; }
+  QScrollArea& fontStripView() { return *fontStripView_; }
   // The status bar's parts: the font, the picture and the last reading.
   QLabel& fontStatus() { return *fontStatus_; }
   QLabel& pictureStatus() { return *pictureStatus_; }
@@ -114,6 +116,10 @@ class MainWindow : public QMainWindow, public SettingsHost {
   // after the first capture.
   void setCaptureCommand(std::function<void(MainWindow&)> command) { captureCommand_ = std::move(command); }
   void setCaptureAgainCommand(std::function<void(MainWindow&)> command) { captureAgainCommand_ = std::move(command); }
+
+  // One line in the status bar for a while, for what the user should know but need not
+  // answer (a system-wide key that cannot be had, say).
+  void showNotice(const QString& text);
 
   // The server while "&Send Readings" is checked, else null.
   const ReadingServer* readingServer() const { return server_.get(); }
@@ -247,7 +253,7 @@ class MainWindow : public QMainWindow, public SettingsHost {
   bool centred_ = false;
 
   ScrolledPicture* screenshotView_ = nullptr;
-  ScrolledPicture* fontStripView_ = nullptr;
+  QScrollArea* fontStripView_ = nullptr;
   QLabel* fontStatus_ = nullptr;
   QLabel* pictureStatus_ = nullptr;
   QLabel* readingStatus_ = nullptr;
@@ -258,7 +264,7 @@ class MainWindow : public QMainWindow, public SettingsHost {
   // The last reading's text as read, before Join Lines, so the toggle can show either.
   std::u16string readingText_;
   PictureBox* screenshotArea_ = nullptr;
-  PictureBox* fontStrip_ = nullptr;
+  FontStrip* fontStrip_ = nullptr;
   UnicodeTextBox* textBox_ = nullptr;
   QLabel* screenshotHint_ = nullptr;
   QLabel* fontHint_ = nullptr;

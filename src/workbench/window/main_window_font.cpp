@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "font/font_preview.h"
 #include "font/nftr_font.h"
 #include "workbench/core/stored_settings.h"
 #include "workbench/window/application_info.h"
@@ -71,6 +70,8 @@ bool MainWindow::fileExists(const QString& path) {
   return opened;
 }
 
-void MainWindow::drawFontStrip() { DrawFontPreview(reading_.ClassicSession().Font(), *fontStrip_); }
+void MainWindow::drawFontStrip() {
+  fontStrip_->ShowFont(reading_.ClassicSession().Font(), exactFont() != nullptr ? &exactFont()->Font() : nullptr);
+}
 
 }  // namespace vireon

@@ -53,6 +53,11 @@ void MainWindow::updatePictureStatus() {
   pictureStatus_->setText(Text(PictureStatusText(picture->width, picture->height, scale)));
 }
 
+void MainWindow::showNotice(const QString& text) {
+  constexpr int kNoticeMilliseconds = 15000;
+  statusBar()->showMessage(text, kNoticeMilliseconds);
+}
+
 void MainWindow::showReading(std::chrono::milliseconds took) {
   screenshotArea_->SetOverlay(lastReading_.marks);
   screenshotArea_->update();

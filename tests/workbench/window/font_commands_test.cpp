@@ -40,7 +40,8 @@ std::string Pattern(std::size_t length, std::initializer_list<std::size_t> ones)
 }
 
 // Every white pixel of the preview strip.
-PixelSet WhitePixels(const PictureSurface& area) {
+template <typename Area>
+PixelSet WhitePixels(const Area& area) {
   PixelSet white;
   for (int y = 0; y < area.ScaleHeight(); ++y) {
     for (int x = 0; x < area.ScaleWidth(); ++x) {
@@ -103,8 +104,10 @@ class FontCommandsTest : public QObject {
 
     QTest::newRow("width 0 draws nothing") << 0 << 5 << std::vector<std::string>{Pattern(8, {0, 3})} << PixelSet{};
 
-    QTest::newRow("pixels beyond the strip are dropped")
-        << 8 << 200 << std::vector<std::string>{Pattern(1600, {8 * 111, 8 * 112})} << PixelSet{{0, 111}};
+    // The strip grows to show tall cells whole; it scrolls instead of cutting them.
+    QTest::newRow("cells taller than the strip are shown whole")
+        << 8 << 200 << std::vector<std::string>{Pattern(1600, {8 * 111, 8 * 112, 8 * 199})}
+        << PixelSet{{0, 111}, {0, 112}, {0, 199}};
   }
   void previewPlacesEveryGlyphInItsCell() {
     QFETCH(int, width);

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -15,6 +16,7 @@
 
 #include "workbench/core/recent_files.h"
 #include "workbench/window/scrolled_picture.h"
+#include "tests/support/nftr_builder.h"
 #include "tests/workbench/window/scene_fixture.h"
 
 using namespace vireon;
@@ -43,13 +45,19 @@ void ReadScene(WindowFixture& f) {
   QCOMPARE(TextBox(f), QStringLiteral("HELLO\r\nWORLD\r\n"));
 }
 
+// Files dragged over the window and let go: the window takes the drag, and the drop
+// hands the files to openFiles (Qt delivers a drop only to the widget the drag entered,
+// which a test cannot fake, so the files go there directly).
 void Drop(MainWindow& window, const QStringList& paths) {
   QMimeData data;
   QList<QUrl> urls;
   for (const QString& path : paths) urls.push_back(QUrl::fromLocalFile(path));
   data.setUrls(urls);
-  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&window, &drop);
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  enter.setAccepted(false);
+  QApplication::sendEvent(&window, &enter);
+  QVERIFY(enter.isAccepted());
+  window.openFiles(paths);
 }
 
 QStringList Captions(const QMenu& menu) {
@@ -88,6 +96,7 @@ class WindowHabitsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     ReadScene(f);
     f.settings.writes.clear();
+    f.settings.events.clear();
     UnicodeTextBox& box = f.window.textBox();
     box.setFocus();
     box.moveCursor(QTextCursor::End);
@@ -98,6 +107,7 @@ class WindowHabitsTest : public QObject {
 
     QVERIFY(!f.window.reversedColorsAction().isChecked());
     QCOMPARE(!f.settings.writes.empty(), reachesTheMenu);
+    // Nothing was read again over the edit.
     if (!reachesTheMenu) QVERIFY(f.settings.events.empty());
   }
 
@@ -178,6 +188,45 @@ class WindowHabitsTest : public QObject {
     QCOMPARE(f.window.screenshotArea().ScrollY(), 768 - f.window.screenshotArea().height());
   }
 
+  // The strip keeps 70 glyphs a row but grows to show every one whole, in its shades.
+  void fontStripShowsEveryGlyphWholeInItsShades() {
+    WindowFixture f;
+    NftrBuilder builder;
+    builder.BitsPerPixel(2).Cell(14, 16, 56);
+    // 150 glyphs: three rows; a descender in the cell's last row, three shades.
+    std::vector<std::string> rows(16, std::string(14, '0'));
+    rows[0] = "12300000000000";
+    rows[15] = "30000000000003";
+    for (int glyph = 0; glyph < 150; ++glyph) builder.ShadedGlyph(rows);
+    builder.MapDirect(0x4E00, 0x4E00 + 149, 0);
+    const QString path = f.FilePath(QStringLiteral("shaded.nftr"));
+    builder.WriteTo(QFile::encodeName(path).toStdString());
+    QVERIFY(f.window.loadFontFile(path));
+    QVERIFY2(f.window.exactFont() != nullptr, qPrintable(f.window.exactFontProblem()));
+
+    const FontStrip& strip = f.window.fontStrip();
+    QCOMPARE(strip.ScaleWidth(), 70 * 15);
+    QCOMPARE(strip.ScaleHeight(), FontStrip::kMinimumHeight);  // three rows of 17 fit
+    const auto grey = [](int level) { return PackColor(level, level, level); };
+    // The last glyph of the first row, at the right edge the old strip cut off.
+    const int left = 69 * 15;
+    QCOMPARE(strip.ReadPixel(left + 0, 0), grey(85));
+    QCOMPARE(strip.ReadPixel(left + 1, 0), grey(170));
+    QCOMPARE(strip.ReadPixel(left + 2, 0), grey(255));
+    QCOMPARE(strip.ReadPixel(left + 13, 15), grey(255));
+    QCOMPARE(strip.ReadPixel(left + 14, 15), 0);  // the blank column between cells
+    // The third row's glyphs, descenders included.
+    QCOMPARE(strip.ReadPixel(0, 2 * 17 + 15), grey(255));
+
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QScrollBar* across = f.window.fontStripView().horizontalScrollBar();
+    QVERIFY(across->isVisible());
+    across->setValue(across->maximum());
+    QCOMPARE(f.window.fontStrip().mapTo(&f.window.fontStripView(), QPoint(strip.ScaleWidth(), 0)).x(),
+             f.window.fontStripView().viewport()->width());
+  }
+
   // Dropped files: a font by its tag, whatever its name; pictures after it.
   void droppedFilesAreLoaded() {
     WindowFixture f;
@@ -195,7 +244,7 @@ class WindowHabitsTest : public QObject {
     const QString first = WritePicture(f, TwoLineScene(256, 384, 10, 10), QStringLiteral("one.bmp"));
     const QString second = WritePicture(f, TwoLineScene(256, 384, 40, 200), QStringLiteral("two.bmp"));
     Drop(f.window, {first, second});
-    QCOMPARE(TextBox(f), QStringLiteral("==> one.bmp <==\r\nHELLO WORLD\r\n==> two.bmp <==\r\nHELLO WORLD\r\n"));
+    QCOMPARE(TextBox(f), QStringLiteral("==> one.bmp <==\r\nHELLO\r\n\r\nWORLD\r\n==> two.bmp <==\r\nHELLO\r\n\r\nWORLD\r\n"));
   }
 
   void recentFilesAreOfferedAndKept() {
@@ -213,10 +262,10 @@ class WindowHabitsTest : public QObject {
     QCOMPARE(f.settings.ReadIni(kRecentSection, "Font1"), QFile::encodeName(font).toStdString());
 
     // Chosen again from the menu; a file since removed is said once and leaves the list.
-    f.window.recentPicturesMenu().actions().at(3).trigger();
+    f.window.recentPicturesMenu().actions().at(3)->trigger();
     QCOMPARE(Captions(f.window.recentPicturesMenu()).front(), QStringLiteral("&1 shot6.bmp"));
     QFile::remove(f.FilePath(QStringLiteral("shot5.bmp")));
-    f.window.recentPicturesMenu().actions().at(4).trigger();
+    f.window.recentPicturesMenu().actions().at(4)->trigger();
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(Captions(f.window.recentPicturesMenu()).size(), 7);
 
