@@ -128,8 +128,10 @@ class MainWindow : public QMainWindow, public SettingsHost {
   static QString aboutText();
 
   // Reads the font at `path` and returns whether it was read; on failure it has shown why
-  // and the previous font, strip, hint and stored path stay.
-  bool loadFontFile(const QString& path);
+  // and the previous font, strip, hint and stored path stay. A font the user chose goes to
+  // the top of File > Recent Fonts; the one restored at the start leaves the list as it is.
+  enum class FontOrigin { Chosen, Restored };
+  bool loadFontFile(const QString& path, FontOrigin origin = FontOrigin::Chosen);
   // Shows the picture at `path`, as "&Load Screen Shot" does once a file is chosen, and
   // returns whether it was read; on failure it has shown why and the picture shown stays.
   // A new picture takes the selection, the text and the marks of the one before away.

@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <functional>
+
 #include "workbench/window/dialogs.h"
 #include "workbench/window/main_window.h"
 #include "workbench/window/picture_conversion.h"
@@ -122,7 +124,7 @@ void MainWindow::createRecentMenus(QMenu* fileMenu) {
 }
 
 void MainWindow::updateRecentMenus() {
-  const auto fill = [this](QMenu* menu, RecentFiles& recent, bool (MainWindow::*open)(const QString&)) {
+  const auto fill = [this](QMenu* menu, RecentFiles& recent, const std::function<bool(const QString&)>& open) {
     menu->clear();
     int number = 1;
     for (const std::string& stored : recent.Paths()) {
@@ -138,13 +140,13 @@ void MainWindow::updateRecentMenus() {
           updateRecentMenus();
           return;
         }
-        (this->*open)(path);
+        open(path);
       });
     }
     menu->setEnabled(!menu->isEmpty());
   };
-  fill(recentFontsMenu_, recentFonts_, &MainWindow::loadFontFile);
-  fill(recentPicturesMenu_, recentPictures_, &MainWindow::loadPictureFile);
+  fill(recentFontsMenu_, recentFonts_, [this](const QString& path) { return loadFontFile(path); });
+  fill(recentPicturesMenu_, recentPictures_, [this](const QString& path) { return loadPictureFile(path); });
 }
 
 }  // namespace vireon

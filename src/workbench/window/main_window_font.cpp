@@ -31,7 +31,7 @@ void MainWindow::loadFont() {
                        MessageIcon::Information, MessageButtons::Ok);
 }
 
-bool MainWindow::loadFontFile(const QString& path) {
+bool MainWindow::loadFontFile(const QString& path, FontOrigin origin) {
   reading::ReadingFont font = reading::OpenReadingFont(QFile::encodeName(path).toStdString());
   if (!font.classic) {
     // The reader's message names the file and the fault; the font in use stays.
@@ -45,8 +45,10 @@ bool MainWindow::loadFontFile(const QString& path) {
   drawFontStrip();
   windowSettings_.SetFontPath(path);
   fontHint_->hide();
-  recentFonts_.Add(QFile::encodeName(path).toStdString());
-  updateRecentMenus();
+  if (origin == FontOrigin::Chosen) {
+    recentFonts_.Add(QFile::encodeName(path).toStdString());
+    updateRecentMenus();
+  }
   updateFontStatus();
   // The selection stays and is read with the new font, so trying one font after another
   // on the same text takes one step each.
@@ -58,7 +60,7 @@ bool MainWindow::loadFontFile(const QString& path) {
 
 void MainWindow::restoreLastFont() {
   if (!fileExists(windowSettings_.FontPath())) return;
-  loadFontFile(windowSettings_.FontPath());
+  loadFontFile(windowSettings_.FontPath(), FontOrigin::Restored);
 }
 
 bool MainWindow::fileExists(const QString& path) {

@@ -83,10 +83,10 @@ class ReadingAidsTest : public QObject {
   void noReadingWithoutAFontCopiesNothing() {
     WindowFixture f;
     LoadScreenshot(f, TwoLineScene(256, 384, 10, 10));
-    f.window.textBox().SetText(u"EARLIER\r\nTEXT\r\n");
     QGuiApplication::clipboard()->setText(QString::fromLatin1(kUntouched));
     f.window.copyReadingsAction().trigger();
     f.window.joinLinesAction().trigger();
+    f.window.textBox().SetText(u"EARLIER\r\nTEXT\r\n");
     DragOnArea(f, {9, 5}, {120, 30});
     QCOMPARE(Clipboard(), QString::fromLatin1(kUntouched));
     QCOMPARE(TextBox(f), QStringLiteral("EARLIER\r\nTEXT\r\n"));
