@@ -18,31 +18,6 @@ bool IsReadCharacter(const reading::ReadCharacter& character) {
 
 }  // namespace
 
-EmptyReason EmptyReasonOf(const reading::Reading& reading) {
-  if (reading.status == reading::ReadStatus::NoFont) return EmptyReason::NoFont;
-  if (std::any_of(reading.characters.begin(), reading.characters.end(), IsReadCharacter)) return EmptyReason::None;
-  if (reading.engine == reading::Engine::Classic) {
-    // The classic run keeps boxes that matched no glyph out of its characters; its box list
-    // still tells whether there was ink at all.
-    const bool boxes = std::any_of(reading.classicRecords.begin(), reading.classicRecords.end(),
-                                   [](const RecordOutcome& record) { return !record.box.IsLineBreak(); });
-    return boxes ? EmptyReason::InkNotExplained : EmptyReason::NoInk;
-  }
-  return reading.characters.empty() ? EmptyReason::NoInk : EmptyReason::InkNotExplained;
-}
-
-std::string_view EmptyReasonText(EmptyReason reason) {
-  switch (reason) {
-    case EmptyReason::None: return "";
-    case EmptyReason::NoFont: return "no font";
-    case EmptyReason::NoInk: return "no ink";
-    case EmptyReason::InkNotExplained: return "ink not explained";
-    case EmptyReason::TimeBudget: return "time budget";
-    case EmptyReason::MemoryBudget: return "memory budget";
-  }
-  return "";
-}
-
 std::string FontStatusText(std::string_view fileName, std::size_t glyphCount) {
   return std::string(fileName) + ": " + GroupedNumber(glyphCount) + (glyphCount == 1 ? " glyph" : " glyphs");
 }
@@ -55,11 +30,16 @@ std::string PictureStatusText(int width, int height, int scale) {
 
 std::string ReadingStatusText(const reading::Reading& reading, std::chrono::milliseconds took) {
   const std::string time = " in " + std::to_string(took.count()) + " ms";
-  const EmptyReason reason = EmptyReasonOf(reading);
-  if (reason != EmptyReason::None) return "Nothing read (" + std::string(EmptyReasonText(reason)) + ")" + time;
+  if (reading.status == reading::ReadStatus::NoFont) return "Nothing read (no font)" + time;
   const std::size_t count =
       static_cast<std::size_t>(std::count_if(reading.characters.begin(), reading.characters.end(), IsReadCharacter));
-  return GroupedNumber(count) + (count == 1 ? " character" : " characters") + time;
+  const std::string reason(reading::UnreadText(reading.unread));
+  if (count == 0) return "Nothing read (" + (reason.empty() ? std::string("ink not explained") : reason) + ")" + time;
+  std::string text = GroupedNumber(count) + (count == 1 ? " character" : " characters") + time;
+  if (reading.unread == reading::Unread::TimeBudget || reading.unread == reading::Unread::MemoryBudget) {
+    text += " (stopped at its " + reason + ")";
+  }
+  return text;
 }
 
 }  // namespace vireon

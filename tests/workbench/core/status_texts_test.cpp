@@ -16,54 +16,43 @@ reading::ReadCharacter Character(bool placeholder, reading::CharacterKind kind =
   return character;
 }
 
-struct ReasonCase {
+reading::Reading Read(std::vector<reading::ReadCharacter> characters, reading::Unread unread) {
+  reading::Reading reading;
+  reading.status = reading::ReadStatus::Read;
+  reading.characters = std::move(characters);
+  reading.unread = unread;
+  return reading;
+}
+
+struct StatusCase {
   const char* name;
   reading::Reading reading;
-  EmptyReason reason;
   std::string status;
 };
 
-reading::Reading Exact(std::vector<reading::ReadCharacter> characters) {
-  reading::Reading reading;
-  reading.engine = reading::Engine::Exact;
-  reading.status = reading::ReadStatus::Read;
-  reading.characters = std::move(characters);
-  return reading;
-}
+class ReadingStatusTest : public ::testing::TestWithParam<StatusCase> {};
 
-reading::Reading Classic(std::vector<RecordOutcome> records) {
-  reading::Reading reading;
-  reading.engine = reading::Engine::Classic;
-  reading.status = reading::ReadStatus::Read;
-  reading.classicRecords = std::move(records);
-  return reading;
-}
-
-class EmptyReasonTest : public ::testing::TestWithParam<ReasonCase> {};
-
-TEST_P(EmptyReasonTest, SaysWhyNothingWasRead) {
-  EXPECT_EQ(EmptyReasonOf(GetParam().reading), GetParam().reason);
+TEST_P(ReadingStatusTest, SaysWhatWasReadOrWhyNothingWas) {
   EXPECT_EQ(ReadingStatusText(GetParam().reading, 107ms), GetParam().status);
 }
 
-const RecordOutcome kLineBreak{CharBox::LineBreak(), std::nullopt, std::nullopt};
-const RecordOutcome kUnmatchedBox{CharBox{3, 4, 9, 12, 0}, std::nullopt, std::nullopt};
-
 INSTANTIATE_TEST_SUITE_P(
-    Readings, EmptyReasonTest,
+    Readings, ReadingStatusTest,
     ::testing::Values(
-        ReasonCase{"NoFont", reading::Reading{}, EmptyReason::NoFont, "Nothing read (no font) in 107 ms"},
-        ReasonCase{"ExactWithoutCharacters", Exact({}), EmptyReason::NoInk, "Nothing read (no ink) in 107 ms"},
-        ReasonCase{"ExactOnlyPlaceholdersAndSpaces",
-                   Exact({Character(true), Character(false, reading::CharacterKind::Space), Character(true)}),
-                   EmptyReason::InkNotExplained, "Nothing read (ink not explained) in 107 ms"},
-        ReasonCase{"ExactRead", Exact({Character(false), Character(true), Character(false)}), EmptyReason::None,
+        StatusCase{"NoFont", reading::Reading{}, "Nothing read (no font) in 107 ms"},
+        StatusCase{"NoInk", Read({}, reading::Unread::NoInk), "Nothing read (no ink) in 107 ms"},
+        StatusCase{"OnlyPlaceholdersAndSpaces",
+                   Read({Character(true), Character(false, reading::CharacterKind::Space)},
+                        reading::Unread::InkNotExplained),
+                   "Nothing read (ink not explained) in 107 ms"},
+        StatusCase{"TimeBudget", Read({}, reading::Unread::TimeBudget), "Nothing read (time budget) in 107 ms"},
+        StatusCase{"MemoryBudget", Read({}, reading::Unread::MemoryBudget), "Nothing read (memory budget) in 107 ms"},
+        // Placeholders are not counted as read characters.
+        StatusCase{"Read", Read({Character(false), Character(true), Character(false)}, reading::Unread::Read),
                    "2 characters in 107 ms"},
-        ReasonCase{"ClassicOnlyLineBreaks", Classic({kLineBreak, kLineBreak}), EmptyReason::NoInk,
-                   "Nothing read (no ink) in 107 ms"},
-        ReasonCase{"ClassicBoxesNoGlyphMatched", Classic({kUnmatchedBox, kLineBreak}), EmptyReason::InkNotExplained,
-                   "Nothing read (ink not explained) in 107 ms"}),
-    [](const ::testing::TestParamInfo<ReasonCase>& test) { return std::string(test.param.name); });
+        StatusCase{"StoppedWithSomeRead", Read({Character(false)}, reading::Unread::TimeBudget),
+                   "1 character in 107 ms (stopped at its time budget)"}),
+    [](const ::testing::TestParamInfo<StatusCase>& test) { return std::string(test.param.name); });
 
 TEST(StatusTextsTest, FontAndPictureParts) {
   EXPECT_EQ(FontStatusText("talk.nftr", 32736), "talk.nftr: 32,736 glyphs");
