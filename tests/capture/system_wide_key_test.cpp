@@ -21,7 +21,10 @@ using namespace vireon::testing;
 namespace {
 
 // Presses keys as a user would, through the X server's test extension.
-bool PressKeys(const QString& keys) { return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0; }
+// Each word is one key press, in order.
+bool PressKeys(const QString& keys) {
+  return QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys.split(QLatin1Char(' '))) == 0;
+}
 
 // Another top-level window with the focus: the game, as far as the X server knows.
 struct OtherWindow {
@@ -62,7 +65,7 @@ class SystemWideKeyTest : public QObject {
     QTest::addColumn<QString>("pressed");
     QTest::newRow("default") << QString() << "ctrl+alt+r";
     QTest::newRow("function key from the settings file") << "Shift+F9" << "shift+F9";
-    QTest::newRow("with Caps Lock on") << QString() << "ctrl+alt+R";
+    QTest::newRow("with Caps Lock on") << QString() << "Caps_Lock ctrl+alt+r Caps_Lock";
   }
   void keyReachesTheWindowWhileAnotherHasTheFocus() {
     QFETCH(QString, stored);
