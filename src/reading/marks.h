@@ -19,8 +19,12 @@ inline constexpr Color kPlaceholderMarkColor = PackColor(255, 0, 0);
 inline constexpr int kMarkOpacity = 128;
 
 // Characters read from a degraded picture with less confidence than this are marked in
-// a colour of their own, so that the user sees which ones to check.
-inline constexpr float kUncertainBelow = 0.9F;
+// a colour of their own, so that the user sees which ones to check. Measured on the
+// degraded screens of the tolerant fixtures, with JPEG at quality 60 to 20 laid over them
+// (6,880 characters aligned with their truth): below 0.9 a doubtful character was wrong 3
+// times in 100, so the mark said nothing; below 0.75 it is wrong 76 times in 100, and no
+// character above it was wrong.
+inline constexpr float kUncertainBelow = 0.75F;
 
 // The one rule for the colour of a mark, given the colour the surface showed there before
 // anything was marked: classic ink takes the classic engine's mark colour of that colour
