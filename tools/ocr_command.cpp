@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "tools/ocr_batch.h"
 #include "workbench/core/reading_text.h"
 #include "platform/memory_surface.h"
+#include "reading/marks.h"
 #include "reading/reading_font.h"
 #include "reading/reading_service.h"
 #include "tools/auto_search.h"
@@ -78,7 +80,13 @@ ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& optio
   }
   std::vector<std::u16string>& lines = outcome.reading.textLines;
   if (options.joining == LineJoining::Joined && !lines.empty()) lines = {JoinLines(outcome.reading.Text())};
-  outcome.markedCount = surface.MarkedCount();
+  // Classic marks are in the surface; the exact engine's are drawn over it, one pixel
+  // counted once however many characters share it.
+  std::set<std::pair<int, int>> overlaid;
+  for (const reading::Mark& mark : outcome.reading.marks) {
+    if (reading::IsOverlayMark(mark.meaning)) overlaid.emplace(mark.x, mark.y);
+  }
+  outcome.markedCount = surface.MarkedCount() + overlaid.size();
   outcome.file = path;
   return outcome;
 }
@@ -199,7 +207,9 @@ InputReading ReadInput(reading::ReadingService& service, const OcrOptions& optio
                                std::to_string(outcome.search->level));
   }
   if (!options.marksPattern.empty()) {
-    if (const auto problem = SavePicture(surface.Image(), MarksPathFor(options.marksPattern, input.path))) {
+    Picture marked = surface.Image();
+    reading::DrawMarkOverlay(marked, outcome.reading.marks);
+    if (const auto problem = SavePicture(marked, MarksPathFor(options.marksPattern, input.path))) {
       reading.messages.push_back(*problem);
       reading.ok = false;
     }

@@ -657,10 +657,11 @@ Options:
                           U+FFFD. No image is needed.
   --marks OUT.png         write the screenshot with the ink pixels marked; with several
                           images OUT must hold %n, which becomes each image's name.
-                          Classic marks each box's ink as the window does; exact marks
-                          the ink of each character read in 0x7FFFFF (R 255, G 255,
-                          B 127) and that of each placeholder (ink no glyph explains, or
-                          a glyph without a character) in red.
+                          Classic marks each box's ink as the window does; exact
+                          blends half of a colour over the ink, so the text stays
+                          readable: green for characters read, orange for characters
+                          read with little confidence, red for placeholders (ink no
+                          glyph explains, or a glyph without a character).
   --every N               recordings: read every Nth frame (default 1, every frame)
   --from SECONDS          recordings: start reading at this time (default 0)
   --to SECONDS            recordings: stop reading at this time (default the end)

@@ -55,7 +55,9 @@ struct Mark {
   int x = 0;
   int y = 0;
   MarkMeaning meaning = MarkMeaning::ReadInk;
-  Color color = 0;  // what the surface shows there now
+  // The colour the mark is drawn in: painted over the pixel for classic ink, blended over
+  // it for the exact engine's meanings (see DrawMarkOverlay).
+  Color color = 0;
 };
 
 // One record of the classic engine's box list with what it read, under the reading

@@ -188,14 +188,13 @@ Reading ReadingService::ReadExact(PictureSurface& surface, const ReadRequest& re
   reading.textLines = std::move(part.lines);
   reading.scale = found.scale;
   reading.characters = std::move(part.characters);
-  // A glyph's last column may share picture pixels with the next glyph's first one, so
-  // every colour is taken before the first mark changes what the surface shows.
+  // The marks are listed for drawing over the picture; the surface keeps the picture's
+  // own pixels, so a reading again reads what was loaded.
   reading.marks = MarksOf(found, surface);
   reading.unread = StoppedBy(found.stopped);
   if (reading.unread == Unread::Read) {
     reading.unread = Outcome(reading, surface, surface.ScaleWidth(), surface.ScaleHeight(), onSurface);
   }
-  PaintMarks(reading.marks, surface);
   return reading;
 }
 
@@ -207,9 +206,8 @@ Reading ReadingService::ReadScreenExact(PictureSurface& surface) {
     reading.rectangle = PixelRect::Sized(0, 0, surface.ScaleWidth(), surface.ScaleHeight());
     return reading;
   }
-  Reading reading = ReadScreenExact(surface.Image());
-  PaintMarks(reading.marks, surface);
-  return reading;
+  // The surface keeps the picture's own pixels: the marks are drawn over it.
+  return ReadScreenExact(surface.Image());
 }
 
 Reading ReadingService::ReadScreenExact(const Picture& picture) const {

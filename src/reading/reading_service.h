@@ -71,10 +71,15 @@ class ReadingService {
   // The classic engine's font: the glyph strip shows it and the settings search takes its
   // cell. Not loaded until a font the classic reader takes is given.
   const NftrFont& ClassicFont() const { return classic_.Font(); }
+  // The exact engine's font as the format-true decoder read it (the glyph strip draws its
+  // real cells), or null while that engine has none.
+  const DecodedFont* ExactFont() const { return exactFont_ ? &exactFont_->Font() : nullptr; }
 
-  // Clears earlier marks on `surface`, reads the selection with the chosen engine and the
-  // request's settings and paints the marks the result lists; without a font for the
-  // engine nothing else happens (ReadStatus::NoFont). Pixels beyond the surface are background to the exact
+  // Clears earlier marks on `surface` and reads the selection with the chosen engine and
+  // the request's settings. The classic engine paints its marks into the surface as it
+  // reads; the exact engine's marks are only listed in the result, to be drawn over the
+  // picture (DrawMarkOverlay). Without a font for the engine nothing else happens
+  // (ReadStatus::NoFont). Pixels beyond the surface are background to the exact
   // engine, which reads only the part of the selection on the surface.
   Reading Read(PictureSurface& surface, const ReadRequest& request);
 

@@ -135,7 +135,8 @@ TEST_F(ReadingServiceTest, ExactReadingListsCharactersLinesAndMarksByMeaning) {
   for (const Mark& mark : reading.marks) {
     EXPECT_EQ(scene.At(mark.x, mark.y), kInk) << mark.x << "," << mark.y;
     EXPECT_EQ(mark.color, MarkColorFor(mark.meaning, kInk));
-    EXPECT_EQ(surface.ReadPixel(mark.x, mark.y), mark.color);
+    // Drawn over the picture by whoever shows it, never into the surface.
+    EXPECT_EQ(surface.ReadPixel(mark.x, mark.y), kInk);
     placeholderMarks += mark.meaning == MarkMeaning::PlaceholderInk;
   }
   EXPECT_EQ(placeholderMarks, 3);
@@ -158,7 +159,8 @@ TEST_F(ReadingServiceTest, WholeSurfaceIsReadByEitherEngine) {
   ASSERT_FALSE(exact.blocks->empty());
   EXPECT_EQ(exact.blocks->front().lines.front().substr(0, 3), u"HEL");
   EXPECT_EQ(exact.Text().substr(0, 3), u"HEL");
-  EXPECT_EQ(surface.MarkedCount(), exact.marks.size());
+  EXPECT_FALSE(exact.marks.empty());
+  EXPECT_EQ(surface.MarkedCount(), 0U);
 }
 
 // Every reading says why it gives no characters: a selection or picture with ink the font

@@ -57,7 +57,7 @@ Outcome ReadInWindow(WindowFixture& f, const QString& font, const QString& pictu
   if (engine == Engine::Exact) f.window.toggleExactMatch();
   f.window.startSelection(static_cast<float>(selection.left()), static_cast<float>(selection.top()));
   f.window.readSelection(static_cast<float>(selection.right()), static_cast<float>(selection.bottom()));
-  return {QString::fromStdU16String(f.window.textBox().Text()), f.window.screenshotArea().Image()};
+  return {QString::fromStdU16String(f.window.textBox().Text()), f.window.screenshotArea().ShownPicture()};
 }
 
 Picture PictureFile(const QString& path) {

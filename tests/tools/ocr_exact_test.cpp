@@ -150,7 +150,8 @@ TEST_F(ExactEngine, AMissingGlyphIsAPlaceholderMarkedApart) {
                        {"glyph", "E", 2, 'E', CellX(3), CellY(0), 0, false, {}},
                    });
 
-  // The R's ink (columns 18 to 22) is marked red, the rest of the ink in the read colour.
+  // The R's ink (columns 18 to 22) is marked red, the rest of the ink in the read colour,
+  // both blended over the ink as the window shows them.
   const Picture drawn = DrawText({"VIRE"});
   const QImage shown(QString::fromStdString(marks));
   ASSERT_EQ(shown.size(), QSize(drawn.width, drawn.height));
@@ -162,7 +163,7 @@ TEST_F(ExactEngine, AMissingGlyphIsAPlaceholderMarkedApart) {
       const bool ink = drawn.At(x, y) == kInk;
       const reading::MarkMeaning meaning =
           x >= 18 && x <= 22 ? reading::MarkMeaning::PlaceholderInk : reading::MarkMeaning::ReadInk;
-      const Color expected = ink ? reading::MarkColorFor(meaning, kInk) : kPaper;
+      const Color expected = ink ? reading::BlendMark(kInk, reading::MarkColorFor(meaning, kInk)) : kPaper;
       EXPECT_EQ(color, expected) << x << "," << y;
       marked += ink;
     }

@@ -9,7 +9,7 @@
 namespace vireon {
 
 QStringList ScreenshotNameFilters() {
-  return {QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)"),
+  return {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)"), QStringLiteral("Bitmap Files (*.bmp)"),
           QStringLiteral("All Files (*)")};
 }
 

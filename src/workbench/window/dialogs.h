@@ -12,8 +12,9 @@ enum class MessageIcon { Information, Warning, Error };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
-// The choices of the screenshot dialog, bitmaps first as they always were, and of the
-// font dialog, as Qt name filters ("Bitmap Files (*.bmp)").
+// The choices of the screenshot dialog, every picture format first so PNG and JPEG
+// screenshots show without changing the filter, and of the font dialog, as Qt name
+// filters ("Bitmap Files (*.bmp)").
 QStringList ScreenshotNameFilters();
 QStringList FontNameFilters();
 

@@ -3,6 +3,8 @@
 
 #include <QAction>
 
+#include <chrono>
+
 #include "workbench/window/main_window.h"
 
 namespace vireon {
@@ -43,8 +45,9 @@ void MainWindow::showFontProblemOnce(reading::Engine engine) {
 void MainWindow::readWholeScreen() {
   if (!screenshotArea_->HasPicture()) return;
   const ColorOrder order = reversedColorsAction_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal;
+  const auto started = std::chrono::steady_clock::now();
   lastReading_ = reading_.ReadWhole(*screenshotArea_, reading::Engine::Exact, order);
-  screenshotArea_->update();
+  showReading(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started));
   if (lastReading_.status == reading::ReadStatus::Read) {
     textBox_->SetText(lastReading_.Text());
     finishReading();

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "font/font_preview.h"
 #include "font/nftr_font.h"
 #include "workbench/core/stored_settings.h"
 #include "workbench/window/application_info.h"
@@ -32,7 +31,7 @@ void MainWindow::loadFont() {
                        MessageIcon::Information, MessageButtons::Ok);
 }
 
-bool MainWindow::loadFontFile(const QString& path) {
+bool MainWindow::loadFontFile(const QString& path, FontOrigin origin) {
   reading::ReadingFont font = reading::OpenReadingFont(QFile::encodeName(path).toStdString());
   if (!reading::SomeEngineReads(font)) {
     // The reader's message names the file and the fault; the font in use stays.
@@ -47,12 +46,22 @@ bool MainWindow::loadFontFile(const QString& path) {
   drawFontStrip();
   windowSettings_.SetFontPath(path);
   fontHint_->hide();
+  if (origin == FontOrigin::Chosen) {
+    recentFonts_.Add(QFile::encodeName(path).toStdString());
+    updateRecentMenus();
+  }
+  updateFontStatus();
+  // The selection stays and is read with the new font, so trying one font after another
+  // on the same text takes one step each.
+  if (selection_.Lines()[0].visible && screenshotArea_->HasPicture()) {
+    RunRecognition(choices_.lastCornerX, choices_.lastCornerY);
+  }
   return true;
 }
 
 void MainWindow::restoreLastFont() {
   if (!fileExists(windowSettings_.FontPath())) return;
-  loadFontFile(windowSettings_.FontPath());
+  loadFontFile(windowSettings_.FontPath(), FontOrigin::Restored);
 }
 
 bool MainWindow::fileExists(const QString& path) {
@@ -64,6 +73,6 @@ bool MainWindow::fileExists(const QString& path) {
   return opened;
 }
 
-void MainWindow::drawFontStrip() { DrawFontPreview(reading_.ClassicFont(), *fontStrip_); }
+void MainWindow::drawFontStrip() { fontStrip_->ShowFont(reading_.ClassicFont(), reading_.ExactFont()); }
 
 }  // namespace vireon

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <chrono>
+
 #include "workbench/core/auto_optimize.h"
 #include "workbench/window/application_info.h"
 #include "workbench/window/dialogs.h"
@@ -36,7 +38,9 @@ void MainWindow::readSelection(float x, float y) {
       reversedColorsAction_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal,
       choices_.settings,
   };
+  const auto started = std::chrono::steady_clock::now();
   lastReading_ = reading_.Read(*screenshotArea_, request);
+  showReading(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started));
   if (lastReading_.status == reading::ReadStatus::Read) {
     // The settings menus read this corner again.
     choices_.lastCornerX = x;
@@ -51,20 +55,6 @@ void MainWindow::readSelection(float x, float y) {
     showFontProblemOnce(request.engine);
   }
   if (lastReading_.status == reading::ReadStatus::Read && !optimizing_) finishReading();
-}
-
-void MainWindow::loadScreenshot() {
-  const QString path = dialogs_.AskExistingFile(this, ScreenshotNameFilters(), QStringLiteral("Open Screenshot"),
-                                                windowSettings_.StartFolder(FileKind::Screenshot));
-  if (path.isEmpty()) return;
-  windowSettings_.RememberFolder(FileKind::Screenshot, path);
-  Result<Picture> picture = LoadPictureFile(path);
-  if (!picture) {
-    showError(QString::fromStdString(picture.error()));
-    return;
-  }
-  screenshotArea_->SetPicture(std::move(picture).value());
-  screenshotHint_->hide();
 }
 
 void MainWindow::quit() {

@@ -61,6 +61,14 @@ void MainWindow::toggleCopyReadings() {
 void MainWindow::toggleJoinLines() {
   joinLinesAction_->setChecked(!joinLinesAction_->isChecked());
   windowSettings_.SetJoinLines(joinLinesAction_->isChecked());
+  // The text shown follows at once. Lines joined apart again come from the reading as it
+  // was read; a text the user has edited since is joined but never replaced.
+  const std::u16string shown = textBox_->Text();
+  if (joinLinesAction_->isChecked()) {
+    if (!shown.empty()) textBox_->SetText(JoinLines(shown));
+  } else if (!readingText_.empty() && shown == JoinLines(readingText_)) {
+    textBox_->SetText(readingText_);
+  }
 }
 
 void MainWindow::toggleSendReadings() {
@@ -109,14 +117,17 @@ bool MainWindow::startSending() {
 }
 
 void MainWindow::finishReading() {
-  if (joinLinesAction_->isChecked()) textBox_->SetText(JoinLines(textBox_->Text()));
+  readingText_ = textBox_->Text();
+  if (joinLinesAction_->isChecked()) textBox_->SetText(JoinLines(readingText_));
+  // A reading that found nothing leaves the clipboard and the reading aids as they were:
+  // an empty message would clear a page's last text, an empty clipboard the user's own.
+  const QString plain = QString::fromStdU16String(PlainReadingText(textBox_->Text()));
+  if (plain.trimmed().isEmpty()) return;
   if (copyReadingsAction_->isChecked()) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard != nullptr) clipboard->setText(QString::fromStdU16String(PlainReadingText(textBox_->Text())));
+    if (clipboard != nullptr) clipboard->setText(plain);
   }
-  if (sendReadingsAction_->isChecked() && server_) {
-    server_->Send(QString::fromStdU16String(PlainReadingText(textBox_->Text())));
-  }
+  if (sendReadingsAction_->isChecked() && server_) server_->Send(plain);
 }
 
 }  // namespace vireon

@@ -84,6 +84,16 @@ Result<QStringList> WindowSettings::AllowedOrigins() const {
   return origins;
 }
 
+QKeySequence WindowSettings::CaptureAgainKey() {
+  std::string stored = store_.ReadIni(kReadingSection, kCaptureAgainKey);
+  if (stored.empty()) {
+    stored = std::string(kDefaultCaptureAgainKey);
+    store_.WriteIni(kReadingSection, kCaptureAgainKey, stored);
+  }
+  if (stored == kNoCaptureAgainKey) return {};
+  return QKeySequence::fromString(FromSettingText(stored), QKeySequence::PortableText);
+}
+
 QString WindowSettings::StartFolder(FileKind kind) const {
   const QString folder = FromSettingText(store_.ReadIni(kFoldersSection, FolderKey(kind)));
   // A folder since removed would leave the dialog somewhere arbitrary; the system's

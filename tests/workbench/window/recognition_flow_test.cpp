@@ -101,7 +101,9 @@ class RecognitionFlowTest : public QObject {
     QCOMPARE(f.window.choices().lastCornerX, 120.0f);
   }
 
-  void newScreenshotClearsMarksButKeepsTheRectangle() {
+  // A new picture takes the last one's rectangle away with its marks, so nothing drawn
+  // for one picture is shown over another.
+  void newScreenshotClearsMarksAndTheRectangle() {
     WindowFixture f;
     const TestFont font = BlockLetters();
     const Scene scene = DrawScene(font);
@@ -114,7 +116,8 @@ class RecognitionFlowTest : public QObject {
     LoadScreenshot(f, scene.picture);
 
     QCOMPARE(f.window.screenshotArea().Surface().MarkedCount(), std::size_t{0});
-    QVERIFY(f.window.selectionLine(3) == before);
+    QVERIFY(before.visible);
+    QVERIFY(!f.window.selectionLine(3).visible);
   }
 };
 
