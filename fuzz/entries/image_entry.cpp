@@ -38,8 +38,17 @@ Finding CheckCommand(const std::string& fontPath, const std::string& imagePath, 
   std::ostringstream out;
   std::ostringstream err;
   const int status = ocr::RunOcr(options, out, err);
-  if (status != ocr::kExitSuccess) return "vireon-ocr failed on a picture it had read: " + err.str();
-  if (!err.str().empty()) return "vireon-ocr reported a problem with a picture it had read: " + err.str();
+  // A stop at a budget is an outcome, not a failure: the reading says how far it got.
+  if (status != ocr::kExitSuccess && status != ocr::kExitIncomplete) {
+    return "vireon-ocr failed on a picture it had read: " + err.str();
+  }
+  // Standard error may only say why nothing (or only part) was read; anything else is a problem.
+  std::istringstream lines(err.str());
+  for (std::string line; std::getline(lines, line);) {
+    const bool outcome = line.ends_with("holds ink the font's glyphs do not explain: nothing was read") ||
+                         (status == ocr::kExitIncomplete && line.find("was read only in part") != std::string::npos);
+    if (!outcome) return "vireon-ocr reported a problem with a picture it had read: " + err.str();
+  }
   const std::string report = out.str();
   if (!report.starts_with('{') || !report.ends_with("}\n") || report.find('\n') != report.size() - 1) {
     return "the JSON report is not one object on one line";
