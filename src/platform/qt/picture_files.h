@@ -21,14 +21,12 @@ Picture PictureFromImage(const QImage& image);
 // The picture as an opaque 32-bit image, for painting and for saving.
 QImage ImageFromPicture(const Picture& picture);
 
-// Decodes an image file (BMP of 1, 4, 8, 24 or 32 bits, PNG, and whatever else the Qt
-// image readers know) pixel for pixel: no orientation tag is applied, and pictures past
-// the size limit are refused before they are decoded where the header tells their size.
-// On failure the message is the reason alone; callers name the file in their own words.
+// ReadPictureFile (platform/pictures/picture_file.h) for a path Qt names: the window reads
+// and refuses screenshots exactly as vireon-ocr does. On failure the message is the reason
+// alone; callers name the file in their own words.
 Result<Picture> DecodePictureFile(const QString& path);
 
-// Writes the picture in the format its file name's extension names (PNG when Qt cannot
-// write that one). Returns the reason of a failure, or nothing.
+// WritePictureFile for a path Qt names. Returns the reason of a failure, or nothing.
 std::optional<std::string> EncodePictureFile(const Picture& picture, const QString& path);
 
 }  // namespace vireon
