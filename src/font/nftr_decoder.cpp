@@ -193,15 +193,17 @@ class Decoder {
     if (count > kMaxGlyphs) return Fail("the glyph section claims " + std::to_string(count) + " glyphs, more than 16-bit maps can reach");
     const int mask = (1 << bpp) - 1;
     font_.glyphs.resize(static_cast<std::size_t>(count));
-    for (std::int64_t g = 0; g < count; ++g) {
+    // All cells in one block: one allocation for the font instead of one per glyph.
+    font_.cellPixels.resize(static_cast<std::size_t>(count * pixels));
+    std::uint8_t* values = font_.cellPixels.data();
+    for (std::int64_t g = 0; g < count; ++g, values += pixels) {
       const auto cell = in_.Bytes(*at + glyph_block::kHeadSize + g * font_.cellSize, font_.cellSize);
-      auto& values = font_.glyphs[static_cast<std::size_t>(g)].pixels;
-      values.resize(static_cast<std::size_t>(pixels));
       // Pixels run on through the cell without padding at row ends, most significant bits first.
-      for (std::int64_t i = 0; i < pixels; ++i) {
-        const std::int64_t bit = i * bpp;
-        const int shift = 8 - bpp - static_cast<int>(bit % 8);
-        values[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((cell[static_cast<std::size_t>(bit / 8)] >> shift) & mask);
+      std::int64_t i = 0;
+      for (std::size_t byte = 0; i < pixels; ++byte) {
+        for (int shift = 8 - bpp; shift >= 0 && i < pixels; shift -= bpp, ++i) {
+          values[i] = static_cast<std::uint8_t>((cell[byte] >> shift) & mask);
+        }
       }
       font_.glyphs[static_cast<std::size_t>(g)].metrics = font_.defaultMetrics;
     }

@@ -23,10 +23,8 @@ struct GlyphMetrics {
   friend bool operator==(const GlyphMetrics&, const GlyphMetrics&) = default;
 };
 
+// A glyph's pixels are kept in its font's cellPixels.
 struct DecodedGlyph {
-  // cellWidth x cellHeight pixel values, row by row from the top; 0 is no ink, and with
-  // 2 or 4 bits per pixel the other values are the shades the game draws.
-  std::vector<std::uint8_t> pixels;
   // From the width sections, or the font's default widths when no entry covers the glyph.
   GlyphMetrics metrics;
   bool hasWidthEntry = false;
@@ -68,10 +66,21 @@ struct DecodedFont {
   std::uint8_t orientation = 0;
 
   std::vector<DecodedGlyph> glyphs;
+  // Every glyph's cellWidth x cellHeight pixel values, one glyph after another, each row
+  // by row from the top; 0 is no ink, and with 2 or 4 bits per pixel the other values are
+  // the shades the game draws.
+  std::vector<std::uint8_t> cellPixels;
   std::vector<CodeMapping> mappings;  // in map-chain order
 
+  std::size_t CellPixelCount() const { return static_cast<std::size_t>(cellWidth) * static_cast<std::size_t>(cellHeight); }
+  std::span<const std::uint8_t> GlyphPixels(std::size_t glyph) const {
+    return std::span<const std::uint8_t>(cellPixels).subspan(glyph * CellPixelCount(), CellPixelCount());
+  }
+  std::span<std::uint8_t> GlyphPixels(std::size_t glyph) {
+    return std::span<std::uint8_t>(cellPixels).subspan(glyph * CellPixelCount(), CellPixelCount());
+  }
   std::uint8_t PixelAt(std::size_t glyph, int x, int y) const {
-    return glyphs[glyph].pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cellWidth) + static_cast<std::size_t>(x)];
+    return cellPixels[glyph * CellPixelCount() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cellWidth) + static_cast<std::size_t>(x)];
   }
   // The first glyph the maps give for `code`, in chain order.
   std::optional<std::uint32_t> GlyphForCode(std::uint16_t code) const;
