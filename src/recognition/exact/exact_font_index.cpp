@@ -307,12 +307,27 @@ std::optional<std::string> TablesProblem(const DecodedFont& font, const ExactInd
     }
     if (record.topRow < 0 || record.topRow >= kMaxCellHeight || record.inkCount <= 0) return std::string("a class with impossible ink");
   }
-  for (std::uint32_t glyph : t.classMembers) {
-    if (glyph >= font.glyphs.size()) return std::string("a member past the font's glyphs");
-  }
   const auto validClass = [&](std::int64_t id) { return id >= 0 && static_cast<std::size_t>(id) < classCount; };
-  for (const GlyphShape& shape : t.shapes) {
-    if (shape.classId != -1 && !validClass(shape.classId)) return std::string("a glyph of no class");
+  // A glyph's ink box lies inside its cell, so that reading its pixels by its shape stays
+  // inside them; its metrics are the font's.
+  for (std::size_t glyph = 0; glyph < t.shapes.size(); ++glyph) {
+    const GlyphShape& shape = t.shapes[glyph];
+    if (!(shape.metrics == font.glyphs[glyph].metrics)) return std::string("a glyph whose metrics are not the font's");
+    if (shape.classId == -1) continue;
+    if (!validClass(shape.classId)) return std::string("a glyph of no class");
+    const auto columns = static_cast<std::int64_t>(t.classes[static_cast<std::size_t>(shape.classId)].columnCount);
+    if (shape.firstInkColumn < 0 || shape.firstInkColumn + columns > font.cellWidth) return std::string("ink outside its cell");
+  }
+  for (std::size_t id = 0; id < classCount; ++id) {
+    const auto& record = t.classes[id];
+    for (std::uint32_t i = 0; i < record.memberCount; ++i) {
+      const std::uint32_t glyph = t.classMembers[record.membersStart + i];
+      if (glyph >= font.glyphs.size() || t.shapes[glyph].classId != static_cast<int>(id)) return std::string("a member of another class");
+      if (i > 0 && glyph <= t.classMembers[record.membersStart + i - 1]) return std::string("members out of order");
+    }
+  }
+  for (const GlyphShape& layout : t.layouts) {
+    if (layout.firstInkColumn < 0 || layout.firstInkColumn >= font.cellWidth) return std::string("a layout outside the cell");
   }
   for (std::int32_t row : t.topRows) {
     if (row < 0 || row >= kMaxCellHeight) return std::string("a top row outside the cell");
