@@ -33,7 +33,8 @@ void MainWindow::loadFont() {
 }
 
 bool MainWindow::loadFontFile(const QString& path) {
-  reading::ReadingFont font = reading::OpenReadingFont(QFile::encodeName(path).toStdString());
+  reading::ReadingFont font = reading::OpenReadingFont(QFile::encodeName(path).toStdString(), reading::FontSides::Both,
+                                                       exact::FontCacheUse::Use);
   if (!font.classic) {
     // The reader's message names the file and the fault; the font in use stays.
     showError(QStringLiteral("The font could not be loaded.\n%1").arg(QString::fromStdString(font.classicProblem)));
