@@ -27,6 +27,7 @@ dictionary_of() {
     image_loading) echo "$root/fuzz/dict/image.dict" ;;
     video_reading) echo "$root/fuzz/dict/video.dict" ;;
     decompression|rom_image|narc_archive) echo "$root/fuzz/dict/rom.dict" ;;
+    font_cache) echo "$root/fuzz/dict/font_cache.dict" ;;
   esac
 }
 

@@ -326,16 +326,26 @@ std::optional<std::string> TablesProblem(const DecodedFont& font, const ExactInd
       if (i > 0 && glyph <= t.classMembers[record.membersStart + i - 1]) return std::string("members out of order");
     }
   }
-  for (const GlyphShape& layout : t.layouts) {
-    if (layout.firstInkColumn < 0 || layout.firstInkColumn >= font.cellWidth) return std::string("a layout outside the cell");
-  }
-  for (std::int32_t row : t.topRows) {
-    if (row < 0 || row >= kMaxCellHeight) return std::string("a top row outside the cell");
-  }
   for (std::size_t id = 0; id < classCount; ++id) {
     if (t.layoutStarts[id] >= t.layoutStarts[id + 1] || t.layoutStarts[id + 1] > t.layouts.size()) return std::string("layouts outside their table");
   }
   if (t.layoutStarts[0] != 0) return std::string("layouts outside their table");
+  // Each layout is how some member of its class sits in its cell.
+  for (std::size_t id = 0; id < classCount; ++id) {
+    const auto& record = t.classes[id];
+    const auto members = t.classMembers.subspan(record.membersStart, record.memberCount);
+    for (std::uint32_t at = t.layoutStarts[id]; at < t.layoutStarts[id + 1]; ++at) {
+      const GlyphShape& layout = t.layouts[at];
+      const bool found = std::any_of(members.begin(), members.end(), [&](std::uint32_t glyph) {
+        const GlyphShape& shape = t.shapes[glyph];
+        return shape.firstInkColumn == layout.firstInkColumn && shape.metrics == layout.metrics;
+      });
+      if (!found || layout.classId != static_cast<int>(id)) return std::string("a layout no member has");
+    }
+  }
+  for (std::int32_t row : t.topRows) {
+    if (row < 0 || row >= kMaxCellHeight) return std::string("a top row outside the cell");
+  }
   // Nodes were numbered as they were made, so a parent comes before its children and a
   // walk down the trie always ends.
   if (t.parents[0] != -1) return std::string("a root with a parent");

@@ -131,6 +131,13 @@ constexpr std::array<std::uint32_t, kSectionCount> kElementSizes = {
 
 Result<ExactFontIndex> Refuse(const std::string& reason) { return Result<ExactFontIndex>::Failure("prepared index: " + reason); }
 
+// What the decoder can give: the file holds a signed byte for the left edge and unsigned
+// bytes for the widths, so that layout arithmetic over them never overflows.
+bool PlausibleMetrics(const GlyphMetrics& metrics) {
+  return metrics.left >= -128 && metrics.left <= 255 && metrics.glyphWidth >= 0 && metrics.glyphWidth <= 255 &&
+         metrics.advance >= -128 && metrics.advance <= 255;
+}
+
 Result<DecodedFont> RestoreFont(const Reader& reader, const std::string& name) {
   using Restored = Result<DecodedFont>;
   const auto scalarsSpan = reader.Get<FontScalars>(kScalars);
@@ -150,6 +157,10 @@ Result<DecodedFont> RestoreFont(const Reader& reader, const std::string& name) {
     return Restored::Failure("glyph tables of the wrong length");
   }
   if (scalars.encoding > static_cast<std::uint8_t>(FontEncoding::Windows1252)) return Restored::Failure("an unknown encoding");
+  if (!PlausibleMetrics(scalars.defaultMetrics) || scalars.cellSize < 1 || scalars.cellSize > 0xFFFF || scalars.baseline < -128 ||
+      scalars.baseline > 255 || scalars.maxWidth < 0 || scalars.maxWidth > 255 || scalars.orientation > 255) {
+    return Restored::Failure("font values no font file can hold");
+  }
 
   DecodedFont font;
   font.name = name;
@@ -176,6 +187,7 @@ Result<DecodedFont> RestoreFont(const Reader& reader, const std::string& name) {
   for (std::size_t g = 0; g < glyphs.size(); ++g) {
     const GlyphRecord& record = glyphs[g];
     if (record.codesStart > codes.size() || record.codeCount > codes.size() - record.codesStart) return Restored::Failure("codes outside their table");
+    if (!PlausibleMetrics(record.metrics)) return Restored::Failure("glyph metrics no font file can hold");
     DecodedGlyph& glyph = font.glyphs[g];
     glyph.metrics = record.metrics;
     glyph.hasWidthEntry = record.hasWidthEntry != 0;
