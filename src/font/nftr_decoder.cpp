@@ -1,5 +1,7 @@
 #include "font/nftr_decoder.h"
 
+#include <array>
+#include <cstring>
 #include <sstream>
 
 #include "font/byte_reader.h"
@@ -8,6 +10,15 @@
 
 namespace vireon {
 namespace {
+
+// Each byte of a 1-bit cell as its eight pixel values, most significant bit first.
+constexpr auto kOneBitPixels = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int bit = 0; bit < 8; ++bit) table[static_cast<std::size_t>(byte)][static_cast<std::size_t>(bit)] = static_cast<std::uint8_t>(byte >> (7 - bit) & 1);
+  }
+  return table;
+}();
 
 namespace header = nftr::file_header;
 namespace info = nftr::font_information;
@@ -200,7 +211,12 @@ class Decoder {
       const auto cell = in_.Bytes(*at + glyph_block::kHeadSize + g * font_.cellSize, font_.cellSize);
       // Pixels run on through the cell without padding at row ends, most significant bits first.
       std::int64_t i = 0;
-      for (std::size_t byte = 0; i < pixels; ++byte) {
+      std::size_t byte = 0;
+      if (bpp == 1) {
+        // Eight pixels a byte, copied from a table of each byte's eight values.
+        for (; i + 8 <= pixels; i += 8, ++byte) std::memcpy(values + i, kOneBitPixels[cell[byte]].data(), 8);
+      }
+      for (; i < pixels; ++byte) {
         for (int shift = 8 - bpp; shift >= 0 && i < pixels; shift -= bpp, ++i) {
           values[i] = static_cast<std::uint8_t>((cell[byte] >> shift) & mask);
         }
