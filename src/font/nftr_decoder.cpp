@@ -205,8 +205,9 @@ class Decoder {
     const int mask = (1 << bpp) - 1;
     font_.glyphs.resize(static_cast<std::size_t>(count));
     // All cells in one block: one allocation for the font instead of one per glyph.
-    font_.cellPixels.resize(static_cast<std::size_t>(count * pixels));
-    std::uint8_t* values = font_.cellPixels.data();
+    std::vector<std::uint8_t>& cells = font_.cellPixels.Own();
+    cells.resize(static_cast<std::size_t>(count * pixels));
+    std::uint8_t* values = cells.data();
     for (std::int64_t g = 0; g < count; ++g, values += pixels) {
       const auto cell = in_.Bytes(*at + glyph_block::kHeadSize + g * font_.cellSize, font_.cellSize);
       // Pixels run on through the cell without padding at row ends, most significant bits first.

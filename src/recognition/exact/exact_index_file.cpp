@@ -138,7 +138,7 @@ bool PlausibleMetrics(const GlyphMetrics& metrics) {
          metrics.advance >= -128 && metrics.advance <= 255;
 }
 
-Result<DecodedFont> RestoreFont(const Reader& reader, const std::string& name) {
+Result<DecodedFont> RestoreFont(const Reader& reader, const std::shared_ptr<const void>& owner, const std::string& name) {
   using Restored = Result<DecodedFont>;
   const auto scalarsSpan = reader.Get<FontScalars>(kScalars);
   if (scalarsSpan.size() != 1) return Restored::Failure("no font values");
@@ -193,7 +193,19 @@ Result<DecodedFont> RestoreFont(const Reader& reader, const std::string& name) {
     glyph.hasWidthEntry = record.hasWidthEntry != 0;
     glyph.codes.assign(codes.begin() + record.codesStart, codes.begin() + record.codesStart + record.codeCount);
   }
-  font.cellPixels.assign(pixels.begin(), pixels.end());
+  // The decoder never makes a pixel value past the font's bits per pixel, and shades are
+  // looked up by value. The bits of all values are gathered eight bytes at a time.
+  std::uint64_t seen = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= pixels.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, pixels.data() + at, sizeof word);
+    seen |= word;
+  }
+  for (; at < pixels.size(); ++at) seen |= pixels[at];
+  const std::uint64_t largest = (1u << scalars.bitsPerPixel) - 1;
+  if ((seen & ~(largest * 0x0101010101010101ull)) != 0) return Restored::Failure("a pixel value its bits per pixel cannot hold");
+  font.cellPixels = CellPixels(owner, pixels);
   font.mappings.reserve(mappings.size());
   for (const MappingRecord& mapping : mappings) {
     if (mapping.glyph >= glyphs.size() || mapping.code > 0xFFFF) return Restored::Failure("a mapping to no glyph");
@@ -247,7 +259,7 @@ std::vector<std::uint8_t> WriteExactIndexFile(const ExactFontIndex& index, const
   writer.Add(kScalars, std::span<const FontScalars>(&scalars, 1));
   writer.Add(kGlyphs, std::span<const GlyphRecord>(glyphs));
   writer.Add(kCodes, std::span<const std::uint16_t>(codes));
-  writer.Add(kCellPixels, std::span<const std::uint8_t>(font.cellPixels));
+  writer.Add(kCellPixels, font.cellPixels.View());
   writer.Add(kMappings, std::span<const MappingRecord>(mappings));
   writer.Add(kClasses, t.classes);
   writer.Add(kClassColumns, t.classColumns);
@@ -292,7 +304,7 @@ Result<ExactFontIndex> ReadExactIndexFile(std::shared_ptr<const void> owner, std
     }
   }
   const Reader reader(file, entries);
-  Result<DecodedFont> font = RestoreFont(reader, name);
+  Result<DecodedFont> font = RestoreFont(reader, owner, name);
   if (!font) return Refuse(font.error());
   ExactIndexTables tables{reader.Get<ExactIndexTables::ClassRecord>(kClasses), reader.Get<ColumnMask>(kClassColumns),
                           reader.Get<std::uint32_t>(kClassMembers), reader.Get<GlyphShape>(kShapes),

@@ -99,7 +99,7 @@ TEST(ExactIndexFile, ReadsBackTheIndexItWasWrittenFrom) {
               SameTable(a.endingStarts, b.endingStarts) && SameTable(a.endingChildren, b.endingChildren));
   const DecodedFont& fa = built.Font();
   const DecodedFont& fb = read.value().Font();
-  EXPECT_EQ(fa.cellPixels, fb.cellPixels);
+  EXPECT_TRUE(std::ranges::equal(fa.cellPixels.View(), fb.cellPixels.View()));
   EXPECT_EQ(fa.glyphs.size(), fb.glyphs.size());
   for (std::size_t g = 0; g < fa.glyphs.size(); ++g) {
     EXPECT_EQ(fa.glyphs[g].codes, fb.glyphs[g].codes);
@@ -146,6 +146,7 @@ std::vector<Damage> Damages() {
       {"TerminalOfNoClass", [](auto& f) { Put<std::int32_t>(f, SectionAt(f, kTerminals) + 4, 1 << 20); Reseal(f); }, "ending no class"},
       {"InkOutsideItsCell", [](auto& f) { Put<std::int32_t>(f, SectionAt(f, kShapes) + 20 + 4, 100); Reseal(f); }, "outside its cell"},
       {"MappingToNoGlyph", [](auto& f) { Put<std::uint32_t>(f, SectionAt(f, kMappings) + 4, 1u << 20); Reseal(f); }, "mapping to no glyph"},
+      {"PixelPastItsBits", [](auto& f) { f[SectionAt(f, kCellPixels) + 3] = 0x80; Reseal(f); }, "bits per pixel cannot hold"},
       {"PixelsOfAnotherCount", [](auto& f) { Put<std::uint64_t>(f, kHeaderSize + kCellPixels * kSectionEntrySize + 16, 3); Reseal(f); },
        "wrong length"},
   };

@@ -33,10 +33,11 @@ DecodedFont RandomFont(const FontShape& shape, std::mt19937& random) {
   for (ColumnMask& column : alphabet) column = (ColumnMask{random()} << 32 | random()) | 1;
   const ColumnMask rows = shape.cellHeight == 64 ? ~ColumnMask{0} : (ColumnMask{1} << shape.cellHeight) - 1;
   const auto cellPixels = static_cast<std::size_t>(shape.cellWidth * shape.cellHeight);
-  font.cellPixels.assign(cellPixels * static_cast<std::size_t>(shape.glyphs), 0);
+  std::vector<std::uint8_t>& cells = font.cellPixels.Own();
+  cells.assign(cellPixels * static_cast<std::size_t>(shape.glyphs), 0);
   for (int g = 0; g < shape.glyphs; ++g) {
     DecodedGlyph glyph;
-    std::uint8_t* pixels = font.cellPixels.data() + static_cast<std::size_t>(g) * cellPixels;
+    std::uint8_t* pixels = cells.data() + static_cast<std::size_t>(g) * cellPixels;
     glyph.metrics = {static_cast<int>(random() % 2), shape.cellWidth, shape.cellWidth + static_cast<int>(random() % 2)};
     if (random() % 8 != 0) {
       const int first = static_cast<int>(random() % static_cast<unsigned>(shape.cellWidth));
