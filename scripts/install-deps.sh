@@ -8,7 +8,7 @@ packages="
   qt6-base-dev libgl-dev libxkbcommon-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-websockets-dev
-  libsimpleini-dev libjpeg62-turbo-dev libpng-dev libcli11-dev nlohmann-json3-dev
+  libsimpleini-dev libjpeg62-turbo-dev libpng-dev libxxhash-dev libcli11-dev nlohmann-json3-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   unifont hyperfine parallel
   xvfb xauth xdotool fonts-dejavu-core
