@@ -31,6 +31,17 @@ dictionary_of() {
   esac
 }
 
+# Memory limits per target, in MB: the resident size of the whole process, and the largest
+# single allocation. Fonts, settings files and the pieces of ROM images (64 MB at most once
+# decompressed) are small; a picture or video frame of the largest size the decoders
+# accept (16384 x 16384, up to 2 GB while decoding) is not.
+memory_limits_of() {
+  case "$1" in
+    image_loading|video_reading) echo "-rss_limit_mb=2560 -malloc_limit_mb=2304" ;;
+    *) echo "-rss_limit_mb=1024 -malloc_limit_mb=512" ;;
+  esac
+}
+
 # The "sanitize" preset's settings, in the fuzzing folder.
 configure() {
   cmake --preset sanitize -B "$build" >/dev/null
@@ -64,9 +75,10 @@ for target in $targets; do
   findings="$root/fuzz-findings/$target"
   mkdir -p "$findings" "$scratch/$target"
   log="$scratch/$target.log"
-  # One process, 25 s for any one input, and no input may take more than 2.5 GB.
+  # One process, 25 s for any one input, and the target's memory limits.
   status=0
-  "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
+  # shellcheck disable=SC2046
+  "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=25 $(memory_limits_of "$target") \
     -dict="$(dictionary_of "$target")" -artifact_prefix="$findings/" -print_final_stats=1 \
     "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")

@@ -5,13 +5,14 @@ set -eu
 packages="
   build-essential cmake git pkg-config
   clang libclang-rt-14-dev
-  qt6-base-dev libgl-dev libxkbcommon-dev qt6-qpa-plugins
+  qt6-base-dev libgl-dev libxkbcommon-dev qt6-qpa-plugins libxcb1-dev libxcb-keysyms1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-websockets-dev
   libsimpleini-dev libjpeg62-turbo-dev libpng-dev libxxhash-dev libcli11-dev nlohmann-json3-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libavfilter-dev
   unifont hyperfine parallel
   xvfb xauth xdotool fonts-dejavu-core
+  chromium
 "
 missing=""
 for package in $packages; do

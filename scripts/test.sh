@@ -4,6 +4,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# The include graph follows the folder plan (README): checked before anything is built.
+scripts/check-layers.sh
 # The presets are in CMakePresets.json: "test" builds in build-test, "sanitize" in
 # build-sanitize.
 cmake --preset test

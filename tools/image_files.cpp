@@ -1,25 +1,18 @@
 #include "tools/image_files.h"
 
-#include <QFile>
-
-#include "platform/qt/picture_files.h"
+#include "platform/pictures/picture_file.h"
 
 namespace vireon::ocr {
-namespace {
 
-QString NativePath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
-}  // namespace
-
-Result<Picture> LoadPicture(const std::string& path) {
-  Result<Picture> picture = DecodePictureFile(NativePath(path));
+Result<Picture> LoadPicture(const std::filesystem::path& path) {
+  Result<Picture> picture = ReadPictureFile(path.native());
   if (picture.ok()) return picture;
-  return Result<Picture>::Failure("cannot read image \"" + path + "\": " + picture.error());
+  return Result<Picture>::Failure("cannot read image \"" + path.string() + "\": " + picture.error());
 }
 
-std::optional<std::string> SavePicture(const Picture& picture, const std::string& path) {
-  if (const auto problem = EncodePictureFile(picture, NativePath(path))) {
-    return "cannot write marks \"" + path + "\": " + *problem;
+std::optional<std::string> SavePicture(const Picture& picture, const std::filesystem::path& path) {
+  if (const auto problem = WritePictureFile(picture, path.native())) {
+    return "cannot write marks \"" + path.string() + "\": " + *problem;
   }
   return std::nullopt;
 }

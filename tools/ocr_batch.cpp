@@ -31,10 +31,11 @@ std::vector<batch::CodeLine> LinesOfCharacters(const std::vector<reading::ReadCh
 
 // A whole screen is read in blocks, with an empty line between blocks in the text.
 std::vector<batch::CodeLine> ExactCodeLines(const ImageOutcome& outcome) {
-  if (!outcome.blocks) return LinesOfCharacters(outcome.characters, batch::TextLines(outcome.text).size());
+  const reading::Reading& reading = outcome.reading;
+  if (!reading.blocks) return LinesOfCharacters(reading.characters, reading.textLines.size());
   std::vector<batch::CodeLine> lines;
-  for (std::size_t i = 0; i < outcome.blocks->size(); ++i) {
-    const reading::ReadBlock& block = (*outcome.blocks)[i];
+  for (std::size_t i = 0; i < reading.blocks->size(); ++i) {
+    const reading::ReadBlock& block = (*reading.blocks)[i];
     if (i > 0) lines.emplace_back();
     for (batch::CodeLine& line : LinesOfCharacters(block.characters, block.lines.size())) {
       lines.push_back(std::move(line));
@@ -46,7 +47,7 @@ std::vector<batch::CodeLine> ExactCodeLines(const ImageOutcome& outcome) {
 std::vector<batch::CodeLine> ClassicCodeLines(const ImageOutcome& outcome) {
   std::vector<batch::CodeLine> lines;
   batch::CodeLine current;
-  for (const RecordOutcome& record : outcome.records) {
+  for (const reading::ClassicRecord& record : outcome.reading.classicRecords) {
     if (record.box.IsLineBreak()) {
       lines.push_back(std::move(current));
       current.clear();
@@ -75,7 +76,7 @@ bool WriteFile(const fs::path& path, const std::string& contents, std::string& p
 }  // namespace
 
 std::vector<batch::CodeLine> CodeLinesOf(const ImageOutcome& outcome) {
-  return outcome.engine == Engine::Exact ? ExactCodeLines(outcome) : ClassicCodeLines(outcome);
+  return outcome.reading.engine == Engine::Exact ? ExactCodeLines(outcome) : ClassicCodeLines(outcome);
 }
 
 std::string TextFileFor(const std::string& outputDir, const batch::PictureInput& picture) {
@@ -114,7 +115,7 @@ void TranscriptWriter::Begin() {
 }
 
 std::optional<std::string> TranscriptWriter::Write(const batch::PictureInput& picture, const ImageOutcome& outcome) {
-  if (options_.repeats == Repeats::LeftOut && !unique_.Admit(outcome.text)) return std::nullopt;
+  if (options_.repeats == Repeats::LeftOut && !unique_.Admit(outcome.reading.Text())) return std::nullopt;
   if (!options_.outputDir.empty()) return WriteTextFile(picture, outcome);
   WriteToOutput(outcome);
   return std::nullopt;
@@ -126,11 +127,11 @@ void TranscriptWriter::WriteToOutput(const ImageOutcome& outcome) {
       out_ << JsonLine(outcome);
       break;
     case OutputFormat::Tsv:
-      out_ << batch::TsvRows(outcome.file, outcome.text);
+      out_ << batch::TsvRows(outcome.file, outcome.reading.textLines);
       break;
     case OutputFormat::PlainText:
       if (headers_) out_ << "==> " << outcome.file << " <==\n";
-      out_ << PlainText(outcome.text);
+      out_ << PlainText(outcome.reading.textLines);
       break;
     case OutputFormat::Codes:
       if (headers_) out_ << "==> " << outcome.file << " <==\n";
@@ -146,7 +147,7 @@ std::optional<std::string> TranscriptWriter::WriteTextFile(const batch::PictureI
                                                            const ImageOutcome& outcome) const {
   const std::string path = TextFileFor(options_.outputDir, picture);
   std::string problem;
-  if (WriteFile(path, PlainText(outcome.text), problem)) return std::nullopt;
+  if (WriteFile(path, PlainText(outcome.reading.textLines), problem)) return std::nullopt;
   return "cannot write text " + Quoted(path) + ": " + problem;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -11,9 +12,12 @@
 #include "tools/ocr_batch.h"
 #include "workbench/core/reading_text.h"
 #include "platform/memory_surface.h"
+#include "reading/marks.h"
 #include "reading/reading_font.h"
 #include "reading/reading_service.h"
 #include "tools/auto_search.h"
+#include "tools/font_listing.h"
+#include "tools/font_picking.h"
 #include "tools/image_files.h"
 #include "tools/ocr_output.h"
 #include "tools/ocr_watch.h"
@@ -22,53 +26,40 @@
 namespace vireon::ocr {
 namespace {
 
-// The run's selection: the given points, or the whole image from (0, 0) to its last pixel.
-SelectionPoints SelectionFor(const OcrOptions& options, const Picture& picture) {
+// The run's selection: the given one, or the whole image from (0, 0) to its last pixel.
+PixelRect SelectionFor(const OcrOptions& options, const Picture& picture) {
   if (options.selection) return *options.selection;
-  return SelectionPoints{0, 0, picture.width - 1, picture.height - 1};
+  return PixelRect::Sized(0, 0, picture.width, picture.height);
 }
 
-reading::ReadRequest RequestFor(const OcrOptions& options, const SelectionPoints& points) {
-  return reading::ReadRequest{options.engine, DragOf(points), options.order};
-}
-
-// Fills what every engine reports alike.
-void TakeReading(ImageOutcome& outcome, const reading::Reading& reading) {
-  outcome.engine = reading.engine;
-  outcome.text = reading.text;
-  outcome.rectangle = reading.rectangle;
-  outcome.scale = reading.scale;
-  outcome.characters = reading.characters;
-  outcome.records = reading.classicRecords;
-  outcome.blocks = reading.blocks;
+reading::ReadRequest RequestFor(const OcrOptions& options, const PixelRect& selection) {
+  return reading::ReadRequest{options.engine, DragOf(selection), options.order, options.settings};
 }
 
 ImageOutcome RecogniseClassic(reading::ReadingService& service, const OcrOptions& options,
-                              const SelectionPoints& points, MemorySurface& surface) {
-  SessionState& session = service.ClassicSession();
-  // Every image starts from the settings given; a search leaves its own behind.
-  session.settings = options.settings;
+                              const PixelRect& selection, MemorySurface& surface) {
   ImageOutcome outcome;
-  if (options.autoAccuracy) {
-    AutoSearchResult search = RunAutoSearch(service, surface, points, options.order, *options.autoAccuracy);
-    outcome.search = search.report;
-    outcome.reversedColorCheck = search.reversedChecked;
-    if (!search.report.found) {
-      // The last trial's text fell short of the threshold: nothing is taken as read.
-      reading::Reading empty;
-      empty.engine = reading::Engine::Classic;
-      empty.status = reading::ReadStatus::Read;
-      empty.rectangle = search.lastRun.rectangle;
-      search.lastRun = std::move(empty);
-      surface.Clear();
-    }
-    TakeReading(outcome, search.lastRun);
-  } else {
-    TakeReading(outcome, service.Read(surface, RequestFor(options, points)));
+  if (!options.autoAccuracy) {
+    // Every image reads with the settings given.
+    outcome.reading = service.Read(surface, RequestFor(options, selection));
+    outcome.settings = options.settings;
     outcome.reversedColorCheck = options.order == ColorOrder::Reversed;
+    return outcome;
   }
-  outcome.engine = Engine::Classic;
-  outcome.settings = session.settings;
+  AutoSearchResult search =
+      RunAutoSearch(service, surface, selection, SearchTrial{options.settings, options.order}, *options.autoAccuracy);
+  outcome.search = search.report;
+  outcome.settings = search.last.settings;
+  outcome.reversedColorCheck = search.last.order == ColorOrder::Reversed;
+  if (search.report.found) {
+    outcome.reading = std::move(search.lastRun);
+    return outcome;
+  }
+  // The last trial's text fell short of the threshold: nothing is taken as read.
+  outcome.reading.engine = reading::Engine::Classic;
+  outcome.reading.status = reading::ReadStatus::Read;
+  outcome.reading.rectangle = search.lastRun.rectangle;
+  surface.Clear();
   return outcome;
 }
 
@@ -76,19 +67,26 @@ ImageOutcome RecogniseClassic(reading::ReadingService& service, const OcrOptions
 
 ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& options, const std::string& path,
                        Picture picture, MemorySurface& surface) {
-  const SelectionPoints points = SelectionFor(options, picture);
+  const PixelRect selection = SelectionFor(options, picture);
   surface.SetPicture(std::move(picture));
   ImageOutcome outcome;
   if (options.engine == Engine::Classic) {
-    outcome = RecogniseClassic(service, options, points, surface);
+    outcome = RecogniseClassic(service, options, selection, surface);
   } else if (options.selection) {
-    TakeReading(outcome, service.Read(surface, RequestFor(options, points)));
+    outcome.reading = service.Read(surface, RequestFor(options, selection));
   } else {
     // With no selection the exact engine finds the text itself, block by block.
-    TakeReading(outcome, service.ReadWhole(surface, Engine::Exact, options.order));
+    outcome.reading = service.ReadWhole(surface, Engine::Exact, options.order);
   }
-  if (options.joining == LineJoining::Joined && !outcome.text.empty()) outcome.text = JoinLines(outcome.text) + u"\r\n";
-  outcome.markedCount = surface.MarkedCount();
+  std::vector<std::u16string>& lines = outcome.reading.textLines;
+  if (options.joining == LineJoining::Joined && !lines.empty()) lines = {JoinLines(outcome.reading.Text())};
+  // Classic marks are in the surface; the exact engine's are drawn over it, one pixel
+  // counted once however many characters share it.
+  std::set<std::pair<int, int>> overlaid;
+  for (const reading::Mark& mark : outcome.reading.marks) {
+    if (reading::IsOverlayMark(mark.meaning)) overlaid.emplace(mark.x, mark.y);
+  }
+  outcome.markedCount = surface.MarkedCount() + overlaid.size();
   outcome.file = path;
   return outcome;
 }
@@ -148,6 +146,7 @@ struct InputReading {
   std::string transcript;               // a recording's, already in the output form
   std::vector<std::string> messages;    // for standard error, in the order they arose
   bool ok = true;
+  bool complete = true;  // false when a budget stopped the reading before its end
 };
 
 InputReading Refused(InputReading reading, std::string message) {
@@ -160,11 +159,11 @@ InputReading ReadRecording(const reading::ReadingService& service, const OcrOpti
                            unsigned jobs) {
   InputReading reading;
   reading.recording = true;
-  if (options.engine != Engine::Exact || service.ExactFont() == nullptr) {
+  if (options.engine != Engine::Exact || !service.HasFont(Engine::Exact)) {
     return Refused(std::move(reading), "\"" + path + "\" is a recording, which only the exact engine reads");
   }
   std::ostringstream transcript;
-  if (const auto problem = ReadVideoInput(*service.ExactFont(), options, path, transcript, jobs)) {
+  if (const auto problem = ReadVideoInput(service, options, path, transcript, jobs)) {
     return Refused(std::move(reading), *problem);
   }
   reading.transcript = std::move(transcript).str();
@@ -185,13 +184,32 @@ InputReading ReadInput(reading::ReadingService& service, const OcrOptions& optio
   MemorySurface surface(picture.value().width, picture.value().height, PackColor(255, 255, 255));
   reading.outcome = Recognise(service, options, input.path, std::move(picture).value(), surface);
   const ImageOutcome& outcome = *reading.outcome;
+  switch (outcome.reading.unread) {
+    case reading::Unread::TimeBudget:
+    case reading::Unread::MemoryBudget:
+      reading.complete = false;
+      reading.messages.push_back("\"" + input.path + "\" was read only in part: the reading reached its " +
+                                 std::string(reading::UnreadText(outcome.reading.unread)) +
+                                 "; the text before that point is given");
+      break;
+    case reading::Unread::InkNotExplained:
+      // Only the exact engine says why a selection gave nothing; the classic one reads as it always has.
+      if (outcome.reading.engine == Engine::Exact) {
+        reading.messages.push_back("\"" + input.path + "\" holds ink the font's glyphs do not explain: nothing was read");
+      }
+      break;
+    case reading::Unread::Read:
+    case reading::Unread::NoInk: break;
+  }
   if (outcome.search && !outcome.search->found) {
     reading.messages.push_back("nothing found in \"" + input.path + "\": --auto tried every setting from " +
                                std::string(AccuracyName(outcome.search->accuracy)) + " accuracy down to level " +
                                std::to_string(outcome.search->level));
   }
   if (!options.marksPattern.empty()) {
-    if (const auto problem = SavePicture(surface.Image(), MarksPathFor(options.marksPattern, input.path))) {
+    Picture marked = surface.Image();
+    reading::DrawMarkOverlay(marked, outcome.reading.marks);
+    if (const auto problem = SavePicture(marked, MarksPathFor(options.marksPattern, input.path))) {
       reading.messages.push_back(*problem);
       reading.ok = false;
     }
@@ -245,7 +263,11 @@ int ReadAll(reading::ReadingService& service, const OcrOptions& options, const B
             reading.ok = false;
           }
         }
-        if (!reading.ok) status = kExitInputFailed;
+        if (!reading.ok) {
+          status = kExitInputFailed;
+        } else if (!reading.complete && status == kExitSuccess) {
+          status = kExitIncomplete;
+        }
         progress.Update(index + 1, batch::ProgressClock::now());
       });
   progress.Finish();
@@ -260,14 +282,15 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err, batc
     err << kProgram << *problem << "\n\n" << UsageText();
     return kExitUsage;
   }
-  reading::ReadingFont font = reading::OpenReadingFont(options.fontPath, SidesFor(options));
+  const std::string fontPath = PickFont(options.fontPath, plan.inputs.pictures, err);
+  reading::ReadingFont font = reading::OpenReadingFont(fontPath, SidesFor(options));
   if (const auto problem = reading::ProblemFor(font, options.engine)) {
     err << kProgram << *problem << '\n';
     return kExitInputFailed;
   }
   if (NeedsDecodedFont(options)) {
-    if (font.exact) {
-      plan.decodedFont.emplace(font.exact->Font());
+    if (const DecodedFont* decoded = reading::DecodedOf(font)) {
+      plan.decodedFont.emplace(*decoded);
     } else {
       err << kProgram << font.exactProblem << '\n';
       return kExitInputFailed;
@@ -291,6 +314,7 @@ int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, st
     case CommandRequest::Run:
       break;
   }
+  if (!parsed.options.listFontsPath.empty()) return RunListFonts(parsed.options.listFontsPath, parsed.options.format, out, err);
   if (parsed.options.watch.area) return RunWatch(parsed.options, out, err);
   return RunOcr(parsed.options, out, err, errorTerminal);
 }

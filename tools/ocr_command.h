@@ -21,6 +21,7 @@ enum ExitStatus : int {
   kExitSuccess = 0,      // every image was read and recognised
   kExitInputFailed = 1,  // the font or at least one image could not be read
   kExitUsage = 2,        // the command line was wrong; the usage text was shown
+  kExitIncomplete = 3,   // a reading was stopped by its time or memory budget; what it read is given
 };
 
 // The whole command: parses the arguments after the program name, shows the usage text

@@ -8,6 +8,9 @@
 #include <utility>
 
 #include <CLI/CLI.hpp>
+#include <QString>
+
+#include "platform/qt/origin_rule.h"
 
 #include "workbench/core/settings_menus.h"
 
@@ -69,8 +72,9 @@ std::optional<std::string> ApplyRect(OcrOptions& options, std::string_view value
              std::to_string(kMaxCoordinate) + ", got " + Quoted(value);
     }
   }
+  // The drag's direction changes nothing the engines read.
   const auto [anchorX, anchorY, releaseX, releaseY] = *numbers;
-  options.selection = SelectionPoints{anchorX, anchorY, releaseX, releaseY};
+  options.selection = PixelRect::Ordered(anchorX, anchorY, releaseX, releaseY);
   return std::nullopt;
 }
 
@@ -199,7 +203,7 @@ std::optional<std::string> ApplyWatch(OcrOptions& options, std::string_view valu
   if (width < 1 || height < 1 || width > kMaxCoordinate || height > kMaxCoordinate) {
     return "the width and height must lie between 1 and " + std::to_string(kMaxCoordinate) + ", got " + Quoted(value);
   }
-  options.watch.area = ScreenArea{left, top, width, height};
+  options.watch.area = PixelRect::Sized(left, top, width, height);
   return std::nullopt;
 }
 
@@ -243,7 +247,28 @@ std::optional<std::string> ApplyListen(OcrOptions& options, std::string_view val
   return std::nullopt;
 }
 
-enum class Takes { Nothing, Value };
+std::optional<std::string> ApplyAllowOrigin(OcrOptions& options, std::string_view value) {
+  const Result<QString> origin = OriginFromText(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+  if (!origin) return origin.error();
+  const std::string listed = origin.value().toStdString();
+  auto& allowed = options.watch.allowedOrigins;
+  if (std::find(allowed.begin(), allowed.end(), listed) == allowed.end()) allowed.push_back(listed);
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyOpenPage(OcrOptions& options, std::string_view) {
+  options.watch.openPage = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyListFonts(OcrOptions& options, std::string_view value) {
+  if (value.empty()) return "expects a ROM image, an archive or a font file";
+  options.listFontsPath = value;
+  return std::nullopt;
+}
+
+// EachValue options may be given again and again; each value given is applied, in order.
+enum class Takes { Nothing, Value, EachValue };
 
 // Which engine an option steers, or which kind of run it belongs to. The exact engine
 // takes no settings, and the search chooses all four settings itself, so a setting given
@@ -260,7 +285,7 @@ struct OptionSpec {
 
 // One row per option; a new option is one more row here, one more member of OcrOptions
 // and one more paragraph of the usage text.
-constexpr std::array<OptionSpec, 25> kOptions = {{
+constexpr std::array<OptionSpec, 28> kOptions = {{
     {"--font", Takes::Value, Scope::AnyEngine, ApplyFont},
     {"--engine", Takes::Value, Scope::AnyEngine, ApplyEngine},
     {"--rect", Takes::Value, Scope::AnyEngine, ApplyRect},
@@ -285,6 +310,9 @@ constexpr std::array<OptionSpec, 25> kOptions = {{
     {"--clipboard", Takes::Nothing, Scope::WatchOnly, ApplyClipboard},
     {"--websocket", Takes::Value, Scope::WatchOnly, ApplyWebsocket},
     {"--listen", Takes::Value, Scope::WatchOnly, ApplyListen},
+    {"--allow-origin", Takes::EachValue, Scope::WatchOnly, ApplyAllowOrigin},
+    {"--open-page", Takes::Nothing, Scope::WatchOnly, ApplyOpenPage},
+    {"--list-fonts", Takes::Value, Scope::AnyEngine, ApplyListFonts},
     {"--jobs", Takes::Value, Scope::FilesOnly, ApplyJobs},
 }};
 
@@ -326,6 +354,28 @@ std::optional<std::string> CheckRunScope(const OcrOptions& options, const RunOnl
   if (!options.watch.listenAddress.empty() && !options.watch.websocketPort) {
     return "--listen: says where --websocket listens, and --websocket is not given";
   }
+  if (!options.watch.allowedOrigins.empty() && !options.watch.websocketPort) {
+    return "--allow-origin: lets pages take the texts --websocket serves, and --websocket is not given";
+  }
+  if (options.watch.openPage && !options.watch.websocketPort) {
+    return "--open-page: opens the page --websocket serves, and --websocket is not given";
+  }
+  return std::nullopt;
+}
+
+// --list-fonts reads one file and prints its fonts as text or json; nothing else applies.
+bool ListingTakes(std::string_view option) {
+  return option == "--list-fonts" || option == "--format" || option == "--json";
+}
+
+std::optional<std::string> CheckListing(const OcrOptions& options, std::optional<std::string_view> besideListing) {
+  if (besideListing) return std::string(*besideListing) + ": does not apply to --list-fonts";
+  if (!options.imagePaths.empty()) {
+    return "--list-fonts: lists the fonts of one file and takes no image, got " + Quoted(options.imagePaths.front());
+  }
+  if (options.format != OutputFormat::PlainText && options.format != OutputFormat::JsonLines) {
+    return "--list-fonts: prints text or json only";
+  }
   return std::nullopt;
 }
 
@@ -356,9 +406,20 @@ class CommandLineReader {
     app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     for (std::size_t row = 0; row < kOptions.size(); ++row) {
       const std::string name(kOptions[row].name);
-      options_[row] = kOptions[row].takes == Takes::Value
-                          ? app_.add_option(name, values_[row])
-                          : app_.add_flag(name)->disable_flag_override();
+      switch (kOptions[row].takes) {
+        case Takes::Nothing:
+          options_[row] = app_.add_flag(name)->disable_flag_override();
+          break;
+        case Takes::Value:
+          options_[row] = app_.add_option(name, values_[row]);
+          break;
+        case Takes::EachValue:
+          // One value per occurrence: the arguments after it are images or other options.
+          options_[row] = app_.add_option(name, eachValues_[row])
+                              ->allow_extra_args(false)
+                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+          break;
+      }
     }
     app_.add_option("images", images_);
   }
@@ -395,7 +456,7 @@ class CommandLineReader {
     for (const OptionSpec& spec : kOptions) {
       const std::string bare(spec.name.substr(2));
       if (text.rfind(bare, 0) != 0 && text.rfind(std::string(spec.name), 0) != 0) continue;
-      return std::string(spec.name) + (spec.takes == Takes::Value ? ": a value is missing" : ": takes no value");
+      return std::string(spec.name) + (spec.takes == Takes::Nothing ? ": takes no value" : ": a value is missing");
     }
     return text;
   }
@@ -408,7 +469,7 @@ class CommandLineReader {
       if (argument.size() < 3 || argument.back() != '=') continue;
       const std::string name = argument.substr(0, argument.size() - 1);
       for (const OptionSpec& spec : kOptions) {
-        if (spec.name != name || spec.takes != Takes::Value) continue;
+        if (spec.name != name || spec.takes == Takes::Nothing) continue;
         OcrOptions ignored;
         if (const auto problem = spec.apply(ignored, "")) return name + ": " + *problem;
       }
@@ -427,21 +488,32 @@ class CommandLineReader {
     ClassicOnlyOptions classicOnly;
     RunOnlyOptions runOnly;
     std::set<std::size_t> applied;
+    std::optional<std::string_view> besideListing;  // the first option a listing has no use for
     for (const CLI::Option* option : app_.parse_order()) {
       const std::size_t row = RowOf(option);
       if (row == kOptions.size()) continue;  // an image
       const OptionSpec& spec = kOptions[row];
       if (applied.insert(row).second) {
-        if (const auto problem = spec.apply(options, values_[row])) {
-          return UsageError(std::string(spec.name) + ": " + *problem);
+        const std::vector<std::string> given =
+            spec.takes == Takes::EachValue ? eachValues_[row] : std::vector<std::string>{values_[row]};
+        for (const std::string& value : given) {
+          if (const auto problem = spec.apply(options, value)) {
+            return UsageError(std::string(spec.name) + ": " + *problem);
+          }
         }
       }
       if (spec.scope == Scope::ClassicSetting) classicOnly.settings.push_back(spec.name);
       if (spec.scope == Scope::ClassicSearch) classicOnly.search = spec.name;
       if (spec.scope == Scope::WatchOnly && !runOnly.watch) runOnly.watch = spec.name;
       if (spec.scope == Scope::FilesOnly && !runOnly.files) runOnly.files = spec.name;
+      if (!ListingTakes(spec.name) && !besideListing) besideListing = spec.name;
     }
     if (const auto problem = CheckFormat(options)) return UsageError(*problem);
+    if (!options.listFontsPath.empty()) {
+      if (const auto problem = CheckListing(options, besideListing)) return UsageError(*problem);
+      parsed.request = CommandRequest::Run;
+      return parsed;
+    }
     if (options.fontPath.empty()) return UsageError("no font given: --font FONT.nftr is required");
     if (const auto problem = CheckRunScope(options, runOnly)) return UsageError(*problem);
     if (!options.watch.area && options.imagePaths.empty() && options.tablePath.empty()) {
@@ -478,6 +550,7 @@ class CommandLineReader {
   CLI::App app_{"", "vireon-ocr"};
   std::array<CLI::Option*, kOptions.size()> options_{};
   std::array<std::string, kOptions.size()> values_{};
+  std::array<std::vector<std::string>, kOptions.size()> eachValues_{};
   std::vector<std::string> images_;
 };
 
@@ -523,6 +596,7 @@ std::string MarksPathFor(std::string_view pattern, std::string_view imagePath) {
 std::string UsageText() {
   return R"(Usage: vireon-ocr --font FONT.nftr [options] IMAGE|FOLDER...
        vireon-ocr --font FONT.nftr --watch X,Y,WIDTH,HEIGHT [options]
+       vireon-ocr --list-fonts FILE [--json]
 
 Reads the text in screenshots (BMP, PNG or JPEG) and recordings (any video FFmpeg
 decodes: MKV, MP4, AVI, WebM...) with the game's NFTR bitmap font. A folder stands for
@@ -531,7 +605,17 @@ every .bmp, .png, .jpg and .jpeg file below it, subfolders included, in natural 
 pictures by their content and read by the exact engine.
 
 Options:
-  --font FONT.nftr        the NFTR font to match against (required)
+  --font FONT.nftr        the NFTR font to match against (required), or a font inside a
+                          ROM image or archive (game.nds:/data/font/talk.NFTR); a ROM
+                          or archive of several fonts given alone has each of them
+                          tried on the first pictures (up to five), and the one whose
+                          glyphs explain the most ink is used and named on standard
+                          error
+  --list-fonts FILE       print each font in FILE (a ROM image, an archive or a font)
+                          and exit: its path inside FILE, glyph count, cell size and
+                          bits per pixel, tab-separated; with --json one JSON object
+                          per font (path, glyphs, cellWidth, cellHeight, bitsPerPixel,
+                          or problem). Needs no --font and no image
   --engine ENGINE         exact (default): matches whole glyphs where the font puts
                           them, picks the ink colours itself and reads spaces;
                           classic: reads the way the window does when a rectangle is
@@ -573,10 +657,11 @@ Options:
                           U+FFFD. No image is needed.
   --marks OUT.png         write the screenshot with the ink pixels marked; with several
                           images OUT must hold %n, which becomes each image's name.
-                          Classic marks each box's ink as the window does; exact marks
-                          the ink of each character read in 0x7FFFFF (R 255, G 255,
-                          B 127) and that of each placeholder (ink no glyph explains, or
-                          a glyph without a character) in red.
+                          Classic marks each box's ink as the window does; exact
+                          blends half of a colour over the ink, so the text stays
+                          readable: green for characters read, orange for characters
+                          read with little confidence, red for placeholders (ink no
+                          glyph explains, or a glyph without a character).
   --every N               recordings: read every Nth frame (default 1, every frame)
   --from SECONDS          recordings: start reading at this time (default 0)
   --to SECONDS            recordings: stop reading at this time (default the end)
@@ -621,11 +706,19 @@ Watching the screen (X11 only; no image is given, and --output-dir, --export-tab
                           message holding the text alone
   --listen ADDRESS        the address --websocket listens on (default 127.0.0.1, this
                           machine only; 0.0.0.0 lets other machines connect)
+  --allow-origin ORIGIN   also let pages from ORIGIN (https://example.org,
+                          http://192.168.1.20:8080, or null for file pages) take the
+                          texts; may be given again. Without it only the page the port
+                          serves and pages from this machine's loopback addresses may,
+                          and a refused page is named on standard error
+  --open-page             open the reading page at http://127.0.0.1:PORT/ in the
+                          browser once --websocket listens
 
 Exit status: 0 when every image was read and recognised (also when --auto found
-nothing), 1 when the font, an image, a folder or an output file could not be read or
-written (the other images are still processed), or --watch cannot read the screen (no
-X11 display) or serve readings (the port is in use), 2 for a usage error.
+nothing), and for --list-fonts once the file was read; 1 when the font, an image, a
+folder or an output file could not be read or written (the other images are still
+processed), --list-fonts cannot read its file, or --watch cannot read the screen (no
+X11 display) or serve readings (the port is in use); 2 for a usage error.
 )";
 }
 

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "workbench/core/auto_optimize.h"
+#include "platform/pixel_rect.h"
 #include "reading/reading_result.h"
-#include "recognition/classic/segmentation.h"
-#include "recognition/classic/session_state.h"
+#include "reading/reading_settings.h"
 #include "tools/video_input.h"
+#include "workbench/core/auto_optimize.h"
 
 namespace vireon::ocr {
 
@@ -31,31 +31,18 @@ enum class LineJoining { AsRead, Joined };
 // window's own recognition, steered by the four settings or searched by --auto.
 using Engine = reading::Engine;
 
-// The selection as a drag gives it: the anchor, where the button went down, and the
-// release point, in image pixels. The run orders them into an inclusive rectangle.
-struct SelectionPoints {
-  int anchorX = 0;
-  int anchorY = 0;
-  int releaseX = 0;
-  int releaseY = 0;
-};
-
-// The part of the screen --watch reads: its top-left corner and its size, in screen pixels.
-struct ScreenArea {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-};
-
 // Reading the screen as a game is played (--watch) instead of reading files.
 struct WatchOptions {
-  std::optional<ScreenArea> area;  // nothing: the run reads the files given
+  std::optional<PixelRect> area;  // screen pixels; nothing: the run reads the files given
   int intervalMs = 200;            // between the starts of two readings
   int settleMs = 400;              // how long a text must stay unchanged to count as shown
   bool clipboard = false;          // each new text also goes to the clipboard
   std::optional<std::uint16_t> websocketPort;  // each new text also goes to WebSocket clients
   std::string listenAddress;  // empty: the loopback address, so only this machine connects
+  // Pages from these origins may take the texts too, in the form the server compares
+  // ("https://example.org", "null"); loopback pages and the program's own page always may.
+  std::vector<std::string> allowedOrigins;
+  bool openPage = false;  // the reading page is opened in the browser once the server listens
 };
 
 // Everything the command line can ask for. The recognition settings hold the same
@@ -66,7 +53,7 @@ struct OcrOptions {
   std::string fontPath;
   std::vector<std::string> imagePaths;  // picture files and folders, as given
   Engine engine = Engine::Exact;
-  std::optional<SelectionPoints> selection;  // nothing: the whole image
+  std::optional<PixelRect> selection;  // image pixels, edges included; nothing: the whole image
   RecognitionSettings settings;
   ColorOrder order = ColorOrder::Normal;  // ColorOrder::Reversed: --reversed
   std::optional<Accuracy> autoAccuracy;   // --auto: search the settings from this accuracy
@@ -79,6 +66,7 @@ struct OcrOptions {
   VideoInputOptions video;  // for inputs that are recordings
   unsigned jobs = 0;        // pictures read at once (--jobs); 0: one per core
   WatchOptions watch;
+  std::string listFontsPath;  // --list-fonts: the file whose fonts are listed; nothing is read
 };
 
 // --jobs takes at most this many: far more threads than cores only costs memory.

@@ -21,7 +21,7 @@ std::string NumberOrNull(const std::optional<T>& value) {
   return value ? std::to_string(static_cast<std::int64_t>(*value)) : "null";
 }
 
-std::string RecordJson(const RecordOutcome& record) {
+std::string RecordJson(const reading::ClassicRecord& record) {
   const CharBox& box = record.box;
   return "{\"left\":" + std::to_string(box.left) + ",\"top\":" + std::to_string(box.top) +
          ",\"right\":" + std::to_string(box.right) + ",\"bottom\":" + std::to_string(box.bottom) +
@@ -46,7 +46,7 @@ std::string CharacterJson(const reading::ReadCharacter& character) {
   return json + "],\"confidence\":" + confidence + "}";
 }
 
-std::string RectJson(const ClassicRect& rect) {
+std::string RectJson(const PixelRect& rect) {
   return "[" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
          std::to_string(rect.bottom) + "]";
 }
@@ -56,10 +56,11 @@ std::string ClassicJson(const ImageOutcome& outcome) {
                      ",\"colorGap\":" + std::to_string(outcome.settings.colorGap) +
                      ",\"colorCount\":" + std::to_string(outcome.settings.colorCount) +
                      ",\"reversed\":" + (outcome.reversedColorCheck ? "true" : "false") + "}";
-  json += ",\"rect\":" + RectJson(outcome.rectangle) + ",\"boxes\":[";
-  for (std::size_t i = 0; i < outcome.records.size(); ++i) {
+  const std::vector<reading::ClassicRecord>& records = outcome.reading.classicRecords;
+  json += ",\"rect\":" + RectJson(outcome.reading.rectangle) + ",\"boxes\":[";
+  for (std::size_t i = 0; i < records.size(); ++i) {
     if (i != 0) json += ',';
-    json += RecordJson(outcome.records[i]);
+    json += RecordJson(records[i]);
   }
   json += "]";
   if (const auto& search = outcome.search) {
@@ -88,13 +89,17 @@ std::string BlockJson(const reading::ReadBlock& block) {
 }
 
 std::string ExactJson(const ImageOutcome& outcome) {
-  std::string json = ",\"rect\":" + RectJson(outcome.rectangle) + ",\"scale\":" + std::to_string(outcome.scale) +
-                     ",\"characters\":" + CharactersJson(outcome.characters);
-  if (outcome.blocks) {
+  const reading::Reading& reading = outcome.reading;
+  std::string json = ",\"rect\":" + RectJson(reading.rectangle) + ",\"scale\":" + std::to_string(reading.scale) +
+                     ",\"characters\":" + CharactersJson(reading.characters);
+  if (reading.unread != reading::Unread::Read) {
+    json += ",\"unread\":\"" + std::string(reading::UnreadText(reading.unread)) + "\"";
+  }
+  if (reading.blocks) {
     json += ",\"blocks\":[";
-    for (std::size_t i = 0; i < outcome.blocks->size(); ++i) {
+    for (std::size_t i = 0; i < reading.blocks->size(); ++i) {
       if (i != 0) json += ',';
-      json += BlockJson((*outcome.blocks)[i]);
+      json += BlockJson((*reading.blocks)[i]);
     }
     json += "]";
   }
@@ -134,12 +139,18 @@ std::string JsonString(std::u16string_view text) {
 }
 
 std::string JsonLine(const ImageOutcome& outcome) {
-  const bool exact = outcome.engine == Engine::Exact;
+  const bool exact = outcome.reading.engine == Engine::Exact;
   std::string line = "{\"file\":" + JsonString(Utf16FromUtf8(outcome.file)) + ",\"engine\":\"" +
-                     (exact ? "exact" : "classic") + "\",\"text\":" + JsonString(outcome.text);
+                     (exact ? "exact" : "classic") + "\",\"text\":" + JsonString(outcome.reading.Text());
   line += exact ? ExactJson(outcome) : ClassicJson(outcome);
   line += ",\"marked\":" + std::to_string(outcome.markedCount) + "}\n";
   return line;
+}
+
+std::string PlainText(const std::vector<std::u16string>& lines) {
+  std::string text;
+  for (const std::u16string& line : lines) text += ToUtf8(line) + '\n';
+  return text;
 }
 
 std::string PlainText(std::u16string_view text) {

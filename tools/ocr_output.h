@@ -7,12 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "workbench/core/auto_optimize.h"
 #include "reading/reading_result.h"
+#include "reading/reading_settings.h"
 #include "tools/ocr_options.h"
-#include "recognition/classic/selection_pixels.h"
-#include "recognition/classic/session_state.h"
-#include "recognition/classic/text_assembly.h"
+#include "workbench/core/auto_optimize.h"
 
 namespace vireon::ocr {
 
@@ -27,22 +25,13 @@ struct AutoSearchReport {
 // The result of recognising one image, as the output formats need it.
 struct ImageOutcome {
   std::string file;  // the path as given on the command line
-  Engine engine = Engine::Classic;
-  std::u16string text;
-  ClassicRect rectangle;  // the rectangle read, edges included
+  reading::Reading reading;  // with --join-lines, its lines joined into one
   std::size_t markedCount = 0;
 
-  // Classic engine.
+  // Classic engine: the settings read with, given or found by the search.
   RecognitionSettings settings;
   bool reversedColorCheck = false;
-  std::vector<RecordOutcome> records;  // one per record of the box list
   std::optional<AutoSearchReport> search;
-
-  // Exact engine.
-  int scale = 1;
-  std::vector<reading::ReadCharacter> characters;  // lines numbered across all blocks
-  // With no selection, the blocks of text in reading order; nothing for a selection.
-  std::optional<std::vector<reading::ReadBlock>> blocks;
 };
 
 // One JSON object on one line, ending with a line feed. Classic:
@@ -66,6 +55,8 @@ std::string JsonString(std::u16string_view text);
 // The text for a terminal: every CR LF becomes a line feed, the rest UTF-8 (a lone
 // surrogate becomes U+FFFD).
 std::string PlainText(std::u16string_view text);
+// The same for a reading's lines: each line in UTF-8 followed by a line feed.
+std::string PlainText(const std::vector<std::u16string>& lines);
 
 // UTF-8 bytes (a file path) as UTF-16; a byte that is not part of valid UTF-8 becomes U+FFFD.
 std::u16string Utf16FromUtf8(std::string_view bytes);

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QUrl>
 
 #include <array>
 #include <chrono>
@@ -126,9 +128,9 @@ class StopSignals {
   struct sigaction previousTerm_{};
 };
 
-std::string AreaText(const ScreenArea& area) {
-  return std::to_string(area.left) + "," + std::to_string(area.top) + "," + std::to_string(area.width) + "," +
-         std::to_string(area.height);
+std::string AreaText(const PixelRect& area) {
+  return std::to_string(area.left) + "," + std::to_string(area.top) + "," + std::to_string(area.Width()) + "," +
+         std::to_string(area.Height());
 }
 
 // Starts serving readings when asked; fails with the message naming the address or port.
@@ -141,22 +143,38 @@ Result<std::unique_ptr<ReadingServer>> StartServer(const WatchOptions& watch) {
     if (!given) return Started::Failure("--listen: " + given.error());
     address = given.value();
   }
-  auto server = std::make_unique<ReadingServer>();
+  ReadingAccess access;
+  for (const std::string& origin : watch.allowedOrigins) access.allowedOrigins << QString::fromStdString(origin);
+  auto server = std::make_unique<ReadingServer>(access);
   const Result<std::uint16_t> listening = server->Listen(address, *watch.websocketPort);
   if (!listening) return Started::Failure(listening.error());
   return server;
 }
 
+std::string HostAndPort(const std::string& host, std::uint16_t port) {
+  const bool bareIpv6 = host.find(':') != std::string::npos && host.front() != '[';
+  return (bareIpv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
 std::string ServedAt(const ReadingServer& server, const WatchOptions& watch) {
   const std::string host = watch.listenAddress.empty() ? std::string("127.0.0.1") : watch.listenAddress;
-  const bool bareIpv6 = host.find(':') != std::string::npos && host.front() != '[';
-  return "ws://" + (bareIpv6 ? "[" + host + "]" : host) + ":" + std::to_string(server.Port());
+  return "ws://" + HostAndPort(host, server.Port());
+}
+
+// The reading page as this machine's browser reaches it: a server listening on every
+// address answers on the loopback one too, and the page's origin then passes as its own.
+std::string PageAddress(const ReadingServer& server, const WatchOptions& watch) {
+  const QHostAddress listened(QString::fromStdString(watch.listenAddress));
+  const bool everyAddress = listened == QHostAddress(QHostAddress::AnyIPv4) ||
+                            listened == QHostAddress(QHostAddress::AnyIPv6) || listened == QHostAddress(QHostAddress::Any);
+  const bool loopback = watch.listenAddress.empty() || watch.listenAddress == "localhost" || everyAddress;
+  return "http://" + HostAndPort(loopback ? std::string("127.0.0.1") : watch.listenAddress, server.Port()) + "/";
 }
 
 }  // namespace
 
 int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
-  const ScreenArea area = *options.watch.area;
+  const PixelRect area = *options.watch.area;
   reading::ReadingFont font = reading::OpenReadingFont(options.fontPath, SidesFor(options));
   if (const auto problem = reading::ProblemFor(font, options.engine)) {
     err << kProgram << *problem << '\n';
@@ -185,7 +203,7 @@ int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
     return kExitInputFailed;
   }
   QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect wanted(area.left, area.top, area.width, area.height);
+  const QRect wanted(area.left, area.top, area.Width(), area.Height());
   if (screen == nullptr || !screen->virtualGeometry().contains(wanted)) {
     const QRect desktop = screen == nullptr ? QRect() : screen->virtualGeometry();
     err << kProgram << "--watch: the area " << AreaText(area) << " does not lie on the screen, which is "
@@ -222,7 +240,7 @@ int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
   timer.setTimerType(Qt::PreciseTimer);
   timer.setInterval(options.watch.intervalMs);
   const auto readOnce = [&] {
-    Result<Picture> picture = GrabWindowArea(*screen, 0, area.left, area.top, area.width, area.height);
+    Result<Picture> picture = GrabWindowArea(*screen, 0, area.left, area.top, area.Width(), area.Height());
     if (!picture) {
       timer.stop();
       err << kProgram << "the screen could not be read any more at " << AreaText(area) << '\n';
@@ -232,7 +250,7 @@ int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
     const auto time = std::chrono::duration_cast<watch::ReadingTime>(std::chrono::steady_clock::now() - start);
     MemorySurface surface(picture.value().width, picture.value().height, PackColor(255, 255, 255));
     const ImageOutcome outcome = Recognise(service, options, "screen", std::move(picture).value(), surface);
-    if (auto text = settled.Observe(PlainReadingText(outcome.text), time)) publish(*text);
+    if (auto text = settled.Observe(PlainReadingText(outcome.reading.Text()), time)) publish(*text);
   };
   QObject::connect(&timer, &QTimer::timeout, &application, readOnce);
 
@@ -240,6 +258,12 @@ int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
       << " ms until Ctrl+C";
   if (server.value()) err << "; new texts are served on " << ServedAt(*server.value(), options.watch);
   err << '\n';
+  if (server.value() && options.watch.openPage) {
+    const std::string page = PageAddress(*server.value(), options.watch);
+    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(page)))) {
+      err << kProgram << "no browser could be started; open " << page << " to see the texts\n";
+    }
+  }
   err.flush();
   timer.start();
   QTimer::singleShot(0, &application, readOnce);

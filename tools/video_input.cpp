@@ -51,10 +51,6 @@ bool StartsLikeAPicture(const std::string& path) {
   return got == kPng.size() && head == kPng;
 }
 
-exact::PixelRect Ordered(const SelectionPoints& points) {
-  return exact::PixelRect{std::min(points.anchorX, points.releaseX), std::min(points.anchorY, points.releaseY),
-                          std::max(points.anchorX, points.releaseX), std::max(points.anchorY, points.releaseY)};
-}
 
 }  // namespace
 
@@ -85,7 +81,7 @@ std::optional<std::string> ApplyTo(OcrOptions& options, std::string_view value) 
 
 bool IsVideoInput(const std::string& path) { return !StartsLikeAPicture(path) && video::IsVideoFile(path); }
 
-std::optional<std::string> ReadVideoInput(const exact::ExactFontIndex& font, const OcrOptions& options,
+std::optional<std::string> ReadVideoInput(const reading::ReadingService& service, const OcrOptions& options,
                                           const std::string& path, std::ostream& out, unsigned jobs) {
   const std::optional<transcript::TranscriptFormat> format = FormatFor(options.format);
   if (!format) {
@@ -93,9 +89,9 @@ std::optional<std::string> ReadVideoInput(const exact::ExactFontIndex& font, con
   }
   video::VideoReadOptions reading;
   reading.selection = video::FrameSelection{options.video.every, options.video.fromSeconds, options.video.toSeconds};
-  if (options.selection) reading.area = Ordered(*options.selection);
+  reading.area = options.selection;
   reading.jobs = jobs;
-  const Result<video::VideoTranscript> transcript = video::ReadVideoTranscript(font, path, reading);
+  const Result<video::VideoTranscript> transcript = video::ReadVideoTranscript(service, path, reading);
   if (!transcript) return transcript.error();
   if (options.imagePaths.size() > 1 && *format == transcript::TranscriptFormat::SubRip) out << "==> " << path << " <==\n";
   out << transcript::WriteTranscript(transcript.value().entries, *format);

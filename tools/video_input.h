@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "recognition/exact/exact_font_index.h"
+#include "reading/reading_service.h"
 #include "transcript/transcript_writers.h"
 
 namespace vireon::ocr {
@@ -29,9 +29,10 @@ std::optional<std::string> ApplyTo(OcrOptions& options, std::string_view value);
 // known by their first bytes, so a batch of screenshots never starts FFmpeg's probing.
 bool IsVideoInput(const std::string& path);
 
-// Reads a recording's text over time with the exact engine and writes its transcript to
-// `out`, reading changed frames on `jobs` threads. Returns the failure, naming the file, if any.
-std::optional<std::string> ReadVideoInput(const exact::ExactFontIndex& font, const OcrOptions& options,
+// Reads a recording's text over time with the service's exact engine and writes its
+// transcript to `out`, reading changed frames on `jobs` threads. Returns the failure,
+// naming the file, if any.
+std::optional<std::string> ReadVideoInput(const reading::ReadingService& service, const OcrOptions& options,
                                           const std::string& path, std::ostream& out, unsigned jobs = 1);
 
 }  // namespace vireon::ocr

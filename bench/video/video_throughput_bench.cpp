@@ -18,14 +18,15 @@ void ReadRecording(benchmark::State& state, bool wholeFrame) {
     state.SkipWithError("VIREON_RECORDING names no recording");
     return;
   }
-  const exact::ExactFontIndex font =
-      testing::IndexOf(testing::Decode(testing::UnifontBuilder(testing::FontKind::Monospaced, testing::kPrintableAscii)));
+  reading::ReadingService service;
+  service.UseFont(reading::ExactReadingFont(
+      testing::IndexOf(testing::Decode(testing::UnifontBuilder(testing::FontKind::Monospaced, testing::kPrintableAscii)))));
   video::VideoReadOptions options;
   // The bottom screen's dialogue box of the drawn recording.
-  if (!wholeFrame) options.area = exact::PixelRect{8, 192 + 128, 247, 192 + 183};
+  if (!wholeFrame) options.area = PixelRect{8, 192 + 128, 247, 192 + 183};
   video::VideoTranscript last;
   for (auto _ : state) {
-    auto transcript = video::ReadVideoTranscript(font, path, options);
+    auto transcript = video::ReadVideoTranscript(service, path, options);
     if (!transcript) {
       state.SkipWithError(transcript.error().c_str());
       return;

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 
 #include "tests/support/draw_text.h"
@@ -11,6 +12,9 @@ namespace vireon::fuzzing {
 namespace {
 
 constexpr Color kPaper = PackColor(255, 255, 255);
+// Thicknesses 1..5, four colour gaps, colour counts 1..10, both colour orders.
+constexpr std::uint64_t kCombinations = 5 * 4 * 10 * 2;
+constexpr int kRunsPerInput = 4;
 
 // Two lines of block letters in two inks, a stray dark pixel and a grey one near the
 // paper, with blank rows around the lines: every setting then changes what is ink.
@@ -90,18 +94,21 @@ Finding CheckFontRecognition(std::span<const std::uint8_t> input) {
   surface.SetPicture(picture);
   plainSurface.SetPicture(picture);
 
-  for (std::int16_t thickness = -1; thickness >= -5; --thickness) {
-    for (std::int32_t gap = 0; gap <= 1500000; gap += 500000) {
-      for (std::int32_t count = 0; count <= 9; ++count) {
-        for (const ColorOrder order : {ColorOrder::Normal, ColorOrder::Reversed}) {
-          state.settings = RecognitionSettings{thickness, gap, count};
-          const int right = picture.width - 1;
-          const int bottom = picture.height - 1;
-          if (auto finding = CheckRun(state, plain, surface, plainSurface, order, right, bottom)) return finding;
-          if (!state.Font().IsLoaded()) return std::nullopt;  // every other run stops the same way
-        }
-      }
-    }
+  // Each input is read under a few of the 400 combinations of settings, picked by its
+  // bytes: all 400 cost some 40 ms an input under the sanitizers, and the fuzzer reaches
+  // every combination over its many inputs anyway.
+  std::uint64_t pick = 14695981039346656037ull;
+  for (const std::uint8_t byte : input) pick = (pick ^ byte) * 1099511628211ull;
+  for (int run = 0; run < kRunsPerInput; ++run) {
+    pick = pick * 6364136223846793005ull + 1442695040888963407ull;
+    const std::uint64_t combination = (pick >> 33) % kCombinations;
+    const auto thickness = static_cast<std::int16_t>(-1 - static_cast<int>(combination % 5));
+    const auto gap = static_cast<std::int32_t>(combination / 5 % 4 * 500000);
+    const auto count = static_cast<std::int32_t>(combination / 20 % 10);
+    const ColorOrder order = combination / 200 == 0 ? ColorOrder::Normal : ColorOrder::Reversed;
+    state.settings = RecognitionSettings{thickness, gap, count};
+    if (auto finding = CheckRun(state, plain, surface, plainSurface, order, picture.width - 1, picture.height - 1)) return finding;
+    if (!state.Font().IsLoaded()) return std::nullopt;  // every other run stops the same way
   }
   // A release beyond the surface reads the pixels outside it as well.
   state.settings = RecognitionSettings{};

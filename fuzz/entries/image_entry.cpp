@@ -1,5 +1,6 @@
 #include "fuzz/entries/image_entry.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,7 +16,12 @@ namespace {
 
 // Recognising a picture costs time in proportion to its pixels; past this many the whole
 // command would slow the fuzzer down without reaching new code.
-constexpr std::int64_t kMostRecognisedPixels = 256 * 256;
+constexpr std::int64_t kMostRecognisedPixels = 64 * 64;
+// The exact engine's estimate of a degraded picture's enlargement costs a few milliseconds
+// whatever the picture's size (some 30 under the sanitizers), and most fuzzed pictures look
+// degraded: one input in this many, picked by its bytes, is read by the exact engine, the
+// others by the classic one.
+constexpr std::uint64_t kExactEvery = 4;
 
 void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -23,16 +29,26 @@ void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
   if (!out) std::abort();
 }
 
-Finding CheckCommand(const std::string& fontPath, const std::string& imagePath) {
+Finding CheckCommand(const std::string& fontPath, const std::string& imagePath, ocr::Engine engine) {
   ocr::OcrOptions options;
+  options.engine = engine;
   options.fontPath = fontPath;
   options.imagePaths = {imagePath};
   options.format = ocr::OutputFormat::JsonLines;
   std::ostringstream out;
   std::ostringstream err;
   const int status = ocr::RunOcr(options, out, err);
-  if (status != ocr::kExitSuccess) return "vireon-ocr failed on a picture it had read: " + err.str();
-  if (!err.str().empty()) return "vireon-ocr reported a problem with a picture it had read: " + err.str();
+  // A stop at a budget is an outcome, not a failure: the reading says how far it got.
+  if (status != ocr::kExitSuccess && status != ocr::kExitIncomplete) {
+    return "vireon-ocr failed on a picture it had read: " + err.str();
+  }
+  // Standard error may only say why nothing (or only part) was read; anything else is a problem.
+  std::istringstream lines(err.str());
+  for (std::string line; std::getline(lines, line);) {
+    const bool outcome = line.ends_with("holds ink the font's glyphs do not explain: nothing was read") ||
+                         (status == ocr::kExitIncomplete && line.find("was read only in part") != std::string::npos);
+    if (!outcome) return "vireon-ocr reported a problem with a picture it had read: " + err.str();
+  }
   const std::string report = out.str();
   if (!report.starts_with('{') || !report.ends_with("}\n") || report.find('\n') != report.size() - 1) {
     return "the JSON report is not one object on one line";
@@ -71,7 +87,9 @@ Finding CheckImageLoading(std::span<const std::uint8_t> input) {
     if (color < 0 || color > 0xFFFFFF) return "a pixel is not a packed 24-bit colour";
   }
   if (std::int64_t{pixels.width} * pixels.height > kMostRecognisedPixels) return std::nullopt;
-  return CheckCommand(fontPath, imagePath);
+  std::uint64_t pick = 14695981039346656037ull;
+  for (const std::uint8_t byte : input) pick = (pick ^ byte) * 1099511628211ull;
+  return CheckCommand(fontPath, imagePath, pick % kExactEvery == 0 ? ocr::Engine::Exact : ocr::Engine::Classic);
 }
 
 }  // namespace vireon::fuzzing

@@ -15,7 +15,6 @@
 #include "fuzz/entries/fuzz_entries.h"
 #include "fuzz/entries/scratch_folder.h"
 #include "workbench/core/ini_file.h"
-#include "recognition/classic/session_state.h"
 #include "workbench/core/settings_menus.h"
 #include "workbench/core/settings_store.h"
 #include "workbench/core/stored_settings.h"
@@ -28,7 +27,7 @@ namespace fs = std::filesystem;
 // The window's side of the settings handlers, reduced to what they touch.
 class QuietHost final : public SettingsHost {
  public:
-  explicit QuietHost(SessionState& session) : session_(session) {}
+  explicit QuietHost(ReadingChoices& session) : session_(session) {}
   void SetMenuChecked(MenuGroup, int, bool) override {}
   bool IsReversedChecked() const override { return reversed_; }
   void SetReversedChecked(bool checked) override { reversed_ = checked; }
@@ -38,7 +37,7 @@ class QuietHost final : public SettingsHost {
   }
 
  private:
-  SessionState& session_;
+  ReadingChoices& session_;
   bool reversed_ = false;
 };
 
@@ -202,7 +201,7 @@ Finding CheckSettingsFile(std::span<const std::uint8_t> input) {
     if (auto finding = CheckNumberText(before.back())) return finding;
   }
 
-  SessionState session;
+  ReadingChoices session;
   QuietHost host(session);
   RecordingStore store(file);
   SettingsMenus menus(session, host, store);

@@ -7,6 +7,7 @@
 #include "fuzz/entries/scratch_folder.h"
 #include "platform/picture_limits.h"
 #include "tests/support/draw_text.h"
+#include "reading/reading_font.h"
 #include "transcript/frame_reader.h"
 #include "transcript/text_tracker.h"
 #include "video/video_source.h"
@@ -45,12 +46,14 @@ Finding CheckFrame(const video::VideoFrame& frame, const video::VideoFacts& fact
 
 Finding CheckVideoReading(std::span<const std::uint8_t> input) {
   static const ScratchFolder scratch;
-  static const exact::ExactFontIndex font = [] {
+  static const reading::ReadingService service = [] {
     auto decoded = DecodeNftr(testing::MakeNftrBuilder(testing::BlockLetters()).Build(), "letters.nftr");
     if (!decoded) std::abort();
     auto index = exact::ExactFontIndex::Build(std::move(decoded).value());
     if (!index) std::abort();
-    return std::move(index).value();
+    reading::ReadingService made;
+    made.UseFont(reading::ExactReadingFont(std::move(index).value()));
+    return made;
   }();
   const std::string path = (scratch.Path() / "recording").string();
   WriteFile(path, input);
@@ -59,7 +62,7 @@ Finding CheckVideoReading(std::span<const std::uint8_t> input) {
   if (!source) return NamesTheFile(source.error(), path);
   if (!isVideo) return "a file not taken for a video was opened as one";
   const video::VideoFacts& facts = source.value()->Facts();
-  transcript::FrameReader reader(font, std::nullopt);
+  transcript::FrameReader reader(service, std::nullopt);
   transcript::TextTracker tracker;
   double previousSeconds = -1e300;
   for (int count = 0; count < kMostFrames; ++count) {

@@ -19,6 +19,7 @@
 #include "font/nftr_decoder.h"
 #include "fuzz/seeds/seed_fonts.h"
 #include "recognition/exact/exact_index_file.h"
+#include "tests/support/unifont_font.h"
 #ifdef VIREON_WITH_IMAGES
 #include "tools/image_files.h"
 #endif
@@ -46,10 +47,17 @@ void WriteFonts(const fs::path& folder) {
 }
 
 // The recognition target draws its selection with the block letters, so their font is
-// the seed that reaches every stage of a run.
+// the seed that reaches every stage of a run. A large font (ASCII and 4,000 kanji from GNU
+// Unifont, 16 x 16 cells) puts the glyph index's large-font paths and the memory limits
+// of the fuzz runs to work.
 void WriteRecognitionFonts(const fs::path& folder) {
   WriteFonts(folder);
   WriteFile(folder / "block_letters.nftr", vireon::testing::MakeNftrBuilder(vireon::testing::BlockLetters()).Build());
+  std::u16string codes;
+  for (char16_t c = u' '; c <= u'~'; ++c) codes += c;
+  for (char16_t c = 0x4E00; c < 0x4E00 + 4000; ++c) codes += c;
+  const std::vector<std::uint8_t> large = vireon::testing::UnifontNftr(codes, 18);
+  if (large.size() > 100000) WriteFile(folder / "unifont_4095.nftr", large);
 }
 
 void WriteSettingsFiles(const fs::path& folder) {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "capture/main_window_capture.h"
+#include "app/main_window_capture.h"
 #include "workbench/core/ini_file.h"
 #include "workbench/window/dialogs.h"
 #include "workbench/window/main_window.h"

@@ -7,7 +7,7 @@
 #include "batch/transcript_formats.h"
 #include "font/font_encoding.h"
 #include "platform/text_holder.h"
-#include "recognition/exact/exact_code_text.h"
+#include "font/code_text.h"
 
 namespace vireon::batch {
 namespace {
@@ -16,7 +16,7 @@ TableEntry EntryFor(const DecodedFont& font, const CodeMapping& mapping) {
   TableEntry entry;
   entry.code = mapping.code;
   entry.bytes = CodeBytes(font.encoding, mapping.code);
-  entry.character = exact::CodeText(font.encoding, mapping.code);
+  entry.character = CodeText(font.encoding, mapping.code);
   // Half of a surrogate pair is no character either, and no text can hold it alone.
   const bool halfPair = entry.character.size() == 1 && entry.character[0] >= 0xD800 && entry.character[0] <= 0xDFFF;
   entry.placeholder = entry.character.empty() || halfPair;

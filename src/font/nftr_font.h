@@ -88,8 +88,9 @@ Result<NftrFont> ReadNftr(const std::string& path);
 Result<NftrFont> ReadNftrBytes(std::span<const std::uint8_t> bytes, const std::string& name);
 
 // ReadNftr for a font that is to be used: the reader takes any file that holds its records,
-// but only a font whose header tag reads "RTFN" recognises anything, so another tag is
-// refused here with a message that names the file and the tag.
+// but only a font whose header tag reads "RTFN" recognises anything, so a file that starts
+// with another tag is refused before its layout is read, with a message that names the
+// file and the tag (`the file starts with "BM6@", not "RTFN"`), as the decoder does.
 Result<NftrFont> ReadUsableNftr(const std::string& path);
 
 // Base-2 digits of b (0..255), most significant first, without leading zeros; "0" for 0.

@@ -270,12 +270,21 @@ std::string PrintableTag(const std::string& tag) {
 }  // namespace
 
 Result<NftrFont> ReadUsableNftr(const std::string& path) {
-  Result<NftrFont> font = ReadNftr(path);
-  if (font && !font.value().IsLoaded()) {
-    return Result<NftrFont>::Failure("Not an NFTR font " + path + ": its header tag reads \"" +
-                                     PrintableTag(font.value().headerTag) + "\", not \"RTFN\"");
+  Result<std::vector<std::uint8_t>> bytes = ReadFontFile(path);
+  if (!bytes) return Result<NftrFont>::Failure(bytes.error());
+  // Another tag is told before the layout is read: a picture chosen by mistake would
+  // otherwise be refused for whatever field of its bytes first fails the layout, which
+  // says nothing to the user, and the format-true decoder names the tag too.
+  const std::vector<std::uint8_t>& content = bytes.value();
+  constexpr std::size_t kTagSize = 4;
+  if (content.size() >= kTagSize) {
+    const std::string tag(content.begin(), content.begin() + kTagSize);
+    if (tag != "RTFN") {
+      return Result<NftrFont>::Failure("Not an NFTR font " + path + ": the file starts with \"" + PrintableTag(tag) +
+                                       "\", not \"RTFN\"");
+    }
   }
-  return font;
+  return ReadNftrBytes(content, path);
 }
 
 }  // namespace vireon

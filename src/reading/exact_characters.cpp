@@ -30,6 +30,9 @@ ReadCharacter Describe(const DecodedFont& font, const exact::ExactCharacter& cha
   described.placeholder = character.placeholder;
   described.lookAlikes = character.alternatives;
   described.confidence = static_cast<float>(character.confidence);
+  for (const exact::InkPoint& point : character.ink) {
+    described.ink = described.ink.UnitedWith(PixelRect{point.x, point.y, point.x, point.y});
+  }
   return described;
 }
 
@@ -42,17 +45,35 @@ std::vector<ReadCharacter> CharactersOf(const DecodedFont& font, const exact::Ex
   return characters;
 }
 
-std::vector<Mark> MarksOf(const exact::ExactReading& reading, const PictureSurface& surface) {
+namespace {
+
+template <typename ColorAt>
+std::vector<Mark> MarksOver(const exact::ExactReading& reading, ColorAt colorAt) {
   std::vector<Mark> marks;
   for (const exact::ExactCharacter& character : reading.characters) {
-    const MarkMeaning meaning = character.placeholder                         ? MarkMeaning::PlaceholderInk
+    const MarkMeaning meaning = character.placeholder                    ? MarkMeaning::PlaceholderInk
                                 : character.confidence < kUncertainBelow ? MarkMeaning::UncertainInk
-                                                                             : MarkMeaning::ReadInk;
+                                                                         : MarkMeaning::ReadInk;
     for (const exact::InkPoint& point : character.ink) {
-      marks.push_back({point.x, point.y, meaning, MarkColorFor(meaning, surface.ReadPixel(point.x, point.y))});
+      marks.push_back({point.x, point.y, meaning, MarkColorFor(meaning, colorAt(point.x, point.y))});
     }
   }
   return marks;
+}
+
+}  // namespace
+
+std::vector<Mark> MarksOf(const exact::ExactReading& reading, const PictureSurface& surface) {
+  return MarksOver(reading, [&](int x, int y) { return surface.ReadPixel(x, y); });
+}
+
+std::vector<Mark> MarksOf(const exact::ExactReading& reading, const Picture& picture) {
+  return MarksOver(reading, [&](int x, int y) {
+    const bool on = x >= 0 && y >= 0 && x < picture.width && y < picture.height;
+    return on ? picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                               static_cast<std::size_t>(x)]
+              : kOutside;
+  });
 }
 
 }  // namespace vireon::reading

@@ -16,5 +16,7 @@ std::vector<ReadCharacter> CharactersOf(const DecodedFont& font, const exact::Ex
 // The marks for the ink of every character, in the colours MarkColorFor gives over what
 // `surface` shows now.
 std::vector<Mark> MarksOf(const exact::ExactReading& reading, const PictureSurface& surface);
+// The same over a picture that shows no marks.
+std::vector<Mark> MarksOf(const exact::ExactReading& reading, const Picture& picture);
 
 }  // namespace vireon::reading

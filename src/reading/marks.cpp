@@ -8,12 +8,28 @@ namespace vireon::reading {
 
 Color MarkColorFor(MarkMeaning meaning, Color shown) {
   switch (meaning) {
-    case MarkMeaning::ReadInk:
     case MarkMeaning::ClassicInk: return MarkColor(shown);
+    case MarkMeaning::ReadInk: return kReadMarkColor;
     case MarkMeaning::PlaceholderInk: return kPlaceholderMarkColor;
     case MarkMeaning::UncertainInk: return kUncertainMarkColor;
   }
   return kPlaceholderMarkColor;
+}
+
+Color BlendMark(Color shown, Color mark) {
+  const auto channel = [shown, mark](int shift) {
+    const int under = (shown >> shift) & 0xFF;
+    const int over = (mark >> shift) & 0xFF;
+    return (under * (256 - kMarkOpacity) + over * kMarkOpacity) / 256;
+  };
+  return PackColor(channel(0), channel(8), channel(16));
+}
+
+void DrawMarkOverlay(Picture& picture, const std::vector<Mark>& marks) {
+  for (const Mark& mark : marks) {
+    if (!IsOverlayMark(mark.meaning) || !picture.Contains(mark.x, mark.y)) continue;
+    picture.Set(mark.x, mark.y, BlendMark(picture.At(mark.x, mark.y), mark.color));
+  }
 }
 
 void PaintMarks(const std::vector<Mark>& marks, PictureSurface& surface) {

@@ -7,20 +7,42 @@
 
 namespace vireon::reading {
 
-// Placeholder ink is pure red: the marks of ink that was read come from the ink's own
-// colour and are never pure red for the black or white ink of game text.
+// The classic engine paints its marks into the picture (later boxes read them back). The
+// exact engine's marks are drawn over the picture instead, never into it: each marked
+// pixel is blended with its meaning's colour, so the ink keeps its own lightness and the
+// text stays readable on any background (white ink on a dark box included), and the
+// picture read again is the picture loaded.
+inline constexpr Color kReadMarkColor = PackColor(0, 200, 0);
+inline constexpr Color kUncertainMarkColor = PackColor(255, 160, 0);
 inline constexpr Color kPlaceholderMarkColor = PackColor(255, 0, 0);
+// How much of a mark's colour covers the ink, out of 256.
+inline constexpr int kMarkOpacity = 128;
 
 // Characters read from a degraded picture with less confidence than this are marked in
-// a colour of their own, so that the user sees which ones to check.
-inline constexpr float kUncertainBelow = 0.9F;
-inline constexpr Color kUncertainMarkColor = PackColor(255, 160, 0);
+// a colour of their own, so that the user sees which ones to check. Measured on the
+// degraded screens of the tolerant fixtures, with JPEG at quality 60 to 20 laid over them
+// (6,880 characters aligned with their truth): below 0.9 a doubtful character was wrong 3
+// times in 100, so the mark said nothing; below 0.75 it is wrong 76 times in 100, and no
+// character above it was wrong.
+inline constexpr float kUncertainBelow = 0.75F;
 
 // The one rule for the colour of a mark, given the colour the surface showed there before
-// anything was marked: read ink and classic ink take the classic engine's mark colour of
-// that colour (black ink is marked 0x7FFFFF, white ink 0x800000), placeholder ink red,
-// uncertain ink orange.
+// anything was marked: classic ink takes the classic engine's mark colour of that colour
+// (black ink is marked 0x7FFFFF, white ink 0x800000) and is painted in it; the exact
+// engine's meanings have one colour each (read green, uncertain orange, placeholder red),
+// blended over the ink (see BlendMark).
 Color MarkColorFor(MarkMeaning meaning, Color shown);
+
+// Whether marks of this meaning are drawn over the picture rather than painted into it.
+constexpr bool IsOverlayMark(MarkMeaning meaning) { return meaning != MarkMeaning::ClassicInk; }
+
+// `shown` with `mark` blended over it at kMarkOpacity.
+Color BlendMark(Color shown, Color mark);
+
+// Draws the overlay marks of `marks` on `picture` (a copy of what a surface shows), as the
+// window shows them and vireon-ocr --marks writes them; classic marks are already part of
+// the surface and are left out. Marks outside the picture are skipped.
+void DrawMarkOverlay(Picture& picture, const std::vector<Mark>& marks);
 
 // Paints the marks on `surface`, in order.
 void PaintMarks(const std::vector<Mark>& marks, PictureSurface& surface);

@@ -30,6 +30,17 @@ ReadingFont OpenReadingFont(const std::string& path, FontSides sides, exact::Fon
   return opened;
 }
 
+bool SomeEngineReads(const ReadingFont& font) { return font.classic.has_value() || font.exact != nullptr; }
+
+const DecodedFont* DecodedOf(const ReadingFont& font) { return font.exact ? &font.exact->Font() : nullptr; }
+
+ReadingFont ExactReadingFont(exact::ExactFontIndex index) {
+  ReadingFont font;
+  font.exact = std::make_shared<const exact::ExactFontIndex>(std::move(index));
+  font.classicProblem = "a font made in memory is for the exact engine only";
+  return font;
+}
+
 std::optional<std::string> ProblemFor(const ReadingFont& font, Engine engine) {
   if (engine == Engine::Exact) {
     if (font.exact) return std::nullopt;

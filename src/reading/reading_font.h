@@ -37,4 +37,16 @@ ReadingFont OpenReadingFont(const std::string& path, FontSides sides = FontSides
 // Why `engine` cannot read with `font`, or nothing when it can.
 std::optional<std::string> ProblemFor(const ReadingFont& font, Engine engine);
 
+// Whether some engine reads with `font`: both programs take a font on that condition, and
+// an engine that cannot read with it names its own reason when it is used.
+bool SomeEngineReads(const ReadingFont& font);
+
+// The format-true decoding, for character codes and the character table; nothing when the
+// decoder or the index refused the file.
+const DecodedFont* DecodedOf(const ReadingFont& font);
+
+// A font already indexed in memory (tests, benchmarks and fuzzing make theirs so), for the
+// exact engine only.
+ReadingFont ExactReadingFont(exact::ExactFontIndex index);
+
 }  // namespace vireon::reading

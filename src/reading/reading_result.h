@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/picture_surface.h"
+#include "platform/pixel_rect.h"
 #include "recognition/classic/recognition_run.h"
 
 namespace vireon::reading {
@@ -32,6 +34,7 @@ struct ReadCharacter {
   // How sure the reading is of this character, from 0 to 1. A match of every pixel is
   // certain; readings that tolerate differences give less.
   float confidence = 1.0F;
+  PixelRect ink;  // the box of the ink it explains (or leaves unexplained); empty when it has none
 };
 
 // One line of text: `characterCount` characters from `firstCharacter` on.
@@ -52,30 +55,65 @@ struct Mark {
   int x = 0;
   int y = 0;
   MarkMeaning meaning = MarkMeaning::ReadInk;
-  Color color = 0;  // what the surface shows there now
+  // The colour the mark is drawn in: painted over the pixel for classic ink, blended over
+  // it for the exact engine's meanings (see DrawMarkOverlay).
+  Color color = 0;
 };
+
+// One record of the classic engine's box list with what it read, under the reading
+// layer's name.
+using ClassicRecord = RecordOutcome;
 
 // One block of text that a whole-picture reading found by itself.
 struct ReadBlock {
-  ClassicRect box;  // its ink, edges included, in picture pixels
+  PixelRect box;  // its ink, edges included, in picture pixels
   std::vector<std::u16string> lines;
   std::vector<ReadCharacter> characters;  // lines numbered within the block
 };
+
+// The text lines as one text, every line followed by "\r\n": the form the window's text
+// box shows and the engines have always given.
+std::u16string JoinedText(const std::vector<std::u16string>& lines);
 
 enum class ReadStatus {
   Read,
   NoFont,  // the engine has no font: nothing was read and the marks were only cleared
 };
 
+// Why a reading gives less than its picture may hold. A reading with characters (some may
+// be placeholders) is Read; the others say why none were given.
+enum class Unread {
+  Read,
+  InkNotExplained,  // the selection (or, whole, the picture) holds ink no glyph explains
+  NoInk,            // nothing in it stands out from its background
+  TimeBudget,       // the reading did all the work its area allows and stopped
+  MemoryBudget,     // one line's candidate readings reached their memory limit
+};
+
+// The outcome as programs print it ("ink not explained", "time budget", ...); empty for Read.
+constexpr std::string_view UnreadText(Unread unread) {
+  switch (unread) {
+    case Unread::Read: return "";
+    case Unread::InkNotExplained: return "ink not explained";
+    case Unread::NoInk: return "no ink";
+    case Unread::TimeBudget: return "time budget";
+    case Unread::MemoryBudget: return "memory budget";
+  }
+  return "";
+}
+
 // The one result of a reading.
 struct Reading {
   Engine engine = Engine::Exact;
   ReadStatus status = ReadStatus::NoFont;
-  std::u16string text;  // every line followed by "\r\n"
-  ClassicRect rectangle;  // the selection as read, edges included
+  // The text, line by line; a whole picture's blocks are separated by an empty line.
+  std::vector<std::u16string> textLines;
+  PixelRect rectangle;  // the selection as read, edges included
   std::vector<ReadCharacter> characters;  // in reading order
   std::vector<ReadLine> lines;
   std::vector<Mark> marks;  // in the order they were painted
+  // Only a budget stops a reading that has characters; a stopped one keeps what it read.
+  Unread unread = Unread::Read;
   int scale = 1;  // the enlargement the exact engine undid
   // A whole picture read by the exact engine: its blocks of text in reading order, with
   // `characters` numbering lines across all of them. Nothing for a selection.
@@ -83,7 +121,9 @@ struct Reading {
 
   // The classic engine's own account: census and one outcome per record of its box list.
   ColorList classicColors;
-  std::vector<RecordOutcome> classicRecords;
+  std::vector<ClassicRecord> classicRecords;
+
+  std::u16string Text() const { return JoinedText(textLines); }
 };
 
 }  // namespace vireon::reading

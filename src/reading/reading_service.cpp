@@ -6,7 +6,9 @@
 #include "platform/text_holder.h"
 #include "reading/exact_characters.h"
 #include "recognition/classic/recognition_run.h"
+#include "recognition/classic/run_memo.h"
 #include "recognition/exact/exact_blocks.h"
+#include "recognition/exact/exact_ink_model.h"
 #include "recognition/exact/exact_reader.h"
 
 namespace vireon::reading {
@@ -49,21 +51,82 @@ std::vector<ReadCharacter> ClassicCharacters(const std::vector<RecordOutcome>& r
   return characters;
 }
 
-std::vector<std::u16string> TextLinesOf(std::u16string_view text, std::u16string_view lineBreak) {
+Unread StoppedBy(exact::BudgetStop stop) {
+  switch (stop) {
+    case exact::BudgetStop::Time: return Unread::TimeBudget;
+    case exact::BudgetStop::Memory: return Unread::MemoryBudget;
+    case exact::BudgetStop::None: break;
+  }
+  return Unread::Read;
+}
+
+// The outcome of a reading that was not stopped: read when it gave characters, else
+// whether the area it read held ink.
+template <typename Pixels>
+Unread Outcome(const Reading& reading, const Pixels& pixels, int width, int height, PixelRect area) {
+  if (!reading.characters.empty()) return Unread::Read;
+  area = area.ClippedTo(PixelRect::Sized(0, 0, width, height));
+  if (area.Empty()) return Unread::NoInk;
+  return exact::HoldsInk(exact::ReadSelection(pixels, area)) ? Unread::InkNotExplained : Unread::NoInk;
+}
+
+// The engines give their text with "\r\n" after every line; this is the one place where
+// it is taken apart. Text after the last break, which no engine leaves, is a line too.
+constexpr std::u16string_view kEngineLineBreak = u"\r\n";
+
+std::vector<std::u16string> TextLinesOf(std::u16string_view text) {
   std::vector<std::u16string> lines;
-  for (std::size_t at; !text.empty() && (at = text.find(lineBreak)) != std::u16string_view::npos;
-       text.remove_prefix(at + lineBreak.size())) {
+  for (std::size_t at; !text.empty() && (at = text.find(kEngineLineBreak)) != std::u16string_view::npos;
+       text.remove_prefix(at + kEngineLineBreak.size())) {
     lines.emplace_back(text.substr(0, at));
   }
+  if (!text.empty()) lines.emplace_back(text);
   return lines;
+}
+
+// The exact engine's text, characters and ink for one block or selection.
+struct ExactPart {
+  std::vector<std::u16string> lines;
+  std::vector<ReadCharacter> characters;
+};
+
+ExactPart PartOf(const DecodedFont& font, const exact::ExactReading& found) {
+  return ExactPart{TextLinesOf(found.text), CharactersOf(font, found)};
 }
 
 }  // namespace
 
+std::u16string JoinedText(const std::vector<std::u16string>& lines) {
+  std::u16string text;
+  for (const std::u16string& line : lines) {
+    text += line;
+    text += kEngineLineBreak;
+  }
+  return text;
+}
+
+RepeatedReadings::RepeatedReadings(ReadingService& service)
+    : service_(service), memo_(std::make_unique<RunMemo>()), previous_(service.classic_.memo) {
+  service.classic_.memo = memo_.get();
+}
+
+RepeatedReadings::~RepeatedReadings() { service_.classic_.memo = previous_; }
+
+bool ReadingService::HasFont(Engine engine) const {
+  return engine == Engine::Exact ? exactFont_ != nullptr : classic_.Font().IsLoaded();
+}
+
 void ReadingService::UseFont(ReadingFont font) {
-  if (font.classic) classic_.SetFont(std::move(*font.classic));
+  if (!SomeEngineReads(font)) return;
+  classicProblem_ = font.classic ? std::string() : std::move(font.classicProblem);
+  classic_.SetFont(font.classic ? std::move(*font.classic) : NftrFont());
   exactFont_ = std::move(font.exact);
   exactProblem_ = exactFont_ ? std::string() : std::move(font.exactProblem);
+}
+
+void ReadingService::UseClassicFont(NftrFont font) {
+  classic_.SetFont(std::move(font));
+  classicProblem_.clear();
 }
 
 Reading ReadingService::Read(PictureSurface& surface, const ReadRequest& request) {
@@ -73,15 +136,17 @@ Reading ReadingService::Read(PictureSurface& surface, const ReadRequest& request
   return reading;
 }
 
-Reading ReadingService::ReadWhole(PictureSurface& surface, Engine engine, ColorOrder order) {
+Reading ReadingService::ReadWhole(PictureSurface& surface, Engine engine, ColorOrder order,
+                                  RecognitionSettings settings) {
   if (engine == Engine::Exact) return ReadScreenExact(surface);
   const SelectionDrag whole{0, 0, static_cast<float>(surface.ScaleWidth() - 1),
                             static_cast<float>(surface.ScaleHeight() - 1)};
-  return Read(surface, ReadRequest{engine, whole, order});
+  return Read(surface, ReadRequest{engine, whole, order, settings});
 }
 
 Reading ReadingService::ReadClassic(PictureSurface& surface, const ReadRequest& request) {
   const SelectionDrag& drag = request.selection;
+  classic_.settings = request.settings;
   MemoryText text;
   RunReport report;
   classicMarks_.Start(surface, MarkMeaning::ClassicInk);
@@ -93,10 +158,11 @@ Reading ReadingService::ReadClassic(PictureSurface& surface, const ReadRequest& 
   reading.marks = classicMarks_.Finish();
   reading.rectangle = report.rectangle;
   if (!read) return reading;
-  reading.text = text.Text();
+  reading.textLines = TextLinesOf(text.Text());
   reading.characters = ClassicCharacters(report.records);
   reading.classicColors = std::move(report.colors);
   reading.classicRecords = std::move(report.records);
+  reading.unread = Outcome(reading, surface, surface.ScaleWidth(), surface.ScaleHeight(), report.rectangle);
   return reading;
 }
 
@@ -110,54 +176,88 @@ Reading ReadingService::ReadExact(PictureSurface& surface, const ReadRequest& re
   reading.rectangle = OrderRectangle(drag.anchorX, drag.anchorY, drag.cornerX, drag.cornerY);
   if (!exactFont_) return reading;
   reading.status = ReadStatus::Read;
-  classic_.lastCornerX = drag.cornerX;
-  classic_.lastCornerY = drag.cornerY;
 
-  const ClassicRect& rect = reading.rectangle;
-  const exact::PixelRect onSurface{std::max(rect.left, 0), std::max(rect.top, 0),
-                                   std::min(rect.right, surface.ScaleWidth() - 1),
-                                   std::min(rect.bottom, surface.ScaleHeight() - 1)};
-  if (onSurface.Empty()) return reading;
+  const PixelRect onSurface =
+      reading.rectangle.ClippedTo(PixelRect::Sized(0, 0, surface.ScaleWidth(), surface.ScaleHeight()));
+  if (onSurface.Empty()) {
+    reading.unread = Unread::NoInk;
+    return reading;
+  }
   const exact::ExactReading found = exact::ReadExact(*exactFont_, surface, onSurface);
-  reading.text = found.text;
+  ExactPart part = PartOf(exactFont_->Font(), found);
+  reading.textLines = std::move(part.lines);
   reading.scale = found.scale;
-  reading.characters = CharactersOf(exactFont_->Font(), found);
-  // A glyph's last column may share picture pixels with the next glyph's first one, so
-  // every colour is taken before the first mark changes what the surface shows.
+  reading.characters = std::move(part.characters);
+  // The marks are listed for drawing over the picture; the surface keeps the picture's
+  // own pixels, so a reading again reads what was loaded.
   reading.marks = MarksOf(found, surface);
-  PaintMarks(reading.marks, surface);
+  reading.unread = StoppedBy(found.stopped);
+  if (reading.unread == Unread::Read) {
+    reading.unread = Outcome(reading, surface, surface.ScaleWidth(), surface.ScaleHeight(), onSurface);
+  }
   return reading;
 }
 
 Reading ReadingService::ReadScreenExact(PictureSurface& surface) {
   surface.Clear();
+  if (!exactFont_) {
+    Reading reading;
+    reading.engine = Engine::Exact;
+    reading.rectangle = PixelRect::Sized(0, 0, surface.ScaleWidth(), surface.ScaleHeight());
+    return reading;
+  }
+  // The surface keeps the picture's own pixels: the marks are drawn over it.
+  return ReadScreenExact(surface.Image());
+}
+
+Reading ReadingService::ReadScreenExact(const Picture& picture) const {
   Reading reading;
   reading.engine = Engine::Exact;
-  reading.rectangle = ClassicRect{0, 0, surface.ScaleWidth() - 1, surface.ScaleHeight() - 1};
-  if (!exactFont_) return reading;
+  reading.rectangle = PixelRect::Sized(0, 0, picture.width, picture.height);
   reading.status = ReadStatus::Read;
-  const exact::ExactOptions options;
-  const exact::ExactScreen screen = exact::ReadScreen(*exactFont_, surface.Image(), options);
-  reading.text = screen.text;
+  const exact::ExactScreen screen = exact::ReadScreen(*exactFont_, picture);
   reading.scale = screen.scale;
   reading.blocks.emplace();
   int linesBefore = 0;
   for (const exact::ExactBlock& found : screen.blocks) {
-    ReadBlock block;
-    block.box = ClassicRect{found.box.left, found.box.top, found.box.right, found.box.bottom};
-    block.lines = TextLinesOf(found.reading.text, options.lineBreak);
-    block.characters = CharactersOf(exactFont_->Font(), found.reading);
-    for (ReadCharacter character : block.characters) {
+    ExactPart part = PartOf(exactFont_->Font(), found.reading);
+    // Blocks are told apart by an empty line.
+    if (!reading.blocks->empty()) reading.textLines.emplace_back();
+    reading.textLines.insert(reading.textLines.end(), part.lines.begin(), part.lines.end());
+    for (ReadCharacter character : part.characters) {
       character.line += linesBefore;
       reading.characters.push_back(std::move(character));
     }
-    std::vector<Mark> marks = MarksOf(found.reading, surface);
+    std::vector<Mark> marks = MarksOf(found.reading, picture);
     reading.marks.insert(reading.marks.end(), marks.begin(), marks.end());
     linesBefore += found.reading.lines;
-    reading.blocks->push_back(std::move(block));
+    reading.blocks->push_back(ReadBlock{found.box, std::move(part.lines), std::move(part.characters)});
   }
   reading.lines = LinesOf(reading.characters);
-  PaintMarks(reading.marks, surface);
+  // Scenery that no glyph explains is not text: only a picture where no block at all was
+  // read is said to hold unexplained ink.
+  reading.unread = StoppedBy(screen.stopped);
+  if (reading.unread == Unread::Read) {
+    reading.unread = Outcome(reading, picture, picture.width, picture.height, reading.rectangle);
+  }
+  return reading;
+}
+
+Reading ReadingService::ReadFrame(const Picture& frame, const std::optional<PixelRect>& area) const {
+  if (!exactFont_) return Reading{};
+  if (!area) return ReadScreenExact(frame);
+  Reading reading;
+  reading.engine = Engine::Exact;
+  reading.status = ReadStatus::Read;
+  reading.rectangle = *area;
+  const exact::ExactReading found = exact::ReadExact(*exactFont_, frame, *area);
+  ExactPart part = PartOf(exactFont_->Font(), found);
+  reading.textLines = std::move(part.lines);
+  reading.scale = found.scale;
+  reading.characters = std::move(part.characters);
+  reading.lines = LinesOf(reading.characters);
+  reading.unread = StoppedBy(found.stopped);
+  if (reading.unread == Unread::Read) reading.unread = Outcome(reading, frame, frame.width, frame.height, *area);
   return reading;
 }
 

@@ -8,6 +8,7 @@
 #include "reading/marks.h"
 #include "reading/reading_font.h"
 #include "reading/reading_result.h"
+#include "reading/reading_settings.h"
 #include "recognition/classic/session_state.h"
 #include "recognition/exact/exact_font_index.h"
 
@@ -26,46 +27,84 @@ struct ReadRequest {
   Engine engine = Engine::Exact;
   SelectionDrag selection;
   ColorOrder order = ColorOrder::Normal;  // the classic engine's reversed colour check
+  RecognitionSettings settings{};  // the classic engine's settings for this reading
+};
+
+class ReadingService;
+
+// While one lives, classic readings of an unchanged picture, font and selection share
+// their work: a settings search reads one selection up to 144 times a pass. Nothing but
+// the settings and the colour order may change while it lives.
+class RepeatedReadings {
+ public:
+  explicit RepeatedReadings(ReadingService& service);
+  ~RepeatedReadings();
+  RepeatedReadings(const RepeatedReadings&) = delete;
+  RepeatedReadings& operator=(const RepeatedReadings&) = delete;
+
+ private:
+  ReadingService& service_;
+  std::unique_ptr<RunMemo> memo_;
+  RunMemo* previous_;
 };
 
 // The one front door to reading: the window and vireon-ocr both hold one, give it the font
 // they opened and ask it to read; neither calls an engine itself.
 class ReadingService {
  public:
-  // Takes the font for both engines. The classic engine keeps its previous font when the
-  // classic reader refused the file; the exact engine has a font only when the decoder
-  // and the index took it, and otherwise keeps the reason for ExactProblem.
+  // Takes the font for both engines when some engine reads it (SomeEngineReads): each
+  // engine then reads with its side of it, or has no font and keeps its reader's reason
+  // for FontProblem; none keeps an earlier font beside another engine's new one. A font
+  // no engine reads changes nothing.
   void UseFont(ReadingFont font);
+  // A classic font made in memory (tests draw theirs so); the exact engine is untouched.
+  void UseClassicFont(NftrFont font);
 
-  const exact::ExactFontIndex* ExactFont() const { return exactFont_.get(); }
-  // The decoder's message for the font last given; empty when it was taken or none was given.
-  const std::string& ExactProblem() const { return exactProblem_; }
+  // Why `engine` has no font: its reader's message for the font last given, or empty when
+  // it has one or no font was given.
+  const std::string& FontProblem(Engine engine) const {
+    return engine == Engine::Exact ? exactProblem_ : classicProblem_;
+  }
 
-  // The classic engine's state: its font, settings, box list and last corner. The settings
-  // menus and the settings search work on it directly.
-  SessionState& ClassicSession() { return classic_; }
-  const SessionState& ClassicSession() const { return classic_; }
+  // Whether `engine` has a font to read with.
+  bool HasFont(Engine engine) const;
+  // The classic engine's font: the glyph strip shows it and the settings search takes its
+  // cell. Not loaded until a font the classic reader takes is given.
+  const NftrFont& ClassicFont() const { return classic_.Font(); }
+  // The exact engine's font as the format-true decoder read it (the glyph strip draws its
+  // real cells), or null while that engine has none.
+  const DecodedFont* ExactFont() const { return exactFont_ ? &exactFont_->Font() : nullptr; }
 
-  // Clears earlier marks on `surface`, reads the selection with the chosen engine and
-  // paints the marks the result lists. On ReadStatus::Read the drag's corner becomes the
-  // classic session's last corner, for the settings menus' re-runs; without a font for the
-  // engine nothing else changes. Pixels beyond the surface are background to the exact
+  // Clears earlier marks on `surface` and reads the selection with the chosen engine and
+  // the request's settings. The classic engine paints its marks into the surface as it
+  // reads; the exact engine's marks are only listed in the result, to be drawn over the
+  // picture (DrawMarkOverlay). Without a font for the engine nothing else happens
+  // (ReadStatus::NoFont). Pixels beyond the surface are background to the exact
   // engine, which reads only the part of the selection on the surface.
   Reading Read(PictureSurface& surface, const ReadRequest& request);
 
   // The whole surface. The classic engine reads it as the selection from its top-left
   // pixel to its bottom-right one; the exact engine finds every block of text itself, in
   // any colour, leaving out frames and scenery.
-  Reading ReadWhole(PictureSurface& surface, Engine engine, ColorOrder order);
+  Reading ReadWhole(PictureSurface& surface, Engine engine, ColorOrder order, RecognitionSettings settings = {});
+
+  // One frame of a recording with the exact engine: `area` (edges included, the part on
+  // the frame) or, with none, every block of text on it. Marks nothing and changes
+  // nothing, so frames may be read on several threads at once.
+  Reading ReadFrame(const Picture& frame, const std::optional<PixelRect>& area) const;
 
  private:
+  friend class RepeatedReadings;
+
   Reading ReadClassic(PictureSurface& surface, const ReadRequest& request);
   Reading ReadExact(PictureSurface& surface, const ReadRequest& request);
   Reading ReadScreenExact(PictureSurface& surface);
+  Reading ReadScreenExact(const Picture& picture) const;
 
   SessionState classic_;
   std::shared_ptr<const exact::ExactFontIndex> exactFont_;
   std::string exactProblem_;
+  std::string classicProblem_;
   MarkLog classicMarks_;
 };
 

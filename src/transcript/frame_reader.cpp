@@ -3,25 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
-#include "recognition/exact/exact_blocks.h"
 
 namespace vireon::transcript {
 
-FrameReader::FrameReader(const exact::ExactFontIndex& font, std::optional<exact::PixelRect> area, exact::ExactOptions options)
-    : font_(font), area_(area), options_(std::move(options)) {}
+FrameReader::FrameReader(const reading::ReadingService& service, std::optional<PixelRect> area)
+    : service_(service), area_(area) {}
 
-exact::PixelRect FrameReader::AreaOn(const Picture& frame) const {
-  const exact::PixelRect whole{0, 0, frame.width - 1, frame.height - 1};
-  if (!area_) return whole;
-  return exact::PixelRect{std::max(area_->left, 0), std::max(area_->top, 0), std::min(area_->right, whole.right),
-                          std::min(area_->bottom, whole.bottom)};
+PixelRect FrameReader::AreaOn(const Picture& frame) const {
+  const PixelRect whole = PixelRect::Sized(0, 0, frame.width, frame.height);
+  return area_ ? area_->ClippedTo(whole) : whole;
 }
 
-bool FrameReader::SameAreaAsBefore(const Picture& frame, const exact::PixelRect& area) const {
-  const exact::PixelRect& before = previousArea_;
-  if (readings_ == 0 || before.left != area.left || before.top != area.top || before.right != area.right || before.bottom != area.bottom) {
-    return false;
-  }
+bool FrameReader::SameAreaAsBefore(const Picture& frame, const PixelRect& area) const {
+  const PixelRect& before = previousArea_;
+  if (readings_ == 0 || before != area) return false;
   const auto width = static_cast<std::size_t>(area.Width());
   const Color* kept = previousPixels_.data();
   for (int y = area.top; y <= area.bottom; ++y, kept += width) {
@@ -31,7 +26,7 @@ bool FrameReader::SameAreaAsBefore(const Picture& frame, const exact::PixelRect&
   return true;
 }
 
-void FrameReader::KeepArea(const Picture& frame, const exact::PixelRect& area) {
+void FrameReader::KeepArea(const Picture& frame, const PixelRect& area) {
   previousArea_ = area;
   previousPixels_.resize(static_cast<std::size_t>(area.Width()) * static_cast<std::size_t>(area.Height()));
   Color* kept = previousPixels_.data();
@@ -42,7 +37,7 @@ void FrameReader::KeepArea(const Picture& frame, const exact::PixelRect& area) {
 }
 
 bool FrameReader::Changed(const Picture& frame) {
-  const exact::PixelRect area = AreaOn(frame);
+  const PixelRect area = AreaOn(frame);
   if (area.Empty()) {
     // Nothing to read: the frame's blocks are none, whatever came before.
     blocks_.clear();
@@ -55,11 +50,12 @@ bool FrameReader::Changed(const Picture& frame) {
 }
 
 std::vector<TextBlock> FrameReader::ReadBlocks(const Picture& frame) const {
-  if (area_) return BlocksOf(exact::ReadExact(font_, frame, AreaOn(frame), options_));
+  if (area_) return BlocksOf(service_.ReadFrame(frame, AreaOn(frame)).characters);
   // A whole frame is searched for its blocks of text, as a whole screenshot is.
   std::vector<TextBlock> blocks;
-  for (const exact::ExactBlock& block : exact::ReadScreen(font_, frame, options_).blocks) {
-    for (TextBlock& piece : BlocksOf(block.reading)) blocks.push_back(std::move(piece));
+  const reading::Reading whole = service_.ReadFrame(frame, std::nullopt);
+  for (const reading::ReadBlock& block : whole.blocks.value_or(std::vector<reading::ReadBlock>())) {
+    for (TextBlock& piece : BlocksOf(block.characters)) blocks.push_back(std::move(piece));
   }
   std::stable_sort(blocks.begin(), blocks.end(), [](const TextBlock& a, const TextBlock& b) { return a.box.top < b.box.top; });
   return blocks;

@@ -3,20 +3,21 @@
 #include <optional>
 #include <vector>
 
-#include "recognition/exact/exact_font_index.h"
-#include "recognition/exact/exact_reader.h"
+#include "platform/pixel_rect.h"
+#include "reading/reading_service.h"
 #include "transcript/text_block.h"
 
 namespace vireon::transcript {
 
-// Reads the text blocks of successive frames with the exact engine. A frame whose text
+// Reads the text blocks of successive frames with the exact engine, through the reading
+// service. A frame whose text
 // area shows the same pixels as the previous frame's is not read again: its blocks are
 // the previous ones, so a held line costs one comparison of the area.
 class FrameReader {
  public:
   // `area` is the part of each frame to read (edges included); nothing reads whole frames.
-  // The font index must outlive the reader.
-  FrameReader(const exact::ExactFontIndex& font, std::optional<exact::PixelRect> area, exact::ExactOptions options = {});
+  // The service, with the font it reads with, must outlive the reader.
+  FrameReader(const reading::ReadingService& service, std::optional<PixelRect> area);
 
   const std::vector<TextBlock>& Read(const Picture& frame);
 
@@ -33,14 +34,13 @@ class FrameReader {
   long long Readings() const { return readings_; }
 
  private:
-  exact::PixelRect AreaOn(const Picture& frame) const;
-  bool SameAreaAsBefore(const Picture& frame, const exact::PixelRect& area) const;
-  void KeepArea(const Picture& frame, const exact::PixelRect& area);
+  PixelRect AreaOn(const Picture& frame) const;
+  bool SameAreaAsBefore(const Picture& frame, const PixelRect& area) const;
+  void KeepArea(const Picture& frame, const PixelRect& area);
 
-  const exact::ExactFontIndex& font_;
-  std::optional<exact::PixelRect> area_;
-  exact::ExactOptions options_;
-  exact::PixelRect previousArea_;
+  const reading::ReadingService& service_;
+  std::optional<PixelRect> area_;
+  PixelRect previousArea_;
   std::vector<Color> previousPixels_;
   std::vector<TextBlock> blocks_;
   long long readings_ = 0;

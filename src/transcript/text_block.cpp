@@ -6,8 +6,8 @@
 namespace vireon::transcript {
 namespace {
 
-using exact::ExactCharacter;
-using exact::PixelRect;
+using reading::CharacterKind;
+using reading::ReadCharacter;
 
 struct Line {
   PixelRect box;
@@ -15,21 +15,15 @@ struct Line {
   bool hasGlyph = false;
 };
 
-constexpr PixelRect kNoBox{0, 0, -1, -1};
+constexpr PixelRect kNoBox;
 
-PixelRect InkBox(const ExactCharacter& character) {
-  PixelRect box = kNoBox;
-  for (const exact::InkPoint& point : character.ink) box = Union(box, PixelRect{point.x, point.y, point.x, point.y});
-  return box;
-}
-
-std::vector<Line> LinesOf(const exact::ExactReading& reading) {
+std::vector<Line> LinesOf(const std::vector<ReadCharacter>& characters) {
   std::map<int, Line> lines;
-  for (const ExactCharacter& character : reading.characters) {
+  for (const ReadCharacter& character : characters) {
     Line& line = lines[character.line];
     line.text += character.text;
-    if (character.kind == ExactCharacter::Kind::Glyph && !character.placeholder) line.hasGlyph = true;
-    line.box = Union(line.box, InkBox(character));
+    if (character.kind == CharacterKind::Glyph && !character.placeholder) line.hasGlyph = true;
+    line.box = line.box.UnitedWith(character.ink);
   }
   std::vector<Line> kept;
   for (auto& [number, line] : lines) {
@@ -47,24 +41,14 @@ bool Follows(const PixelRect& block, const PixelRect& previousLine, const PixelR
 
 }  // namespace
 
-bool Overlaps(const PixelRect& a, const PixelRect& b) {
-  return !a.Empty() && !b.Empty() && a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  return PixelRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-std::vector<TextBlock> BlocksOf(const exact::ExactReading& reading) {
+std::vector<TextBlock> BlocksOf(const std::vector<ReadCharacter>& characters) {
   std::vector<TextBlock> blocks;
   PixelRect previousLine = kNoBox;
-  for (const Line& line : LinesOf(reading)) {
+  for (const Line& line : LinesOf(characters)) {
     if (!blocks.empty() && Follows(blocks.back().box, previousLine, line.box)) {
       blocks.back().text += u'\n';
       blocks.back().text += line.text;
-      blocks.back().box = Union(blocks.back().box, line.box);
+      blocks.back().box = blocks.back().box.UnitedWith(line.box);
     } else {
       blocks.push_back(TextBlock{line.box, line.text});
     }

@@ -14,7 +14,7 @@ bool ReadsOnFrom(const std::u16string& text, const std::u16string& before) {
 
 TextTracker::Track* TextTracker::Continued(const TextBlock& block) {
   for (Track& track : shown_) {
-    if (!track.seen && Overlaps(track.entry.box, block.box) && ReadsOnFrom(block.text, track.entry.text)) return &track;
+    if (!track.seen && track.entry.box.Overlaps(block.box) && ReadsOnFrom(block.text, track.entry.text)) return &track;
   }
   return nullptr;
 }
@@ -26,7 +26,7 @@ void TextTracker::Observe(const FrameStamp& frame, const std::vector<TextBlock>&
     if (Track* track = Continued(block)) {
       track->seen = true;
       track->entry.text = block.text;
-      track->entry.box = Union(track->entry.box, block.box);
+      track->entry.box = track->entry.box.UnitedWith(block.box);
       track->entry.lastFrame = frame.number;
       continue;
     }

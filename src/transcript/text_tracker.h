@@ -22,7 +22,7 @@ struct TranscriptEntry {
   double end = 0.0;
   std::int64_t firstFrame = 0;
   std::int64_t lastFrame = 0;
-  exact::PixelRect box;
+  PixelRect box;
   std::u16string text;
 };
 

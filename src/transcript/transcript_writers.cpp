@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/text_holder.h"
+#include "platform/tsv_field.h"
 
 namespace vireon::transcript {
 namespace {
@@ -43,27 +44,13 @@ std::string JsonText(std::u16string_view text) {
   return json + "\"";
 }
 
-std::string TabSeparatedText(std::u16string_view text) {
-  std::string cell;
-  for (char c : ToUtf8(std::u16string(text))) {
-    switch (c) {
-      case '\t': cell += "\\t"; break;
-      case '\n': cell += "\\n"; break;
-      case '\r': cell += "\\r"; break;
-      case '\\': cell += "\\\\"; break;
-      default: cell += c;
-    }
-  }
-  return cell;
-}
-
 std::string SubRipCue(std::size_t number, const TranscriptEntry& entry) {
   return std::to_string(number) + "\n" + SubRipTime(entry.start) + " --> " + SubRipTime(entry.end) + "\n" +
          ToUtf8(entry.text) + "\n\n";
 }
 
 std::string JsonLine(const TranscriptEntry& entry) {
-  const exact::PixelRect& box = entry.box;
+  const PixelRect& box = entry.box;
   return "{\"start\":" + SecondsText(entry.start) + ",\"end\":" + SecondsText(entry.end) + ",\"frames\":[" +
          std::to_string(entry.firstFrame) + "," + std::to_string(entry.lastFrame) + "],\"box\":[" + std::to_string(box.left) + "," +
          std::to_string(box.top) + "," + std::to_string(box.right) + "," + std::to_string(box.bottom) + "],\"text\":" + JsonText(entry.text) +
@@ -71,7 +58,7 @@ std::string JsonLine(const TranscriptEntry& entry) {
 }
 
 std::string TabSeparatedRow(const TranscriptEntry& entry) {
-  return SecondsText(entry.start) + "\t" + SecondsText(entry.end) + "\t" + TabSeparatedText(entry.text) + "\n";
+  return SecondsText(entry.start) + "\t" + SecondsText(entry.end) + "\t" + TsvField(ToUtf8(entry.text)) + "\n";
 }
 
 }  // namespace

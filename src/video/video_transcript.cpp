@@ -38,13 +38,14 @@ Chunk DecodeChunk(VideoSource& source) {
 
 }  // namespace
 
-Result<VideoTranscript> ReadVideoTranscript(const exact::ExactFontIndex& font, const std::string& path, const VideoReadOptions& options) {
+Result<VideoTranscript> ReadVideoTranscript(const reading::ReadingService& service, const std::string& path,
+                                            const VideoReadOptions& options) {
   Result<std::unique_ptr<VideoSource>> opened = VideoSource::Open(path, options.selection);
   if (!opened) return Result<VideoTranscript>::Failure(opened.error());
   VideoSource& source = *opened.value();
   VideoTranscript transcript;
   transcript.facts = source.Facts();
-  transcript::FrameReader reader(font, options.area, options.exact);
+  transcript::FrameReader reader(service, options.area);
   transcript::TextTracker tracker;
   const unsigned jobs = std::max(1u, options.jobs);
   if (jobs == 1) {

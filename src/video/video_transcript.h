@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "recognition/exact/exact_font_index.h"
-#include "recognition/exact/exact_reader.h"
+#include "platform/pixel_rect.h"
 #include "platform/result.h"
+#include "reading/reading_service.h"
 #include "transcript/text_tracker.h"
 #include "video/video_source.h"
 
@@ -15,8 +15,7 @@ namespace vireon::video {
 struct VideoReadOptions {
   FrameSelection selection;
   // The part of each frame to read (edges included); nothing reads whole frames.
-  std::optional<exact::PixelRect> area;
-  exact::ExactOptions exact;
+  std::optional<PixelRect> area;
   // Threads reading frames whose text changed; above one, the next frames decode meanwhile.
   unsigned jobs = 1;
 };
@@ -29,8 +28,10 @@ struct VideoTranscript {
   long long framesRead = 0;
 };
 
-// Reads the text of a video file over time. A file that cannot be read to its end gives
-// an error naming the file and the fault, and no transcript.
-Result<VideoTranscript> ReadVideoTranscript(const exact::ExactFontIndex& font, const std::string& path, const VideoReadOptions& options);
+// Reads the text of a video file over time with the exact engine of `service`, which
+// must have a font for it. A file that cannot be read to its end gives an error naming
+// the file and the fault, and no transcript.
+Result<VideoTranscript> ReadVideoTranscript(const reading::ReadingService& service, const std::string& path,
+                                            const VideoReadOptions& options);
 
 }  // namespace vireon::video

@@ -8,7 +8,7 @@
 
 #include "font/font_encoding.h"
 #include "platform/text_holder.h"
-#include "recognition/exact/exact_code_text.h"
+#include "font/code_text.h"
 #include "tests/support/nftr_builder.h"
 
 namespace vireon::batch {
@@ -52,7 +52,7 @@ TEST_P(CharacterTableOf, ReadsBackIntoTheFontsCharacterMap) {
     const auto bytes = CodeBytes(font.encoding, static_cast<std::uint16_t>(code));
     if (!glyph || bytes.empty()) continue;
     ++expected;
-    const std::u16string character = exact::CodeText(font.encoding, static_cast<std::uint16_t>(code));
+    const std::u16string character = CodeText(font.encoding, static_cast<std::uint16_t>(code));
     const auto found = table.value().find(bytes);
     ASSERT_NE(found, table.value().end()) << "code " << code;
     const bool halfPair = character.size() == 1 && character[0] >= 0xD800 && character[0] <= 0xDFFF;

@@ -10,22 +10,21 @@ namespace {
 TEST(TsvRows, OneRowPerTextLineWithTheSpecialCharactersEscaped) {
   const struct {
     const char* name;
-    std::u16string text;
+    std::vector<std::u16string> lines;
     std::string rows;
   } cases[] = {
-      {"lines ended by CR LF", u"VIRE\r\nON\r\n", "a.png\t1\tVIRE\na.png\t2\tON\n"},
-      {"last line without a break", u"VIRE\r\nON", "a.png\t1\tVIRE\na.png\t2\tON\n"},
-      {"lone line feeds", u"VIRE\nON\n", "a.png\t1\tVIRE\na.png\t2\tON\n"},
-      {"empty line kept in place", u"A\r\n\r\nB\r\n", "a.png\t1\tA\na.png\t2\t\na.png\t3\tB\n"},
-      {"tab, backslash, lone return", u"a\tb\\c\rd\r\n", "a.png\t1\ta\\tb\\\\c\\rd\n"},
-      {"non-ASCII as UTF-8", u"\u3042\r\n", "a.png\t1\t\xE3\x81\x82\n"},
-      {"empty reading", u"", ""},
+      {"two lines", {u"VIRE", u"ON"}, "a.png\t1\tVIRE\na.png\t2\tON\n"},
+      {"empty line kept in place", {u"A", u"", u"B"}, "a.png\t1\tA\na.png\t2\t\na.png\t3\tB\n"},
+      {"tab, backslash, lone return", {u"a\tb\\c\rd"}, "a.png\t1\ta\\tb\\\\c\\rd\n"},
+      {"line feed inside a line", {u"a\nb"}, "a.png\t1\ta\\nb\n"},
+      {"non-ASCII as UTF-8", {u"\u3042"}, "a.png\t1\t\xE3\x81\x82\n"},
+      {"empty reading", {}, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(TsvRows("a.png", c.text), c.rows) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(TsvRows("a.png", c.lines), c.rows) << c.name;
 }
 
 TEST(TsvRows, FileColumnIsEscapedToo) {
-  EXPECT_EQ(TsvRows("odd\tname\\.png", u"A"), "odd\\tname\\\\.png\t1\tA\n");
+  EXPECT_EQ(TsvRows("odd\tname\\.png", {u"A"}), "odd\\tname\\\\.png\t1\tA\n");
 }
 
 TEST(CodesLine, WritesEachCodeAsItsStoredBytes) {

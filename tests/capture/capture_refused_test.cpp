@@ -3,10 +3,11 @@
 // cannot grab the screen, stands in for such a system.
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
-#include "capture/main_window_capture.h"
+#include "app/main_window_capture.h"
 #include "capture/screen_capture_command.h"
 #include "tests/workbench/window/window_fixture.h"
 
@@ -17,6 +18,17 @@ class CaptureRefusedTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Without X11 the system-wide Capture Again key cannot be had: one line says so, and
+  // Capture Again stays in the window.
+  void systemWideKeyIsSaidToBeMissing() {
+    WindowFixture f;
+    InstallScreenCapture(f.window);
+    const QString notice = f.window.statusBar()->currentMessage();
+    QVERIFY2(notice.contains(QStringLiteral("only X11")), qPrintable(notice));
+    QVERIFY(!notice.contains(QLatin1Char('\n')));
+    QCOMPARE(f.window.captureAgainAction().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+  }
+
   void unreadableScreenShowsAnErrorAndChangesNothing() {
     WindowFixture f;
     InstallScreenCapture(f.window);

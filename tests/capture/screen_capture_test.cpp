@@ -17,7 +17,7 @@
 
 #include "tests/support/draw_text.h"
 #include "capture/capture_overlay.h"
-#include "capture/main_window_capture.h"
+#include "app/main_window_capture.h"
 #include "capture/screen_grabber.h"
 #include "tests/workbench/window/window_fixture.h"
 
@@ -143,7 +143,7 @@ class ScreenCaptureTest : public QObject {
   void init() {
     f_ = std::make_unique<WindowFixture>();
     InstallScreenCapture(f_->window);
-    f_->window.session().SetFont(MakeNftrFont(BlockLetters()));
+    f_->window.readingService().UseClassicFont(MakeNftrFont(BlockLetters()));
     f_->window.move(300, 100);
     f_->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f_->window));
@@ -180,8 +180,8 @@ class ScreenCaptureTest : public QObject {
     QCOMPARE(f_->window.selection().AnchorX(), 0.0F);
     QCOMPARE(f_->window.selection().AnchorY(), 0.0F);
     for (int i = 0; i < 4; ++i) QVERIFY(!f_->window.selectionLine(i).visible);
-    QCOMPARE(f_->window.session().lastCornerX, 74.0F);
-    QCOMPARE(f_->window.session().lastCornerY, 24.0F);
+    QCOMPARE(f_->window.choices().lastCornerX, 74.0F);
+    QCOMPARE(f_->window.choices().lastCornerY, 24.0F);
     QCOMPARE(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("HELLO\r\nWORLD\r\n"));
     QVERIFY(f_->window.screenshotHint().isHidden());
     QVERIFY(f_->dialogs.messages.empty());
@@ -200,8 +200,8 @@ class ScreenCaptureTest : public QObject {
     Capture([&](CaptureOverlay& overlay) { Drag(overlay, from, to, Qt::RightButton); });
 
     VerifyMainPicture(10, 20, 3, 5);
-    QCOMPARE(f_->window.session().lastCornerX, 2.0F);
-    QCOMPARE(f_->window.session().lastCornerY, 4.0F);
+    QCOMPARE(f_->window.choices().lastCornerX, 2.0F);
+    QCOMPARE(f_->window.choices().lastCornerY, 4.0F);
   }
 
   void dragWithoutAreaEmptiesThePictureAndStartsNoRun_data() {
@@ -216,16 +216,16 @@ class ScreenCaptureTest : public QObject {
     QFETCH(QPoint, to);
     f_->window.screenshotArea().SetPicture(text_);
     f_->window.textBox().SetText(u"EARLIER\r\n");
-    f_->window.session().lastCornerX = 77;
-    f_->window.session().lastCornerY = 33;
+    f_->window.choices().lastCornerX = 77;
+    f_->window.choices().lastCornerY = 33;
 
     Capture([&](CaptureOverlay& overlay) { Drag(overlay, from, to); });
 
     QVERIFY(!f_->window.screenshotArea().HasPicture());
     QVERIFY(f_->window.screenshotHint().isHidden());
     QCOMPARE(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("EARLIER\r\n"));
-    QCOMPARE(f_->window.session().lastCornerX, 77.0F);
-    QCOMPARE(f_->window.session().lastCornerY, 33.0F);
+    QCOMPARE(f_->window.choices().lastCornerX, 77.0F);
+    QCOMPARE(f_->window.choices().lastCornerY, 33.0F);
   }
 
   // Real pointer and key events from the X server, as a user makes them.
@@ -249,7 +249,7 @@ class ScreenCaptureTest : public QObject {
                                           "Escape", "mouseup", "1"});
     });
     QVERIFY(f_->window.screenshotArea().Image().pixels == before.pixels);
-    QCOMPARE(f_->window.session().lastCornerX, 0.0F);
+    QCOMPARE(f_->window.choices().lastCornerX, 0.0F);
   }
 
   void escapeDuringADragChangesNothing() {
@@ -268,7 +268,7 @@ class ScreenCaptureTest : public QObject {
     QVERIFY(f_->window.selection().Lines() == lines);
     QVERIFY(f_->window.screenshotArea().Image().pixels == before.pixels);
     QCOMPARE(!f_->window.screenshotHint().isHidden(), hintShown);
-    QCOMPARE(f_->window.session().lastCornerX, 0.0F);
+    QCOMPARE(f_->window.choices().lastCornerX, 0.0F);
   }
 
   // The game shows its next lines; Capture Again, chosen from the Tools menu where that
@@ -296,8 +296,8 @@ class ScreenCaptureTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("WORLD\r\n"), 5000);
     VerifyMainPicture(next, 6, 5, 75, 25);
     QCOMPARE(f_->window.selection().AnchorX(), 0.0F);
-    QCOMPARE(f_->window.session().lastCornerX, 74.0F);
-    QCOMPARE(f_->window.session().lastCornerY, 12.0F);
+    QCOMPARE(f_->window.choices().lastCornerX, 74.0F);
+    QCOMPARE(f_->window.choices().lastCornerY, 12.0F);
     QVERIFY(f_->dialogs.messages.empty());
   }
 

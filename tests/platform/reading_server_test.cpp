@@ -1,9 +1,12 @@
 // The WebSocket server that hands readings to reading-aid pages, with real clients over
-// the loopback address.
+// the loopback address: what each page receives, and the limits that keep many pages or a
+// page that stops reading from holding the server's memory or the others' readings.
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -47,6 +50,94 @@ class ReadingServerTest : public QObject {
     QTRY_COMPARE(server.ClientCount(), 1);
     server.Send(QStringLiteral("STILL HERE"));
     QTRY_COMPARE(staying.received, QStringList{QStringLiteral("STILL HERE")});
+  }
+
+  void latePageGetsTheLastReadingAndBlankReadingsAreNeverSent() {
+    ReadingServer server;
+    const Result<std::uint16_t> port = server.Listen(QHostAddress(QHostAddress::LocalHost), 0);
+    QVERIFY(port.ok());
+    testing::ReadingPage early(port.value());
+    QTRY_COMPARE(server.ClientCount(), 1);
+    server.Send(QStringLiteral("FIRST"));
+    server.Send(QStringLiteral("SECOND"));
+    server.Send(QString());
+    server.Send(QStringLiteral(" \n\t"));
+    testing::ReadingPage late(port.value());
+    QTRY_COMPARE(late.received, QStringList{QStringLiteral("SECOND")});
+    server.Send(QStringLiteral("THIRD"));
+    QTRY_COMPARE(late.received, QStringList({QStringLiteral("SECOND"), QStringLiteral("THIRD")}));
+    QTRY_COMPARE(early.received, QStringList({QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("THIRD")}));
+  }
+
+  void hundredPagesEachReceiveEveryReading() {
+    ReadingServer server;
+    const Result<std::uint16_t> port = server.Listen(QHostAddress(QHostAddress::LocalHost), 0);
+    QVERIFY(port.ok());
+    constexpr int kPages = 100;
+    std::vector<std::unique_ptr<testing::ReadingPage>> pages;
+    for (int i = 0; i < kPages; ++i) pages.push_back(std::make_unique<testing::ReadingPage>(port.value()));
+    QTRY_COMPARE_WITH_TIMEOUT(server.ClientCount(), kPages, 20'000);
+    QStringList sent;
+    for (int i = 0; i < 5; ++i) {
+      sent << QStringLiteral("READING %1 ").arg(i).repeated(50);
+      server.Send(sent.back());
+    }
+    for (const auto& page : pages) QTRY_COMPARE(page->received, sent);
+  }
+
+  // The stalled page completes its handshake and then reads nothing: the system's buffers
+  // fill, and what waits for it piles up in the server until the limit closes it.
+  void pageThatNeverReadsIsDisconnectedWhileOthersKeepReceiving() {
+    ReadingServerLimits limits;
+    limits.mostQueuedBytes = 256 * 1024;
+    ReadingServer server(ReadingAccess{}, limits);
+    const Result<std::uint16_t> port = server.Listen(QHostAddress(QHostAddress::LocalHost), 0);
+    QVERIFY(port.ok());
+    std::vector<std::unique_ptr<testing::ReadingPage>> pages;
+    for (int i = 0; i < 3; ++i) pages.push_back(std::make_unique<testing::ReadingPage>(port.value()));
+    QTcpSocket stalled;
+    stalled.setReadBufferSize(1);
+    stalled.connectToHost(QHostAddress(QHostAddress::LocalHost), port.value());
+    QVERIFY(stalled.waitForConnected(5000));
+    stalled.write(testing::WebSocketOpening("127.0.0.1:" + QByteArray::number(port.value()), QByteArray()));
+    QTRY_COMPARE(server.ClientCount(), 4);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Reading server: disconnected a page that stopped")));
+    const QString reading = QStringLiteral("0123456789ABCDEF").repeated(2048);
+    const qint64 messageBytes = reading.size() + 16;
+    int sent = 0;
+    constexpr int kMostReadings = 4000;
+    while (server.ClientCount() == 4 && sent < kMostReadings) {
+      server.Send(reading);
+      ++sent;
+      QVERIFY2(server.QueuedBytes() <= 4 * (limits.mostQueuedBytes + messageBytes),
+               qPrintable(QStringLiteral("%1 bytes queued").arg(server.QueuedBytes())));
+      for (const auto& page : pages) QTRY_COMPARE(page->received.size(), sent);
+    }
+    QCOMPARE(server.ClientCount(), 3);
+    QVERIFY2(sent < kMostReadings, "the page that never reads was never disconnected");
+    server.Send(QStringLiteral("AFTER"));
+    for (const auto& page : pages) {
+      QTRY_COMPARE(page->received.size(), sent + 1);
+      QCOMPARE(page->received.back(), QStringLiteral("AFTER"));
+    }
+  }
+
+  void pagesBeyondTheLimitAreTurnedAway() {
+    ReadingServerLimits limits;
+    limits.mostClients = 2;
+    ReadingServer server(ReadingAccess{}, limits);
+    const Result<std::uint16_t> port = server.Listen(QHostAddress(QHostAddress::LocalHost), 0);
+    QVERIFY(port.ok());
+    testing::ReadingPage first(port.value());
+    testing::ReadingPage second(port.value());
+    QTRY_COMPARE(server.ClientCount(), 2);
+    QTest::ignoreMessage(QtWarningMsg, "Reading server: turned a page away: 2 pages are connected already");
+    testing::ReadingPage third(port.value());
+    QTRY_COMPARE(third.socket.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(server.ClientCount(), 2);
+    server.Send(QStringLiteral("STILL SERVED"));
+    QTRY_COMPARE(second.received, QStringList{QStringLiteral("STILL SERVED")});
   }
 
   void portInUseIsRefusedWithItsNumber() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/memory_surface.h"
@@ -61,12 +62,11 @@ struct ClassicCase {
 
 class ClassicThroughTheService : public ReadingServiceTest, public ::testing::WithParamInterface<ClassicCase> {};
 
-// The service only wraps the classic run: text, box list, marks and last corner are those of
-// the plain run on the same state.
+// The service only wraps the classic run: text, box list and marks are those of the plain
+// run on the same state. (The last corner is the window's to keep now.)
 TEST_P(ClassicThroughTheService, GivesWhatThePlainRunGives) {
   const ClassicCase& c = GetParam();
   ReadingService& service = OpenedService();
-  service.ClassicSession().settings = c.settings;
   MemorySurface throughService(120, 40, kWhite);
   throughService.SetPicture(Scene());
 
@@ -81,14 +81,15 @@ TEST_P(ClassicThroughTheService, GivesWhatThePlainRunGives) {
   ASSERT_TRUE(RunRecognition(plain, plainSurface, plainText, s.anchorX, s.anchorY, c.order, s.cornerX, s.cornerY,
                              &plainReport));
 
-  const Reading reading = service.Read(throughService, ReadRequest{Engine::Classic, c.selection, c.order});
+  const Reading reading = service.Read(throughService, ReadRequest{Engine::Classic, c.selection, c.order, c.settings});
 
   EXPECT_EQ(reading.status, ReadStatus::Read);
-  EXPECT_EQ(reading.text, plainText.Text());
+  EXPECT_EQ(reading.Text(), plainText.Text());
   EXPECT_EQ(reading.rectangle, plainReport.rectangle);
   EXPECT_EQ(reading.classicColors, plainReport.colors);
-  EXPECT_EQ(service.ClassicSession().charBoxes, plain.charBoxes);
-  EXPECT_EQ(service.ClassicSession().lastCornerX, plain.lastCornerX);
+  std::vector<CharBox> boxes(1);
+  for (const ClassicRecord& record : reading.classicRecords) boxes.push_back(record.box);
+  EXPECT_EQ(boxes, plain.charBoxes);
   EXPECT_EQ(throughService.Image().pixels, plainSurface.Image().pixels);
   // The marks listed are the marks painted.
   MemorySurface repainted(120, 40, kWhite);
@@ -116,7 +117,7 @@ TEST_F(ReadingServiceTest, ExactReadingListsCharactersLinesAndMarksByMeaning) {
   const Reading reading = service.Read(surface, ReadRequest{Engine::Exact, {8, 8, 100, 28}, ColorOrder::Normal});
 
   ASSERT_EQ(reading.status, ReadStatus::Read);
-  EXPECT_EQ(reading.text, u"HEL\uFFFDLO\r\nWORLD\r\n");
+  EXPECT_EQ(reading.Text(), u"HEL\uFFFDLO\r\nWORLD\r\n");
   ASSERT_EQ(reading.lines.size(), 2U);
   EXPECT_EQ(reading.lines[0].firstCharacter, 0U);
   EXPECT_EQ(reading.lines[1].firstCharacter, reading.lines[0].characterCount);
@@ -134,12 +135,12 @@ TEST_F(ReadingServiceTest, ExactReadingListsCharactersLinesAndMarksByMeaning) {
   for (const Mark& mark : reading.marks) {
     EXPECT_EQ(scene.At(mark.x, mark.y), kInk) << mark.x << "," << mark.y;
     EXPECT_EQ(mark.color, MarkColorFor(mark.meaning, kInk));
-    EXPECT_EQ(surface.ReadPixel(mark.x, mark.y), mark.color);
+    // Drawn over the picture by whoever shows it, never into the surface.
+    EXPECT_EQ(surface.ReadPixel(mark.x, mark.y), kInk);
     placeholderMarks += mark.meaning == MarkMeaning::PlaceholderInk;
   }
   EXPECT_EQ(placeholderMarks, 3);
   EXPECT_EQ(surface.ReadPixel(60, 30), kStray);
-  EXPECT_EQ(service.ClassicSession().lastCornerX, 100.0F);
 }
 
 // The classic engine reads the whole surface as one selection; the exact engine finds
@@ -157,8 +158,50 @@ TEST_F(ReadingServiceTest, WholeSurfaceIsReadByEitherEngine) {
   ASSERT_TRUE(exact.blocks.has_value());
   ASSERT_FALSE(exact.blocks->empty());
   EXPECT_EQ(exact.blocks->front().lines.front().substr(0, 3), u"HEL");
-  EXPECT_EQ(exact.text.substr(0, 3), u"HEL");
-  EXPECT_EQ(surface.MarkedCount(), exact.marks.size());
+  EXPECT_EQ(exact.Text().substr(0, 3), u"HEL");
+  EXPECT_FALSE(exact.marks.empty());
+  EXPECT_EQ(surface.MarkedCount(), 0U);
+}
+
+// Every reading says why it gives no characters: a selection or picture with ink the font
+// does not explain, one with nothing on it, and text that is read.
+TEST_F(ReadingServiceTest, EachReadingNamesItsOutcome) {
+  ReadingService& service = OpenedService();
+  Picture scenery = Scene();
+  for (int y = 32; y < 38; ++y) {
+    for (int x = 90; x < 110; x += 2) scenery.Set(x, y, kInk);
+  }
+  const struct {
+    const char* name;
+    Picture picture;
+    Engine engine;
+    std::optional<SelectionDrag> selection;  // nothing: the whole surface
+    Unread expected;
+  } cases[] = {
+      {"text, exact", Scene(), Engine::Exact, SelectionDrag{8, 8, 70, 28}, Unread::Read},
+      {"text, classic", Scene(), Engine::Classic, SelectionDrag{8, 8, 70, 28}, Unread::Read},
+      {"text, exact, whole", Scene(), Engine::Exact, std::nullopt, Unread::Read},
+      {"stripes, exact", scenery, Engine::Exact, SelectionDrag{88, 31, 112, 38}, Unread::InkNotExplained},
+      {"stripes, classic", scenery, Engine::Classic, SelectionDrag{88, 31, 112, 38}, Unread::InkNotExplained},
+      {"blank, exact", Scene(), Engine::Exact, SelectionDrag{80, 2, 115, 9}, Unread::NoInk},
+      {"blank, classic", Scene(), Engine::Classic, SelectionDrag{80, 2, 115, 9}, Unread::NoInk},
+      {"off the surface, exact", Scene(), Engine::Exact, SelectionDrag{200, 200, 220, 210}, Unread::NoInk},
+      {"only stripes, exact, whole", [] {
+         Picture stripes(120, 40, kWhite);
+         for (int y = 10; y < 20; ++y) {
+           for (int x = 10; x < 100; x += 2) stripes.Set(x, y, kInk);
+         }
+         return stripes;
+       }(), Engine::Exact, std::nullopt, Unread::InkNotExplained},
+      {"nothing, exact, whole", Picture(120, 40, kWhite), Engine::Exact, std::nullopt, Unread::NoInk},
+  };
+  for (const auto& c : cases) {
+    MemorySurface surface(120, 40, kWhite);
+    surface.SetPicture(c.picture);
+    const Reading reading = c.selection ? service.Read(surface, ReadRequest{c.engine, *c.selection, ColorOrder::Normal})
+                                        : service.ReadWhole(surface, c.engine, ColorOrder::Normal);
+    EXPECT_EQ(reading.unread, c.expected) << c.name << ": " << UnreadText(reading.unread);
+  }
 }
 
 TEST_F(ReadingServiceTest, WithoutAFontNothingIsReadAndEarlierMarksAreCleared) {
@@ -169,9 +212,8 @@ TEST_F(ReadingServiceTest, WithoutAFontNothingIsReadAndEarlierMarksAreCleared) {
   for (const Engine engine : {Engine::Exact, Engine::Classic}) {
     const Reading reading = service_.Read(surface, ReadRequest{engine, {0, 0, 50, 30}, ColorOrder::Normal});
     EXPECT_EQ(reading.status, ReadStatus::NoFont);
-    EXPECT_TRUE(reading.text.empty());
+    EXPECT_TRUE(reading.textLines.empty());
     EXPECT_EQ(surface.MarkedCount(), 0U);
-    EXPECT_EQ(service_.ClassicSession().lastCornerX, 0.0F);
   }
 }
 
@@ -204,13 +246,23 @@ TEST_F(ReadingServiceTest, EachEngineSaysWhyItCannotReadAFont) {
   EXPECT_NE(ProblemFor(classicOnly, Engine::Exact)->find("classic engine only"), std::string::npos);
 }
 
+// Both programs take a font that some engine reads; an engine that cannot read it has no
+// font and names its own reason, and a font no engine reads changes nothing.
 TEST_F(ReadingServiceTest, AFontTheClassicReaderRefusesLeavesItsFontInPlace) {
   ReadingService& service = OpenedService();
   service.UseFont(OpenReadingFont(folder_.File("missing.nftr")));
+  EXPECT_TRUE(service.HasFont(Engine::Classic));
+  EXPECT_TRUE(service.HasFont(Engine::Exact));
+  EXPECT_TRUE(service.FontProblem(Engine::Classic).empty());
 
-  EXPECT_TRUE(service.ClassicSession().Font().IsLoaded());
-  EXPECT_EQ(service.ExactFont(), nullptr);
-  EXPECT_NE(service.ExactProblem().find("missing.nftr"), std::string::npos);
+  const std::string goodPath = WriteFont(testing::MakeNftrBuilder(BlockLetters()));
+  service.UseFont(OpenReadingFont(goodPath, FontSides::ExactOnly));
+  EXPECT_FALSE(service.HasFont(Engine::Classic));
+  EXPECT_TRUE(service.HasFont(Engine::Exact));
+  EXPECT_NE(service.FontProblem(Engine::Classic).find("exact engine only"), std::string::npos);
+  MemorySurface surface(120, 40, kWhite);
+  surface.SetPicture(Scene());
+  EXPECT_EQ(service.Read(surface, ReadRequest{Engine::Classic, {8, 8, 70, 28}}).status, ReadStatus::NoFont);
 }
 
 }  // namespace

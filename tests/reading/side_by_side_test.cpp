@@ -52,12 +52,12 @@ struct Outcome {
 
 Outcome ReadInWindow(WindowFixture& f, const QString& font, const QString& picture, Engine engine, QRect selection) {
   f.dialogs.fileAnswers.push_back(picture);
-  f.window.mnuload_Click();
-  f.window.LoadNftr(font);
-  if (engine == Engine::Exact) f.window.mnuexact_Click();
-  f.window.main_MouseDown(1, 0, static_cast<float>(selection.left()), static_cast<float>(selection.top()));
-  f.window.main_MouseUp(1, 0, static_cast<float>(selection.right()), static_cast<float>(selection.bottom()));
-  return {QString::fromStdU16String(f.window.text().Text()), f.window.main().Image()};
+  f.window.loadScreenshot();
+  f.window.loadFontFile(font);
+  if (engine == Engine::Exact) f.window.toggleExactMatch();
+  f.window.startSelection(static_cast<float>(selection.left()), static_cast<float>(selection.top()));
+  f.window.readSelection(static_cast<float>(selection.right()), static_cast<float>(selection.bottom()));
+  return {QString::fromStdU16String(f.window.textBox().Text()), f.window.screenshotArea().ShownPicture()};
 }
 
 Picture PictureFile(const QString& path) {

@@ -53,6 +53,24 @@ TEST_F(OcrBatch, FolderIsReadInNaturalOrderBesideFilesGivenByThemselves) {
                          "/shot2.png <==\nNO\n==> " + shots + "/shot10.png <==\nON\n");
 }
 
+// Archives from Japan often name folders in Shift-JIS: such a name is no UTF-8, and the
+// picture inside must still be opened by the bytes the system gave for it.
+TEST_F(OcrBatch, PictureInAFolderWhoseNameIsNotUtf8IsRead) {
+  Picture("drawn/shot1.png", {"VI"});
+  const fs::path odd = fs::path(dir_.path()) / std::string("\x83\x65\x83\x4C\x83\x58\x83\x67\xFF");
+  fs::rename(fs::path(dir_.path()) / "drawn", odd);
+
+  const testing::OcrRun folder = testing::RunOcr({"--font", font_, odd.string()});
+  EXPECT_EQ(folder.status, kExitSuccess) << folder.err;
+  EXPECT_EQ(folder.out, "VI\n") << folder.err;
+
+  const std::string file = (odd / "shot1.png").string();
+  const testing::OcrRun given = testing::RunOcr({"--font", font_, "--marks", (odd / "marks.png").string(), file});
+  EXPECT_EQ(given.status, kExitSuccess) << given.err;
+  EXPECT_EQ(given.out, "VI\n");
+  EXPECT_TRUE(fs::exists(odd / "marks.png"));
+}
+
 TEST_F(OcrBatch, UnreadablePicturesInAFolderAreReportedAndTheRestRead) {
   Picture("shots/a1.png", {"VI"});
   testing::WriteBytes(dir_.File("shots/a2.png"), {'n', 'o', 't'});

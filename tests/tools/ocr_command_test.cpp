@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFont{"empty.nftr", {}, false, "Invalid NFTR file", "Invalid NFTR file"},
                       BadFont{"header.nftr", FontBytes(50), false, "Invalid NFTR file", "Invalid NFTR file"},
                       BadFont{"glyphs.nftr", FontBytes(120), false, "Invalid NFTR file", "Invalid NFTR file"},
-                      BadFont{"tag.nftr", FontBytes(100000, "NFTR"), false, "header tag reads \"NFTR\", not \"RTFN\"",
+                      BadFont{"tag.nftr", FontBytes(100000, "NFTR"), false, "starts with \"NFTR\", not \"RTFN\"",
                               "starts with \"NFTR\", not \"RTFN\""},
                       BadFont{"binary.nftr", FontBytes(100000, std::string("R\x01\xFFN").c_str()), false,
                               "\"R\\x01\\xFFN\"", "not \"RTFN\""}),

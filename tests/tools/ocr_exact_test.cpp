@@ -150,7 +150,8 @@ TEST_F(ExactEngine, AMissingGlyphIsAPlaceholderMarkedApart) {
                        {"glyph", "E", 2, 'E', CellX(3), CellY(0), 0, false, {}},
                    });
 
-  // The R's ink (columns 18 to 22) is marked red, the rest of the ink in the read colour.
+  // The R's ink (columns 18 to 22) is marked red, the rest of the ink in the read colour,
+  // both blended over the ink as the window shows them.
   const Picture drawn = DrawText({"VIRE"});
   const QImage shown(QString::fromStdString(marks));
   ASSERT_EQ(shown.size(), QSize(drawn.width, drawn.height));
@@ -162,7 +163,7 @@ TEST_F(ExactEngine, AMissingGlyphIsAPlaceholderMarkedApart) {
       const bool ink = drawn.At(x, y) == kInk;
       const reading::MarkMeaning meaning =
           x >= 18 && x <= 22 ? reading::MarkMeaning::PlaceholderInk : reading::MarkMeaning::ReadInk;
-      const Color expected = ink ? reading::MarkColorFor(meaning, kInk) : kPaper;
+      const Color expected = ink ? reading::BlendMark(kInk, reading::MarkColorFor(meaning, kInk)) : kPaper;
       EXPECT_EQ(color, expected) << x << "," << y;
       marked += ink;
     }
@@ -207,6 +208,37 @@ TEST_F(ExactEngine, RefusesCellsTallerThanItReads) {
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("up to 64 rows"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(font), std::string::npos) << run.err;
+}
+
+// A reading that gives nothing says why, in JSON and (when there was ink) on standard
+// error, and still ends with 0: only a budget makes a reading incomplete.
+TEST_F(ExactEngine, AnEmptyReadingSaysWhy) {
+  struct Case {
+    const char* name;
+    std::string_view fontWithout;
+    std::vector<std::string> lines;
+    const char* unread;  // nullptr: the key is absent
+    bool saysSo;
+  };
+  const Case cases[] = {
+      {"read", "", {"VIRE ON"}, nullptr, false},
+      {"ink the font lacks", "VIREON", {"VIRE ON"}, "ink not explained", true},
+      {"blank picture", "", {"       "}, "no ink", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string font = Font(testing::TestFont(c.fontWithout), std::string(c.name) + ".nftr");
+    const std::string image = Image(std::string(c.name) + ".bmp", c.lines);
+    const testing::OcrRun run = testing::RunOcr({"--json", "--font", font, image});
+    EXPECT_EQ(run.status, kExitSuccess) << run.err;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    if (c.unread == nullptr) {
+      EXPECT_FALSE(json.contains("unread")) << run.out;
+    } else {
+      EXPECT_EQ(json.value("unread").toString().toStdString(), c.unread) << run.out;
+    }
+    EXPECT_EQ(run.err.find("do not explain") != std::string::npos, c.saysSo) << run.err;
+  }
 }
 
 }  // namespace

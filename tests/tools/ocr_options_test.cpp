@@ -24,7 +24,7 @@ struct ValidCase {
   std::int32_t colorCount;
   ColorOrder order;
   OutputFormat format;
-  std::optional<SelectionPoints> selection;
+  std::optional<PixelRect> selection;
   std::string marks;
 };
 
@@ -44,10 +44,7 @@ TEST_P(ValidCommandLine, FillsTheOptionsAsTheMenusStoreThem) {
   EXPECT_EQ(options.format, c.format);
   ASSERT_EQ(options.selection.has_value(), c.selection.has_value());
   if (c.selection) {
-    EXPECT_EQ(options.selection->anchorX, c.selection->anchorX);
-    EXPECT_EQ(options.selection->anchorY, c.selection->anchorY);
-    EXPECT_EQ(options.selection->releaseX, c.selection->releaseX);
-    EXPECT_EQ(options.selection->releaseY, c.selection->releaseY);
+    EXPECT_EQ(*options.selection, *c.selection);
   }
   EXPECT_EQ(options.marksPattern, c.marks);
 }
@@ -71,9 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"a.bmp"}, -1, 500000, 0, N, Plain, std::nullopt, ""},
         ValidCase{"MediumGap", {"--font", "f.nftr", "--engine", "classic", "--color-gap", "medium", "a.bmp"}, {"a.bmp"},
                   -2, 1000000, 0, N, Plain, std::nullopt, ""},
-        // The rectangle keeps the drag's direction; the run orders it.
+        // A rectangle dragged from its bottom-right corner is the same rectangle.
         ValidCase{"RectAsDragged", {"--font", "f.nftr", "--rect", "30,20,-5,4", "a.bmp"}, {"a.bmp"}, -2, 0, 0, N, Plain,
-                  SelectionPoints{30, 20, -5, 4}, ""},
+                  PixelRect{-5, 4, 30, 20}, ""},
         ValidCase{"ImagesBetweenOptions",
                   {"a.bmp", "--font", "f.nftr", "b.png", "--marks", "m/%n.png", "c.bmp"},
                   {"a.bmp", "b.png", "c.bmp"}, -2, 0, 0, N, Plain, std::nullopt, "m/%n.png"},
@@ -231,7 +228,35 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"WebsocketPortTooHigh", {"--font", "f", "--watch", "0,0,10,10", "--websocket", "65536"},
                   "--websocket: expects a port"},
         UsageCase{"WebsocketMissing", {"--font", "f", "--watch", "0,0,10,10", "--websocket"},
-                  "--websocket: a value is missing"}),
+                  "--websocket: a value is missing"},
+        // Who may take the texts, and the page opened for them.
+        UsageCase{"AllowOriginWithPath", {"--font", "f", "--watch", "0,0,10,10", "--websocket", "1", "--allow-origin",
+                                          "https://example.org/page"},
+                  "--allow-origin: \"https://example.org/page\" is no origin"},
+        UsageCase{"AllowOriginSecondBad",
+                  {"--font", "f", "--watch", "0,0,10,10", "--websocket", "1", "--allow-origin", "null", "--allow-origin",
+                   "example.org"},
+                  "--allow-origin: \"example.org\" is no origin"},
+        UsageCase{"AllowOriginEmpty", {"--font", "f", "--watch", "0,0,10,10", "--websocket", "1", "--allow-origin="},
+                  "--allow-origin: \"\" is no origin"},
+        UsageCase{"AllowOriginMissing", {"--font", "f", "--watch", "0,0,10,10", "--websocket", "1", "--allow-origin"},
+                  "--allow-origin: a value is missing"},
+        UsageCase{"AllowOriginWithoutWatch", {"--font", "f", "--allow-origin", "null", "a.bmp"},
+                  "--allow-origin: works with --watch only"},
+        UsageCase{"AllowOriginWithoutWebsocket", {"--font", "f", "--watch", "0,0,10,10", "--allow-origin", "null"},
+                  "--allow-origin: lets pages take the texts --websocket serves, and --websocket is not given"},
+        UsageCase{"OpenPageWithoutWebsocket", {"--font", "f", "--watch", "0,0,10,10", "--open-page"},
+                  "--open-page: opens the page --websocket serves, and --websocket is not given"},
+        // Listing the fonts of a ROM reads that file alone.
+        UsageCase{"ListFontsEmpty", {"--list-fonts="}, "--list-fonts: expects a ROM image"},
+        UsageCase{"ListFontsWithImage", {"--list-fonts", "g.nds", "a.bmp"},
+                  "--list-fonts: lists the fonts of one file and takes no image, got \"a.bmp\""},
+        UsageCase{"ListFontsWithFont", {"--font", "f", "--list-fonts", "g.nds"}, "--font: does not apply to --list-fonts"},
+        UsageCase{"ListFontsWithWatch", {"--list-fonts", "g.nds", "--watch", "0,0,1,1"},
+                  "--watch: does not apply to --list-fonts"},
+        UsageCase{"ListFontsAsTsv", {"--list-fonts", "g.nds", "--format", "tsv"}, "--list-fonts: prints text or json only"},
+        UsageCase{"OpenPageWithValue", {"--font", "f", "--watch", "0,0,10,10", "--websocket", "1", "--open-page=yes"},
+                  "--open-page: takes no value"}),
     CaseName<UsageCase>);
 
 TEST(Options, BatchOptionsFillTheOptions) {
@@ -252,7 +277,7 @@ TEST(Options, BatchOptionsFillTheOptions) {
 struct WatchCase {
   const char* name;
   std::vector<std::string> arguments;
-  ScreenArea area;
+  PixelRect area;
   int interval;
   int settle;
   bool clipboard;
@@ -269,10 +294,7 @@ TEST_P(WatchCommandLine, FillsTheWatchOptions) {
   ASSERT_EQ(parsed.request, CommandRequest::Run) << parsed.error;
   const WatchOptions& watch = parsed.options.watch;
   ASSERT_TRUE(watch.area.has_value());
-  EXPECT_EQ(watch.area->left, c.area.left);
-  EXPECT_EQ(watch.area->top, c.area.top);
-  EXPECT_EQ(watch.area->width, c.area.width);
-  EXPECT_EQ(watch.area->height, c.area.height);
+  EXPECT_EQ(*watch.area, c.area);
   EXPECT_EQ(watch.intervalMs, c.interval);
   EXPECT_EQ(watch.settleMs, c.settle);
   EXPECT_EQ(watch.clipboard, c.clipboard);
@@ -285,21 +307,45 @@ TEST_P(WatchCommandLine, FillsTheWatchOptions) {
 INSTANTIATE_TEST_SUITE_P(
     Options, WatchCommandLine,
     ::testing::Values(
-        WatchCase{"Defaults", {"--font", "f", "--watch", "10,20,300,200"}, {10, 20, 300, 200}, 200, 400, false,
+        WatchCase{"Defaults", {"--font", "f", "--watch", "10,20,300,200"}, PixelRect::Sized(10, 20, 300, 200), 200, 400, false,
                   std::nullopt, "", Plain},
         WatchCase{"Everything",
                   {"--websocket", "6677", "--listen", "0.0.0.0", "--clipboard", "--interval=50", "--settle", "0",
                    "--json", "--join-lines", "--font", "f", "--watch=0,0,1,1"},
-                  {0, 0, 1, 1}, 50, 0, true, std::uint16_t{6677}, "0.0.0.0", Json},
+                  PixelRect::Sized(0, 0, 1, 1), 50, 0, true, std::uint16_t{6677}, "0.0.0.0", Json},
         WatchCase{"HighestValues",
                   {"--font", "f", "--watch", "1000000,1000000,1000000,1000000", "--interval", "3600000", "--settle",
                    "3600000", "--websocket", "65535", "--format", "text"},
-                  {1000000, 1000000, 1000000, 1000000}, 3600000, 3600000, false, std::uint16_t{65535}, "", Plain},
+                  PixelRect::Sized(1000000, 1000000, 1000000, 1000000), 3600000, 3600000, false, std::uint16_t{65535}, "", Plain},
         // The classic engine and its settings read the screen as they read a picture.
         WatchCase{"ClassicEngine",
                   {"--font", "f", "--engine", "classic", "--thickness", "3", "--rect", "0,0,9,9", "--watch", "5,5,10,10"},
-                  {5, 5, 10, 10}, 200, 400, false, std::nullopt, "", Plain}),
+                  PixelRect::Sized(5, 5, 10, 10), 200, 400, false, std::nullopt, "", Plain}),
     CaseName<WatchCase>);
+
+TEST(Options, EachAllowedOriginIsKeptInTheFormBrowsersSend) {
+  const ParsedCommandLine parsed =
+      Parse({"--font", "f", "--watch", "0,0,1,1", "--allow-origin", "HTTPS://Example.org:443", "--websocket", "6677",
+             "--allow-origin=null", "--open-page", "--allow-origin", "http://192.168.1.20:8080", "--allow-origin",
+             "https://example.org"});
+  ASSERT_EQ(parsed.request, CommandRequest::Run) << parsed.error;
+  // The default port and the case are the browser's; a repeat adds nothing.
+  EXPECT_EQ(parsed.options.watch.allowedOrigins,
+            (std::vector<std::string>{"https://example.org", "null", "http://192.168.1.20:8080"}));
+  EXPECT_TRUE(parsed.options.watch.openPage);
+
+  const ParsedCommandLine plain = Parse({"--font", "f", "--watch", "0,0,1,1", "--websocket", "6677"});
+  ASSERT_EQ(plain.request, CommandRequest::Run) << plain.error;
+  EXPECT_TRUE(plain.options.watch.allowedOrigins.empty());
+  EXPECT_FALSE(plain.options.watch.openPage);
+}
+
+TEST(Options, ListFontsNeedsNoFontAndNoImage) {
+  const ParsedCommandLine parsed = Parse({"--json", "--list-fonts", "game.nds"});
+  ASSERT_EQ(parsed.request, CommandRequest::Run) << parsed.error;
+  EXPECT_EQ(parsed.options.listFontsPath, "game.nds");
+  EXPECT_EQ(parsed.options.format, OutputFormat::JsonLines);
+}
 
 TEST(Options, HelpWinsOverEverythingElse) {
   EXPECT_EQ(Parse({"--help"}).request, CommandRequest::ShowHelp);
@@ -311,7 +357,7 @@ TEST(Options, UsageTextNamesEveryOption) {
   for (const char* option : {"--font", "--engine", "--rect", "--thickness", "--color-gap", "--color-count",
                              "--reversed", "--auto", "--json", "--marks", "--help", "--format", "--unique",
                              "--output-dir", "--export-table", "--watch", "--interval", "--settle", "--clipboard",
-                             "--websocket", "--listen"}) {
+                             "--websocket", "--listen", "--allow-origin", "--open-page", "--list-fonts"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

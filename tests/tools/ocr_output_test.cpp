@@ -54,11 +54,12 @@ TEST(Utf16FromUtf8, ReplacesEachByteThatIsNotUtf8) {
 TEST(JsonLine, HoldsTheWholeOutcomeOnOneLine) {
   ImageOutcome outcome;
   outcome.file = "shots/\"one\".bmp";
-  outcome.text = u"HI\r\n";
+  outcome.reading.engine = Engine::Classic;
+  outcome.reading.textLines = {u"HI"};
   outcome.settings = RecognitionSettings{-3, 1000000, 4};
   outcome.reversedColorCheck = true;
-  outcome.rectangle = ClassicRect{2, 3, 40, 50};
-  outcome.records = {
+  outcome.reading.rectangle = PixelRect{2, 3, 40, 50};
+  outcome.reading.classicRecords = {
       {CharBox{4, 3, 10, 12, 0x804020}, 3, u'H'},
       {CharBox{10, 3, 16, 12, 0x804020}, 7, std::nullopt},
       {CharBox{16, 3, 22, 12, -1}, std::nullopt, std::nullopt},

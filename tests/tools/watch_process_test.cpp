@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -66,7 +67,9 @@ class GameWindow : public QRasterWindow {
 // The program, its two output streams gathered as they come.
 class WatchRun {
  public:
-  explicit WatchRun(const QStringList& arguments) {
+  explicit WatchRun(const QStringList& arguments,
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    process_.setProcessEnvironment(environment);
     QObject::connect(&process_, &QProcess::readyReadStandardError, [this] { err_ += process_.readAllStandardError(); });
     process_.start(QStringLiteral(VIREON_OCR_PROGRAM), arguments);
   }
@@ -166,6 +169,85 @@ class WatchProcessTest : public QObject {
     } else {
       QCOMPARE(out, sent.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
+  }
+
+  // A page from another site is turned away, named on standard error with the option
+  // that lets it in; with that option it takes the texts like any other page.
+  void otherSitesNeedAllowOrigin_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("not listed") << QStringList() << false;
+    QTest::newRow("listed") << QStringList({"--allow-origin", "null", "--allow-origin", "HTTPS://example.org:443"}) << true;
+  }
+  void otherSitesNeedAllowOrigin() {
+    QFETCH(QStringList, options);
+    QFETCH(bool, allowed);
+    GameWindow game;
+    game.Show({"ECHO"});
+    game.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game));
+
+    const std::uint16_t port = FreeLoopbackPort();
+    WatchRun run(QStringList({"--font", fontPath_, "--watch", kArea, "--interval", "40", "--settle", "0", "--websocket",
+                              QString::number(port)}) +
+                 options);
+    QTRY_VERIFY2_WITH_TIMEOUT(run.Err().contains(QStringLiteral("served on")), qPrintable(run.Err()), kPatience);
+    ReadingPage page(port, QStringLiteral("https://example.org"));
+    if (allowed) {
+      QTRY_COMPARE_WITH_TIMEOUT(page.received, QStringList{QStringLiteral("ECHO")}, kPatience);
+    } else {
+      QTRY_VERIFY2_WITH_TIMEOUT(run.Err().contains(QStringLiteral("start with --allow-origin https://example.org")),
+                                qPrintable(run.Err()), kPatience);
+      QVERIFY(page.socket.state() != QAbstractSocket::ConnectedState);
+      QVERIFY(page.received.isEmpty());
+    }
+    run.Stop(SIGTERM);
+    QCOMPARE(run.process().exitCode(), 0);
+  }
+
+  // The browser is whatever xdg-open starts; a stand-in on PATH records the address it is
+  // given, and with none on PATH the run says where the page is.
+  void openPageGoesToTheBrowserOrSaysWhere_data() {
+    QTest::addColumn<bool>("browser");
+    QTest::newRow("a browser") << true;
+    QTest::newRow("no browser") << false;
+  }
+  void openPageGoesToTheBrowserOrSaysWhere() {
+    QFETCH(bool, browser);
+    TempDir bin;
+    const QString opened = QString::fromStdString(bin.File("opened"));
+    if (browser) {
+      QFile script(QString::fromStdString(bin.File("xdg-open")));
+      QVERIFY(script.open(QIODevice::WriteOnly));
+      // Written aside and moved, so the file appears whole.
+      script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && /bin/mv '%1.part' '%1'\n").arg(opened).toUtf8());
+      script.close();
+      QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    }
+    const std::uint16_t port = FreeLoopbackPort();
+    const QString page = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), QString::fromStdString(bin.path()));
+    // Desktop sessions have openers of their own; none is asked here.
+    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    environment.remove(QStringLiteral("DESKTOP_SESSION"));
+    environment.remove(QStringLiteral("KDE_FULL_SESSION"));
+    environment.remove(QStringLiteral("GNOME_DESKTOP_SESSION_ID"));
+    WatchRun run(QStringList({"--font", fontPath_, "--watch", kArea, "--websocket", QString::number(port), "--open-page"}),
+                 environment);
+    QTRY_VERIFY2_WITH_TIMEOUT(run.Err().contains(QStringLiteral("served on")), qPrintable(run.Err()), kPatience);
+    if (browser) {
+      QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(opened), kPatience);
+      QFile address(opened);
+      QVERIFY(address.open(QIODevice::ReadOnly));
+      QCOMPARE(QString::fromUtf8(address.readAll()), page);
+    } else {
+      QTRY_VERIFY2_WITH_TIMEOUT(run.Err().contains(QStringLiteral("no browser could be started; open ") + page),
+                                qPrintable(run.Err()), kPatience);
+    }
+    run.Stop(SIGTERM);
+    QCOMPARE(run.process().exitCode(), 0);
+    if (browser) QVERIFY2(!run.Err().contains(QStringLiteral("no browser")), qPrintable(run.Err()));
   }
 
   void unusableRunEndsWithOneLine_data() {

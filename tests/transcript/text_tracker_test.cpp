@@ -5,7 +5,6 @@
 namespace vireon {
 namespace {
 
-using exact::PixelRect;
 using transcript::FrameStamp;
 using transcript::TextBlock;
 using transcript::TextTracker;

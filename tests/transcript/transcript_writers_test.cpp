@@ -11,8 +11,8 @@ using transcript::WriteTranscript;
 
 std::vector<TranscriptEntry> Entries() {
   return {
-      TranscriptEntry{0.5, 2.25, 30, 134, exact::PixelRect{16, 140, 111, 171}, u"Hello there,\ntraveller."},
-      TranscriptEntry{3661.0015, 3662.0, 219660, 219719, exact::PixelRect{160, 8, 223, 23}, u"Caf\u00E9 \"A\"\tB\\C"},
+      TranscriptEntry{0.5, 2.25, 30, 134, PixelRect{16, 140, 111, 171}, u"Hello there,\ntraveller."},
+      TranscriptEntry{3661.0015, 3662.0, 219660, 219719, PixelRect{160, 8, 223, 23}, u"Caf\u00E9 \"A\"\tB\\C"},
   };
 }
 

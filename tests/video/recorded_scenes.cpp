@@ -16,7 +16,7 @@ constexpr int kLetterFrames = 2;
 constexpr int kHoldFrames = 40;
 constexpr int kFramesPerSecond = 60;
 // The dialogue box of the bottom screen, edges included.
-constexpr exact::PixelRect kDialogueBox{8, 128, 247, 183};
+constexpr PixelRect kDialogueBox{8, 128, 247, 183};
 
 int TypedEnd(const ShownText& text) {
   return text.appearFrame + static_cast<int>(text.text.size()) * text.framesPerLetter;

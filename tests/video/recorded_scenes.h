@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "font/nftr_decoder.h"
-#include "recognition/exact/exact_grid.h"
 #include "platform/picture_surface.h"
+#include "platform/pixel_rect.h"
 
 namespace vireon::testing {
 
@@ -29,7 +29,7 @@ struct RecordedScene {
   int frameCount = 0;
   std::vector<ShownText> texts;
   // The part of the frame to read; nothing reads whole frames.
-  std::optional<exact::PixelRect> area;
+  std::optional<PixelRect> area;
   // Scenery that scrolls one pixel a frame outside the text box, or a plain background.
   bool scrollingScenery = false;
 };

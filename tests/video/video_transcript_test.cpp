@@ -66,17 +66,18 @@ std::string Record(const std::string& folder, const Case& testCase) {
 }
 
 Result<video::VideoTranscript> Transcribe(const Case& testCase, const std::string& path) {
-  const exact::ExactFontIndex index = testing::IndexOf(Font());
+  reading::ReadingService service;
+  service.UseFont(reading::ExactReadingFont(testing::IndexOf(Font())));
   video::VideoReadOptions options;
   options.selection.every = testCase.recording.every;
   options.area = testCase.scene.area;
   options.jobs = testCase.recording.jobs;
   if (options.area && testCase.recording.spec.scale > 1) {
     const int scale = testCase.recording.spec.scale;
-    options.area = exact::PixelRect{options.area->left * scale, options.area->top * scale, options.area->right * scale + scale - 1,
+    options.area = PixelRect{options.area->left * scale, options.area->top * scale, options.area->right * scale + scale - 1,
                                     options.area->bottom * scale + scale - 1};
   }
-  return video::ReadVideoTranscript(index, path, options);
+  return video::ReadVideoTranscript(service, path, options);
 }
 
 std::size_t EditDistance(const std::u16string& a, const std::u16string& b) {

@@ -32,8 +32,14 @@ QImage ImageFromPicture(const Picture& picture) {
 
 Result<Picture> DecodePictureFile(const QString& path) { return ReadPictureFile(QFile::encodeName(path).toStdString()); }
 
+Result<Picture> DecodePictureFile(const std::filesystem::path& path) { return ReadPictureFile(path.native()); }
+
 std::optional<std::string> EncodePictureFile(const Picture& picture, const QString& path) {
   return WritePictureFile(picture, QFile::encodeName(path).toStdString());
+}
+
+std::optional<std::string> EncodePictureFile(const Picture& picture, const std::filesystem::path& path) {
+  return WritePictureFile(picture, path.native());
 }
 
 }  // namespace vireon

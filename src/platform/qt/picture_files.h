@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -25,8 +26,12 @@ QImage ImageFromPicture(const Picture& picture);
 // and refuses screenshots exactly as vireon-ocr does. On failure the message is the reason
 // alone; callers name the file in their own words.
 Result<Picture> DecodePictureFile(const QString& path);
+// The same for a path as the system gives it: a name that is not valid UTF-8 (a
+// Shift-JIS folder from a Japanese archive) is opened as it is, never turned into text.
+Result<Picture> DecodePictureFile(const std::filesystem::path& path);
 
 // WritePictureFile for a path Qt names. Returns the reason of a failure, or nothing.
 std::optional<std::string> EncodePictureFile(const Picture& picture, const QString& path);
+std::optional<std::string> EncodePictureFile(const Picture& picture, const std::filesystem::path& path);
 
 }  // namespace vireon

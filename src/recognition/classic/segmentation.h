@@ -3,15 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "recognition/classic/classic_settings.h"
 #include "recognition/classic/color_census.h"
 #include "recognition/classic/session_state.h"
 #include "recognition/classic/selection_pixels.h"
 
 namespace vireon {
-
-// Which end of the sorted colour list the ink colours are taken from: the lowest colours,
-// or with the reversed colour check the highest.
-enum class ColorOrder { Normal, Reversed };
 
 // The ink colours of one segmentation and the test of a pixel against them. The colours
 // are named by a walk over list positions: 1..k+1 ascending, or n..n-k descending when

@@ -5,23 +5,15 @@
 #include <vector>
 
 #include "platform/picture_surface.h"
+#include "platform/pixel_rect.h"
 
 namespace vireon {
 
 // The largest distance from the origin that a selection edge may have.
 inline constexpr std::int32_t kCoordinateLimit = 1 << 30;
 
-// A rectangle of whole pixels, inclusive on all four edges.
-struct ClassicRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-
-  std::int64_t Width() const { return std::int64_t{right} - left + 1; }
-  std::int64_t Height() const { return std::int64_t{bottom} - top + 1; }
-  friend bool operator==(const ClassicRect&, const ClassicRect&) = default;
-};
+// The shared rectangle type, under the name the classic engine has always used.
+using ClassicRect = PixelRect;
 
 // The pixels of a selection rectangle, read from a surface once. The census and the
 // segmentation draw nothing, so they can share this copy instead of asking the surface for

@@ -4,19 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "recognition/classic/classic_settings.h"
 #include "recognition/classic/glyph_matcher.h"
 #include "font/nftr_font.h"
 
 namespace vireon {
-
-// The four settings that steer segmentation. The reversed colour check is not kept
-// here: it is the check mark of the "Reversed Color Check" menu item, and the run is
-// told it explicitly.
-struct RecognitionSettings {
-  std::int16_t thickness = -2;   // minus the number of blank columns that separate characters, -1..-5
-  std::int32_t colorGap = 0;     // 0, 500000, 1000000 or 1500000
-  std::int32_t colorCount = 0;   // 0..9, meaning 1..10 ink colours
-};
 
 // One record of segmentation: a character box, or a line break (all four coordinates -1).
 struct CharBox {

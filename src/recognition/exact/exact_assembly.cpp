@@ -150,6 +150,14 @@ class Assembler {
       auto fits = [&](Script side) { return side == Script::Common || script == Script::Common || script == side ? 1 : 0; };
       return fits(context.before) + fits(context.after);
     });
+    // Among those that fit, the everyday character beats the symbol or rare letter drawn the
+    // same (Greek mu over the micro sign, the ideographic full stop over the ring operator),
+    // and then the one of the neighbours' own script beats one common to all.
+    KeepBest(members, [&](std::uint32_t m) { return -static_cast<int>(CommonnessOf(MemberText(m))); });
+    KeepBest(members, [&](std::uint32_t m) {
+      const Script script = ScriptOf(MemberText(m));
+      return (script != Script::Common && script == context.before ? 1 : 0) + (script != Script::Common && script == context.after ? 1 : 0);
+    });
     KeepBest(members, [&](std::uint32_t m) { return font_.glyphs[m].codes.empty() ? 0 : 1; });
     return members.front();
   }
@@ -171,10 +179,29 @@ class Assembler {
     return shared.value_or(Script::Common);
   }
 
-  // The scripts of the nearest characters on either side that have one for certain; where
-  // one side has none, the commonest certain script of the line stands in for it.
+  // The scripts of the nearest characters on either side that have one for certain. A word
+  // speaks for itself first: where the characters of the item's own word (no space-wide
+  // gap between them) have a certain script, the neighbouring words do not count, so "ρ"
+  // in a Cyrillic word next to a Latin one stays Cyrillic. Otherwise the nearest certain
+  // script on either side counts, and where one side has none, the commonest certain
+  // script of the line stands in for it.
   ScriptContext ContextOf(const LineReading& line, std::size_t i, Script lineScript) const {
     ScriptContext context;
+    for (std::size_t j = i; j > 0 && context.before == Script::Common; --j) {
+      const LineItem& left = line.items[j - 1];
+      if (line.items[j].x - (left.x + left.width) >= spaceStep_) break;
+      context.before = ItemScript(left);
+    }
+    for (std::size_t j = i + 1; j < line.items.size() && context.after == Script::Common; ++j) {
+      const LineItem& right = line.items[j];
+      if (right.x - (line.items[j - 1].x + line.items[j - 1].width) >= spaceStep_) break;
+      context.after = ItemScript(right);
+    }
+    if (context.before != Script::Common || context.after != Script::Common) {
+      if (context.before == Script::Common) context.before = context.after;
+      if (context.after == Script::Common) context.after = context.before;
+      return context;
+    }
     for (std::size_t j = i; j-- > 0 && context.before == Script::Common;) context.before = ItemScript(line.items[j]);
     for (std::size_t j = i + 1; j < line.items.size() && context.after == Script::Common; ++j) context.after = ItemScript(line.items[j]);
     if (context.before == Script::Common) context.before = lineScript;

@@ -186,11 +186,15 @@ bool Solid(const ColorCensus& census, const PixelRect& box, int color) {
 }
 
 void AddBlocks(const ExactFontIndex& index, const SelectionGrid& grid, const ColorCensus& census, const std::vector<int>& inkSet,
-               const ExactOptions& options, std::vector<Candidate>& candidates) {
-  InkTrial trial = ReadInkSet(index, grid, census, inkSet, LayoutRule{});
+               const ExactOptions& options, std::vector<Candidate>& candidates, WorkBudget& budget) {
+  InkTrial trial = ReadInkSet(index, grid, census, inkSet, LayoutRule{}, budget);
   if (trial.text.glyphs == 0) return;
   const LayoutRule rule = LearnRule(index, trial.text);
-  if (rule.kind != LayoutKind::None) trial = ReadInkSet(index, grid, census, inkSet, rule);
+  // Cut short by the budget, the second reading would lose lines the first one read.
+  if (rule.kind != LayoutKind::None && !budget.Spent()) {
+    InkTrial ruled = ReadInkSet(index, grid, census, inkSet, rule, budget);
+    if (!budget.Spent()) trial = std::move(ruled);
+  }
   for (const auto& spans : GroupSpans(index, trial)) {
     const RegionReading region = KeepSpans(index, trial.all, spans);
     Candidate candidate;
@@ -220,7 +224,7 @@ void SortForReading(std::vector<ExactBlock>& blocks) {
   }
 }
 
-ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, const ExactOptions& options) {
+ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, const ExactOptions& options, WorkBudget& budget) {
   ExactScreen screen;
   screen.scale = grid.scale;
   if (grid.width == 0 || grid.height == 0) return screen;
@@ -230,15 +234,21 @@ ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
   const std::vector<PixelRect> boxes = ColorBoxes(grid, census);
   const std::vector<int> isolated = IsolatedCounts(grid, census);
   std::vector<Candidate> candidates;
-  const long long budget = kMostPicturesRead * grid.width * grid.height;
+  const long long mostRead = kMostPicturesRead * grid.width * grid.height;
   long long read = 0;
   for (int color : colors) {
+    if (budget.Spent()) break;
     const PixelRect& area = boxes[static_cast<std::size_t>(color)];
     if (Solid(census, area, color) || Noise(census, isolated, color)) continue;
     read += static_cast<long long>(area.Width()) * area.Height();
-    if (read > budget) break;
-    const Crop crop = CropTo(grid, census, boxes[static_cast<std::size_t>(color)]);
-    AddBlocks(index, crop.grid, crop.census, {color}, options, candidates);
+    if (read > mostRead) break;
+    // A crop of most of a large picture would double its memory for little gain in time.
+    if (static_cast<long long>(area.Width()) * area.Height() * 2 > static_cast<long long>(grid.width) * grid.height) {
+      AddBlocks(index, grid, census, {color}, options, candidates, budget);
+    } else {
+      const Crop crop = CropTo(grid, census, area);
+      AddBlocks(index, crop.grid, crop.census, {color}, options, candidates, budget);
+    }
     if (index.Font().bitsPerPixel > 1) {
       // The shades lie around the full ink, so its box, one cell wider, holds them.
       const PixelRect& box = boxes[static_cast<std::size_t>(color)];
@@ -246,7 +256,7 @@ ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
                             std::min(grid.height - 1, box.bottom + 1)};
       const Crop widerCrop = CropTo(grid, census, wider);
       const std::vector<int> group = ShadeGroup(widerCrop.grid, widerCrop.census, color);
-      if (group.size() > 1) AddBlocks(index, widerCrop.grid, widerCrop.census, group, options, candidates);
+      if (group.size() > 1) AddBlocks(index, widerCrop.grid, widerCrop.census, group, options, candidates, budget);
     }
   }
   std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
@@ -261,6 +271,12 @@ ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
     screen.text += screen.blocks[i].reading.text;
   }
   return screen;
+}
+
+// The whole picture on its grid; the pixels the grid is made from are let go first.
+ExactScreen ReadGridOf(const ExactFontIndex& index, const Picture& picture, int scale, const ExactOptions& options, WorkBudget& budget) {
+  const SelectionGrid grid = MakeGrid(ReadSelection(picture, PixelRect{0, 0, picture.width - 1, picture.height - 1}), scale);
+  return ReadGrid(index, grid, options, budget);
 }
 
 // Ink explained net of ink left unexplained, over every block.
@@ -287,10 +303,11 @@ bool ReadCleanly(const ExactScreen& screen) {
 }
 
 // Reads each place where a degraded picture's ink stands out as a selection of its own.
-ExactScreen ReadDegraded(const ExactFontIndex& index, const Picture& picture, const ExactOptions& options) {
+ExactScreen ReadDegraded(const ExactFontIndex& index, const Picture& picture, const ExactOptions& options, WorkBudget& budget) {
   ExactScreen screen;
   for (const PixelRect& box : DegradedTextBoxes(picture, index.Font().cellHeight)) {
-    ExactReading reading = ReadExact(index, picture, box, options);
+    if (budget.Spent()) break;
+    ExactReading reading = ReadExact(index, ReadSelection(picture, box), options, budget);
     if (!HasText(reading) || reading.explainedInk <= reading.unexplainedInk) continue;
     const PixelRect ink = InkBox(reading);
     screen.scale = std::max(screen.scale, reading.scale);
@@ -307,21 +324,26 @@ ExactScreen ReadDegraded(const ExactFontIndex& index, const Picture& picture, co
 }  // namespace
 
 ExactScreen ReadScreen(const ExactFontIndex& index, const Picture& picture, const ExactOptions& options) {
-  const SelectionPixels pixels = ReadSelection(picture, PixelRect{0, 0, picture.width - 1, picture.height - 1});
-  ExactScreen screen = ReadGrid(index, MakeGrid(pixels, options.scale), options);
+  WorkBudget budget(options.limits.value_or(BudgetLimits::ForArea(static_cast<std::int64_t>(picture.width) * picture.height)));
+  // The picture's pixels are taken again where needed rather than held beside the grid:
+  // on an 8K capture each copy is 130 MB.
+  const PixelRect whole{0, 0, picture.width - 1, picture.height - 1};
+  ExactScreen screen = ReadGridOf(index, picture, options.scale, options, budget);
   // A whole picture puts its colour changes on a coarser grid by chance only when it
   // holds little; when nothing reads at that scale, it is read pixel by pixel.
-  if (options.scale == 0 && screen.scale > 1 && screen.blocks.empty()) {
-    screen = ReadGrid(index, MakeGrid(pixels, 1), options);
+  if (options.scale == 0 && screen.scale > 1 && screen.blocks.empty() && !budget.Spent()) {
+    screen = ReadGridOf(index, picture, 1, options, budget);
   }
   // Smoothing and lossy coding spread each stroke over many colours, which the search by
   // colour cannot follow; whichever way explains more ink wins. A search by colour whose
   // glyphs explain nearly all the ink they touched already read a crisp picture (scenery
   // and gradients look degraded too), and is not second-guessed at twice the cost.
-  if (options.scale == 0 && !ReadCleanly(screen) && LooksDegraded(pixels)) {
-    ExactScreen degraded = ReadDegraded(index, picture, options);
+  if (options.scale == 0 && !ReadCleanly(screen) && !budget.Spent() && LooksDegraded(ReadSelection(picture, whole))) {
+    ExactScreen degraded = ReadDegraded(index, picture, options, budget);
     if (Score(degraded) > Score(screen)) screen = std::move(degraded);
   }
+  screen.stopped = budget.Stop();
+  screen.work = budget.Used();
   return screen;
 }
 

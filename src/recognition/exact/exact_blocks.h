@@ -24,12 +24,17 @@ struct ExactScreen {
   // Each block's text, one after the other with an empty line between them.
   std::u16string text;
   int scale = 1;
+  // A spent budget ended the reading early: the blocks are those found until then.
+  BudgetStop stopped = BudgetStop::None;
+  // Units of work the reading took (see BudgetLimits).
+  std::int64_t work = 0;
 };
 
 // Reads a whole picture with no selection: finds every block of text the font draws, in
 // any colour, on any background, and leaves out frames, scenery and ink that no glyph
 // explains. Each colour of the picture that may be text is read on its own; where blocks
-// of several colours overlap, the one whose glyphs explain more ink is kept.
+// of several colours overlap, the one whose glyphs explain more ink is kept. The whole
+// reading shares one budget (options.limits, or BudgetLimits::ForArea of the picture).
 ExactScreen ReadScreen(const ExactFontIndex& font, const Picture& picture, const ExactOptions& options = {});
 
 }  // namespace vireon::exact

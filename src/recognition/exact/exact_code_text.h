@@ -1,14 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include "font/nftr_decoder.h"
+#include "font/code_text.h"
 
 namespace vireon::exact {
 
-// The text of a character-map code in the font's encoding, as UTF-16. Empty when the
-// code stands for no character of that encoding.
-std::u16string CodeText(FontEncoding encoding, std::uint16_t code);
+// The font layer turns codes into text for every part of the program; the engine uses it
+// under its own name.
+using vireon::CodeText;
 
 }  // namespace vireon::exact

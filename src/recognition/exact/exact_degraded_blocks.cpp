@@ -43,14 +43,9 @@ Color Background(const Picture& picture) {
   return static_cast<Color>(sum[0] / n) | static_cast<Color>(sum[1] / n) << 8 | static_cast<Color>(sum[2] / n) << 16;
 }
 
-struct Box {
-  int left, top, right, bottom;
-  int Height() const { return bottom - top + 1; }
-};
+using Box = PixelRect;
 
-Box Join(const Box& a, const Box& b) {
-  return Box{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
+Box Join(const Box& a, const Box& b) { return a.UnitedWith(b); }
 
 int Gap(int aFirst, int aLast, int bFirst, int bLast) { return std::max(aFirst, bFirst) - std::min(aLast, bLast) - 1; }
 

@@ -3,20 +3,12 @@
 #include <vector>
 
 #include "platform/picture_surface.h"
+#include "platform/pixel_rect.h"
 
 namespace vireon::exact {
 
-// A selection in picture pixels, inclusive on all four edges.
-struct PixelRect {
-  int left = 0;
-  int top = 0;
-  int right = -1;
-  int bottom = -1;
-
-  int Width() const { return right - left + 1; }
-  int Height() const { return bottom - top + 1; }
-  bool Empty() const { return right < left || bottom < top; }
-};
+// A selection in picture pixels: the shared rectangle type, under the engine's own name.
+using PixelRect = vireon::PixelRect;
 
 // The pixels of a selection and of the one-pixel ring around it, read once. Points
 // outside the picture read as kOutside.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <set>
-#include <unordered_map>
+#include <cstdint>
 
 namespace vireon::exact {
 namespace {
@@ -13,7 +13,10 @@ namespace {
 constexpr std::size_t kSingleColors = 8;
 constexpr std::size_t kGroupColors = 5;
 
-bool Contains(const std::vector<Color>& colors, Color c) { return std::find(colors.begin(), colors.end(), c) != colors.end(); }
+std::vector<Color> Sorted(std::vector<Color> colors) {
+  std::sort(colors.begin(), colors.end());
+  return colors;
+}
 
 // A census made by hand may leave the corners out.
 int CornersOf(const ColorCensus& census, std::size_t id) { return id < census.corners.size() ? census.corners[id] : 0; }
@@ -72,31 +75,82 @@ class SetList {
   std::vector<std::vector<int>> sets_;
 };
 
+// Colour ids by colour in an open-addressing table: a picture of millions of colours
+// (noise, a capture of gradients) looks each pixel up once, and a node-based map spent
+// seconds chasing its chains there.
+class ColorIds {
+ public:
+  ColorIds() : slots_(kFirstSize, kFree) {}
+
+  // The id of `color`, or `next` (then taken as its id) when it is new.
+  int Find(Color color, int next) {
+    std::size_t at = Slot(color);
+    while (slots_[at].id != kFreeId) {
+      if (slots_[at].color == color) return slots_[at].id;
+      at = (at + 1) & (slots_.size() - 1);
+    }
+    slots_[at] = {color, next};
+    if (++used_ * 2 > slots_.size()) Grow();
+    return next;
+  }
+
+ private:
+  struct Entry {
+    Color color;
+    int id;
+  };
+  static constexpr int kFreeId = -1;
+  static constexpr Entry kFree{0, kFreeId};
+  static constexpr std::size_t kFirstSize = 1024;
+
+  std::size_t Slot(Color color) const {
+    const std::uint64_t mixed = static_cast<std::uint32_t>(color) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mixed >> 32) & (slots_.size() - 1);
+  }
+
+  void Grow() {
+    std::vector<Entry> old(slots_.size() * 2, kFree);
+    old.swap(slots_);
+    for (const Entry& entry : old) {
+      if (entry.id == kFreeId) continue;
+      std::size_t at = Slot(entry.color);
+      while (slots_[at].id != kFreeId) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = entry;
+    }
+  }
+
+  std::vector<Entry> slots_;
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
 ColorCensus TakeCensus(const SelectionGrid& grid) {
   ColorCensus census;
-  std::unordered_map<Color, int> idOf;
+  ColorIds idOf;
   census.ids.reserve(grid.colors.size());
   for (Color c : grid.colors) {
-    auto [found, added] = idOf.try_emplace(c, static_cast<int>(census.colors.size()));
-    if (added) {
+    const int id = idOf.Find(c, static_cast<int>(census.colors.size()));
+    if (id == static_cast<int>(census.colors.size())) {
       census.colors.push_back(c);
       census.counts.push_back(0);
     }
-    ++census.counts[static_cast<std::size_t>(found->second)];
-    census.ids.push_back(found->second);
+    ++census.counts[static_cast<std::size_t>(id)];
+    census.ids.push_back(id);
   }
+  // Looked up once per colour: a picture of millions of colours has thousands on its border.
+  const std::vector<Color> border = Sorted(grid.borderColors), ring = Sorted(grid.ringColors);
+  auto contains = [](const std::vector<Color>& sorted, Color c) { return std::binary_search(sorted.begin(), sorted.end(), c); };
   bool confirmed = false;
-  for (Color c : grid.borderColors) confirmed = confirmed || Contains(grid.ringColors, c);
+  for (Color c : border) confirmed = confirmed || contains(ring, c);
   census.corners = CountCorners(grid, census.ids, census.colors.size());
   census.background.resize(census.colors.size());
   for (std::size_t id = 0; id < census.colors.size(); ++id) {
     const Color c = census.colors[id];
-    const bool onBorder = Contains(grid.borderColors, c);
+    const bool onBorder = contains(border, c);
     // The ring can only confirm when it lies in the picture and shares some border colour;
     // a text colour that merely touches the border is not in the ring.
-    census.background[id] = c == kOutside || (onBorder && (!confirmed || Contains(grid.ringColors, c)));
+    census.background[id] = c == kOutside || (onBorder && (!confirmed || contains(ring, c)));
   }
   return census;
 }
@@ -131,6 +185,10 @@ std::vector<std::vector<int>> FallbackInkSets(const ColorCensus& census) {
   }
   // The commonest border colour is the one the text stands on.
   std::stable_sort(border.begin(), border.end(), [&](int a, int b) { return census.counts[static_cast<std::size_t>(a)] > census.counts[static_cast<std::size_t>(b)]; });
+  // Only the commonest border colours: every set below holds all other colours, so a
+  // border of thousands of colours (noise, a gradient of every colour) would make the
+  // sets alone outgrow any memory.
+  if (border.size() > kSingleColors + 1) border.resize(kSingleColors + 1);
   SetList sets;
   for (std::size_t i = 1; i < border.size(); ++i) {
     sets.Add({border[i]});
@@ -160,21 +218,23 @@ InkMask MakeInkMask(const SelectionGrid& grid, const ColorCensus& census, const 
 }
 
 void RemoveTallRuns(InkMask& mask, int cellHeight) {
+  // Row by row, with the start of each column's current run, so that a large picture is
+  // read in memory order.
   const auto width = static_cast<std::size_t>(mask.width);
-  for (std::size_t x = 0; x < width; ++x) {
-    for (int y = 0; y < mask.height;) {
-      if (!mask.ink[static_cast<std::size_t>(y) * width + x]) {
-        ++y;
-        continue;
-      }
-      int end = y;
-      while (end < mask.height && mask.ink[static_cast<std::size_t>(end) * width + x]) ++end;
-      if (end - y > cellHeight) {
-        for (int r = y; r < end; ++r) mask.ink[static_cast<std::size_t>(r) * width + x] = 0;
-      }
-      y = end;
+  std::vector<int> runStart(width, 0);
+  auto clear = [&](std::size_t x, int from, int to) {
+    if (to - from <= cellHeight) return;
+    for (int r = from; r < to; ++r) mask.ink[static_cast<std::size_t>(r) * width + x] = 0;
+  };
+  for (int y = 0; y < mask.height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    for (std::size_t x = 0; x < width; ++x) {
+      if (mask.ink[row + x]) continue;
+      clear(x, runStart[x], y);
+      runStart[x] = y + 1;
     }
   }
+  for (std::size_t x = 0; x < width; ++x) clear(x, runStart[x], mask.height);
 }
 
 std::vector<int> TextColors(const ColorCensus& census, int minimumCorners) {

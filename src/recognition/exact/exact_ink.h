@@ -28,8 +28,8 @@ ColorCensus TakeCensus(const SelectionGrid& grid);
 std::vector<std::vector<int>> CandidateInkSets(const ColorCensus& census);
 
 // For a selection whose background sets left nothing readable: the text colour may also
-// appear on the border. Tries each border colour but the commonest, alone, with all
-// other colours, and with one or two of those with most corners.
+// appear on the border. Tries each of the commonest border colours but the first, alone,
+// with all other colours, and with one or two of those with most corners.
 std::vector<std::vector<int>> FallbackInkSets(const ColorCensus& census);
 
 // Which grid cells are ink.

@@ -180,6 +180,9 @@ ColorModes FindColorModes(const SelectionPixels& selection) {
   }
   DropMixes(centres);
   if (centres.size() > kMaxModes) centres.resize(kMaxModes);
+  // Noise spreads a selection so thin that no colour is common enough to be a mode: there
+  // is neither background nor ink to tell apart.
+  if (centres.empty()) return modes;
   for (const Rgb& centre : centres) {
     modes.colors.push_back(PackColor(static_cast<int>(std::lround(centre.r)), static_cast<int>(std::lround(centre.g)), static_cast<int>(std::lround(centre.b))));
   }
@@ -248,6 +251,26 @@ LikelihoodMap MakeLikelihoodMap(const SelectionPixels& selection, InkModel& mode
     for (int x = 0; x < map.width; ++x) map.values.push_back(model.Likelihood(selection.At(x, y)));
   }
   return map;
+}
+
+bool HoldsInk(const SelectionPixels& selection) {
+  // As far as the degraded search's ink lies from its background.
+  constexpr int kInkSpread = 48;
+  std::array<int, 3> low{255, 255, 255}, high{0, 0, 0};
+  const int w = selection.rect.Width(), h = selection.rect.Height();
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Color c = selection.At(x, y);
+      if (c == kOutside) continue;
+      for (int channel = 0; channel < 3; ++channel) {
+        const int value = (c >> (8 * channel)) & 0xFF;
+        low[static_cast<std::size_t>(channel)] = std::min(low[static_cast<std::size_t>(channel)], value);
+        high[static_cast<std::size_t>(channel)] = std::max(high[static_cast<std::size_t>(channel)], value);
+        if (high[static_cast<std::size_t>(channel)] - low[static_cast<std::size_t>(channel)] > kInkSpread) return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool LooksDegraded(const SelectionPixels& selection) {

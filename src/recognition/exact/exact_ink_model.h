@@ -51,4 +51,8 @@ LikelihoodMap MakeLikelihoodMap(const SelectionPixels& selection, InkModel& mode
 // shades there.
 bool LooksDegraded(const SelectionPixels& selection);
 
+// Whether anything in the selection stands out: its colours spread further than lossy
+// coding spreads a flat background, in some channel. A selection without is blank.
+bool HoldsInk(const SelectionPixels& selection);
+
 }  // namespace vireon::exact

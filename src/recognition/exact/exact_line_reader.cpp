@@ -25,16 +25,17 @@ struct Candidate {
   // The last column only holds part of the picture's column; the next glyph must start
   // on that column and hold the rest.
   bool sharesLast = false;
-  // Fixed predecessor of a glyph that starts on a shared column, or -1.
-  int sharedWith = -1;
+  // For a glyph that starts on a shared column: the group of glyphs that leave it that
+  // rest, one of which must come before it; -1 otherwise.
+  int sharedGroup = -1;
   std::int64_t cost = kUnreached;
   int previous = kLineStart;
 };
 
 class LineDynamics {
  public:
-  LineDynamics(const ExactFontIndex& index, const std::vector<ColumnMask>& columns, const LayoutRule* rule)
-      : index_(index), columns_(columns), rule_(rule), width_(static_cast<int>(columns.size())) {
+  LineDynamics(const ExactFontIndex& index, const std::vector<ColumnMask>& columns, const LayoutRule* rule, WorkBudget& budget)
+      : index_(index), columns_(columns), rule_(rule), budget_(budget), width_(static_cast<int>(columns.size())) {
     prefix_.assign(static_cast<std::size_t>(width_) + 1, 0);
     for (int x = 0; x < width_; ++x) prefix_[static_cast<std::size_t>(x) + 1] = prefix_[static_cast<std::size_t>(x)] + std::popcount(columns[static_cast<std::size_t>(x)]);
     startingAt_.resize(static_cast<std::size_t>(width_) + 1);
@@ -54,26 +55,37 @@ class LineDynamics {
   ColumnMask Column(int x) const { return columns_[static_cast<std::size_t>(x)]; }
   std::int64_t Ink(int from, int to) const { return prefix_[static_cast<std::size_t>(to)] - prefix_[static_cast<std::size_t>(from)]; }
 
-  void Add(int classId, int x, int end, bool sharesLast, int sharedWith) {
+  // What each candidate holds: itself and its place in the lists by column.
+  static constexpr std::size_t kCandidateBytes = sizeof(Candidate) + 2 * sizeof(int);
+
+  bool Add(int classId, int x, int end, bool sharesLast, int sharedGroup) {
+    if (!budget_.Spend(1) || !budget_.HoldsCandidates((candidates_.size() + 1) * kCandidateBytes)) return false;
     const int id = static_cast<int>(candidates_.size());
-    candidates_.push_back({classId, x, end, sharesLast, sharedWith, kUnreached, kLineStart});
+    candidates_.push_back({classId, x, end, sharesLast, sharedGroup, kUnreached, kLineStart});
     startingAt_[static_cast<std::size_t>(x)].push_back(id);
+    return true;
   }
 
   // Follows the trie from column x, whose ink (after any shared part) is `first`.
-  void Walk(int x, int node, ColumnMask first, int sharedWith) {
+  void Walk(int x, int node, ColumnMask first, int sharedGroup) {
     for (int d = 0; x + d < width_; ++d) {
       const ColumnMask column = d == 0 ? first : Column(x + d);
       if (d > 0) {
-        for (const auto& [ending, child] : index_.EndingChildren(node)) {
+        const auto endings = index_.EndingChildren(node);
+        if (!budget_.Spend(static_cast<std::int64_t>(endings.size()) + 1)) return;
+        for (const auto& [ending, child] : endings) {
           if (ending != column && (ending & ~column) == 0) {
-            for (int classId : index_.Terminals(child)) Add(classId, x, x + d + 1, true, sharedWith);
+            for (int classId : index_.Terminals(child)) {
+              if (!Add(classId, x, x + d + 1, true, sharedGroup)) return;
+            }
           }
         }
       }
       node = index_.Child(node, column);
       if (node < 0) return;
-      for (int classId : index_.Terminals(node)) Add(classId, x, x + d + 1, false, sharedWith);
+      for (int classId : index_.Terminals(node)) {
+        if (!Add(classId, x, x + d + 1, false, sharedGroup)) return;
+      }
     }
   }
 
@@ -117,17 +129,23 @@ class LineDynamics {
     };
     for (int x = 0; x < width_; ++x) {
       for (; farEnd <= x - nearGap; ++farEnd) bringIn(farEnd);
-      // Candidates can be added to this list while it is handled: shared starts lie
-      // further right, so they never land here.
+      WalkSharedRests(x);
       for (std::size_t k = 0; k < startingAt_[static_cast<std::size_t>(x)].size(); ++k) {
+        // Unreached candidates after a spent budget leave their ink unexplained.
+        if (budget_.Spent()) break;
         const int id = startingAt_[static_cast<std::size_t>(x)][k];
         Candidate& n = candidates_[static_cast<std::size_t>(id)];
-        if (n.sharedWith >= 0) {
-          const Candidate& p = candidates_[static_cast<std::size_t>(n.sharedWith)];
-          if (p.cost != kUnreached) Consider(n, p.cost + Misfit(p, n) + kGlyphUnit, n.sharedWith);
+        std::int64_t weighed = 1;
+        if (n.sharedGroup >= 0) {
+          weighed += static_cast<std::int64_t>(groups_[static_cast<std::size_t>(n.sharedGroup)].size());
+          for (int pid : groups_[static_cast<std::size_t>(n.sharedGroup)]) {
+            const Candidate& p = candidates_[static_cast<std::size_t>(pid)];
+            Consider(n, p.cost + Misfit(p, n) + kGlyphUnit, pid);
+          }
         } else {
           Consider(n, farBest + Ink(0, x) * kInkUnit + kGlyphUnit, farPrevious);
           for (int e = std::max(farEnd, 1); e <= x; ++e) {
+            weighed += static_cast<std::int64_t>(endingAt_[static_cast<std::size_t>(e)].size()) + 1;
             for (int pid : endingAt_[static_cast<std::size_t>(e)]) {
               const Candidate& p = candidates_[static_cast<std::size_t>(pid)];
               const std::int64_t gap = Ink(e, x);
@@ -139,13 +157,10 @@ class LineDynamics {
             if (p.cost != kUnreached) Consider(n, p.cost + Misfit(p, n) + kGlyphUnit, pid);
           }
         }
+        budget_.Spend(weighed);
         if (n.cost == kUnreached) continue;
         if (n.sharesLast) {
-          const int shared = n.end - 1;
-          sharingAt_[static_cast<std::size_t>(shared)].push_back(id);
-          const ColumnMask last = index_.Classes()[static_cast<std::size_t>(n.classId)].columns.back();
-          const ColumnMask rest = Column(shared) & ~last;
-          if (rest != 0 && rest != Column(shared)) Walk(shared, ExactFontIndex::kRoot, rest, id);
+          sharingAt_[static_cast<std::size_t>(n.end) - 1].push_back(id);
         } else {
           endingAt_[static_cast<std::size_t>(n.end)].push_back(id);
         }
@@ -162,6 +177,28 @@ class LineDynamics {
           finalPrevious_ = id;
         }
       }
+    }
+  }
+
+  // Glyphs whose last column shares column x leave the rest of it to the next glyph.
+  // Those that leave the same rest share one walk from it, and the glyphs found there
+  // take the best of them as their predecessor: a walk per sharer would let every chain
+  // of shared columns multiply the candidates at each step.
+  void WalkSharedRests(int x) {
+    std::vector<std::pair<ColumnMask, int>> rests;  // rest, sharer
+    for (int id : sharingAt_[static_cast<std::size_t>(x)]) {
+      const Candidate& sharer = candidates_[static_cast<std::size_t>(id)];
+      const ColumnMask rest = Column(x) & ~index_.Classes()[static_cast<std::size_t>(sharer.classId)].columns.back();
+      if (rest != 0 && rest != Column(x)) rests.emplace_back(rest, id);
+    }
+    std::sort(rests.begin(), rests.end());
+    for (std::size_t i = 0; i < rests.size();) {
+      const int group = static_cast<int>(groups_.size());
+      groups_.emplace_back();
+      std::size_t j = i;
+      for (; j < rests.size() && rests[j].first == rests[i].first; ++j) groups_.back().push_back(rests[j].second);
+      Walk(x, ExactFontIndex::kRoot, rests[i].first, group);
+      i = j;
     }
   }
 
@@ -207,18 +244,20 @@ class LineDynamics {
   const ExactFontIndex& index_;
   const std::vector<ColumnMask>& columns_;
   const LayoutRule* rule_;
+  WorkBudget& budget_;
   int width_;
   std::vector<std::int64_t> prefix_;
   std::vector<Candidate> candidates_;
   std::vector<std::vector<int>> startingAt_, endingAt_, sharingAt_;
+  std::vector<std::vector<int>> groups_;  // sharers that leave the same rest of a column
   std::int64_t finalCost_ = 0;
   int finalPrevious_ = kLineStart;
 };
 
 }  // namespace
 
-LineReading ReadLine(const ExactFontIndex& index, const std::vector<ColumnMask>& columns, const LayoutRule* rule) {
-  return LineDynamics(index, columns, rule).Run();
+LineReading ReadLine(const ExactFontIndex& index, const std::vector<ColumnMask>& columns, const LayoutRule* rule, WorkBudget& budget) {
+  return LineDynamics(index, columns, rule, budget).Run();
 }
 
 }  // namespace vireon::exact

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "recognition/exact/exact_budget.h"
 #include "recognition/exact/exact_font_index.h"
 #include "recognition/exact/exact_layout_rule.h"
 
@@ -38,7 +39,9 @@ struct LineReading {
 // Every column is explained by exactly matching glyph columns, or left unexplained; among
 // the readings that leave the least ink unexplained it takes the one with the fewest
 // layout misfits under `rule` (when given), then the fewest glyphs. A glyph's last column
-// may hold part of the next glyph's first column as well.
-LineReading ReadLine(const ExactFontIndex& index, const std::vector<ColumnMask>& columns, const LayoutRule* rule);
+// may hold part of the next glyph's first column as well. Every candidate and every
+// predecessor weighed is taken from `budget`; once it is spent the line is finished with
+// the candidates found so far.
+LineReading ReadLine(const ExactFontIndex& index, const std::vector<ColumnMask>& columns, const LayoutRule* rule, WorkBudget& budget);
 
 }  // namespace vireon::exact

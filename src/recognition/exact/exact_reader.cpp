@@ -1,5 +1,6 @@
 #include "recognition/exact/exact_reader.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "recognition/exact/exact_assembly.h"
@@ -18,9 +19,10 @@ bool Clean(const InkTrial& trial) {
 }
 
 void TryAll(const ExactFontIndex& index, const SelectionGrid& grid, const ColorCensus& census, const std::vector<std::vector<int>>& sets,
-            std::optional<InkTrial>& best) {
+            std::optional<InkTrial>& best, WorkBudget& budget) {
   for (const auto& inkSet : sets) {
-    InkTrial trial = ReadInkSet(index, grid, census, inkSet, LayoutRule{});
+    if (budget.Spent()) return;
+    InkTrial trial = ReadInkSet(index, grid, census, inkSet, LayoutRule{}, budget);
     const bool clean = Clean(trial) && &inkSet == &sets.front();
     if (!best || BetterText(trial.text, best->text)) best = std::move(trial);
     if (clean) return;
@@ -34,7 +36,7 @@ struct GridReading {
   long long score = 0;
 };
 
-GridReading ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, const ExactOptions& options) {
+GridReading ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, const ExactOptions& options, WorkBudget& budget) {
   GridReading result;
   ExactReading& reading = result.reading;
   reading.scale = grid.scale;
@@ -45,10 +47,10 @@ GridReading ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
   }
 
   std::optional<InkTrial> best;
-  TryAll(index, grid, census, CandidateInkSets(census), best);
+  TryAll(index, grid, census, CandidateInkSets(census), best, budget);
   if (!best || best->text.glyphs == 0) {
     std::optional<InkTrial> fallback;
-    TryAll(index, grid, census, FallbackInkSets(census), fallback);
+    TryAll(index, grid, census, FallbackInkSets(census), fallback, budget);
     if (fallback && fallback->text.glyphs > 0 && (!best || BetterText(fallback->text, best->text))) best = std::move(fallback);
   }
   // Ink that no text explains is scenery, frames or a script the font lacks: none of it
@@ -56,7 +58,12 @@ GridReading ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
   if (!best || best->text.glyphs == 0) return result;
 
   const LayoutRule rule = LearnRule(index, best->text);
-  if (rule.kind != LayoutKind::None) best = ReadInkSet(index, grid, census, std::move(best->inkSet), rule);
+  // The rule's second reading is only taken whole: cut short by the budget it would lose
+  // lines the first one read.
+  if (rule.kind != LayoutKind::None && !budget.Spent()) {
+    InkTrial ruled = ReadInkSet(index, grid, census, best->inkSet, rule, budget);
+    if (!budget.Spent()) best = std::move(ruled);
+  }
 
   for (int id : best->inkSet) reading.inkColors.push_back(census.colors[static_cast<std::size_t>(id)]);
   reading.layout = rule;
@@ -71,18 +78,31 @@ GridReading ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
 
 }  // namespace
 
-ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options) {
+ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options, WorkBudget& budget) {
   // Smoothed, compressed or oddly enlarged pictures have no exact colours to match; a
   // forced scale means the caller knows the picture is crisp.
-  if (options.scale == 0 && LooksDegraded(selection)) return ReadTolerant(index, selection, options);
-  GridReading found = ReadGrid(index, MakeGrid(selection, options.scale), options);
+  if (options.scale == 0 && LooksDegraded(selection)) {
+    ExactReading reading = ReadTolerant(index, selection, options, budget);
+    reading.stopped = budget.Stop();
+    reading.work = budget.Used();
+    return reading;
+  }
+  GridReading found = ReadGrid(index, MakeGrid(selection, options.scale), options, budget);
   // A few glyphs can put every colour change on a grid of 2 or more pixels by chance; when
   // the enlarged reading is not clean, the picture is also read pixel by pixel.
-  if (options.scale == 0 && found.reading.scale > 1 && !found.clean) {
-    GridReading plain = ReadGrid(index, MakeGrid(selection, 1), options);
+  if (options.scale == 0 && found.reading.scale > 1 && !found.clean && !budget.Spent()) {
+    GridReading plain = ReadGrid(index, MakeGrid(selection, 1), options, budget);
     if (plain.score > found.score) found = std::move(plain);
   }
+  found.reading.stopped = budget.Stop();
+  found.reading.work = budget.Used();
   return std::move(found.reading);
+}
+
+ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options) {
+  const std::int64_t area = static_cast<std::int64_t>(std::max(0, selection.rect.Width())) * std::max(0, selection.rect.Height());
+  WorkBudget budget(options.limits.value_or(BudgetLimits::ForArea(area)));
+  return ReadExact(index, selection, options, budget);
 }
 
 ExactReading ReadExact(const ExactFontIndex& index, const Picture& picture, PixelRect rect, const ExactOptions& options) {

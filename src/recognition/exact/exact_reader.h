@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "recognition/exact/exact_budget.h"
 #include "recognition/exact/exact_font_index.h"
 #include "recognition/exact/exact_grid.h"
 #include "recognition/exact/exact_layout_rule.h"
@@ -18,6 +20,9 @@ struct ExactOptions {
   std::u16string lineBreak = u"\r\n";
   // 0 detects an exact 2x, 3x or 4x enlargement; 1 to 4 takes the picture at that scale.
   int scale = 0;
+  // What a reading may spend; nothing gives BudgetLimits::ForArea of the selection (or of
+  // the whole picture).
+  std::optional<BudgetLimits> limits;
 };
 
 struct InkPoint {
@@ -68,6 +73,10 @@ struct ExactReading {
   // Ink pixels at 1x that glyphs explain, and that they leave unexplained.
   int explainedInk = 0;
   int unexplainedInk = 0;
+  // A spent budget ended the reading early: what it holds is the best found until then.
+  BudgetStop stopped = BudgetStop::None;
+  // Units of work the reading took (see BudgetLimits).
+  std::int64_t work = 0;
 };
 
 // Reads the text in `rect` (inclusive; pixels outside the picture count as background).
@@ -77,5 +86,7 @@ struct ExactReading {
 ExactReading ReadExact(const ExactFontIndex& font, const Picture& picture, PixelRect rect, const ExactOptions& options = {});
 ExactReading ReadExact(const ExactFontIndex& font, const PictureSurface& surface, PixelRect rect, const ExactOptions& options = {});
 ExactReading ReadExact(const ExactFontIndex& font, const SelectionPixels& selection, const ExactOptions& options = {});
+// The same within a budget that a larger reading shares (options.limits is not looked at).
+ExactReading ReadExact(const ExactFontIndex& font, const SelectionPixels& selection, const ExactOptions& options, WorkBudget& budget);
 
 }  // namespace vireon::exact

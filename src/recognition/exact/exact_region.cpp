@@ -27,7 +27,8 @@ int LinePitch(const std::vector<int>& certainTops, int lineFeed) {
 
 // The line whose cells start at row `top`, from the ink of rows `first` to `last`.
 LineReading ReadRows(const ExactFontIndex& index, const InkMask& mask, const std::vector<std::uint8_t>& remaining, int top, int first,
-                     int last, const LayoutRule* rule) {
+                     int last, const LayoutRule* rule, WorkBudget& budget) {
+  budget.Spend(mask.width);
   std::vector<ColumnMask> columns(static_cast<std::size_t>(mask.width), 0);
   for (int y = first; y <= last; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.width);
@@ -35,7 +36,7 @@ LineReading ReadRows(const ExactFontIndex& index, const InkMask& mask, const std
       if (remaining[row + static_cast<std::size_t>(x)]) columns[static_cast<std::size_t>(x)] |= ColumnMask{1} << (y - top);
     }
   }
-  LineReading reading = ReadLine(index, columns, rule);
+  LineReading reading = ReadLine(index, columns, rule, budget);
   reading.top = top;
   reading.lastRow = last;
   reading.columns = std::move(columns);
@@ -65,11 +66,11 @@ std::vector<int> CandidateTops(const ExactFontIndex& index, int bandTop, int ban
   return tops;
 }
 
-RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const LayoutRule* rule) {
+RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const LayoutRule* rule, WorkBudget& budget) {
   const int cellHeight = index.Font().cellHeight;
   std::vector<std::uint8_t> remaining = mask.ink;
   std::vector<LineChoice> choices;
-  for (int start = 0; start < mask.height;) {
+  for (int start = 0; start < mask.height && !budget.Spent();) {
     int bandTop = start;
     while (bandTop < mask.height && !RowHasInk(mask, remaining, bandTop)) ++bandTop;
     if (bandTop >= mask.height) break;
@@ -78,7 +79,7 @@ RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const
 
     LineChoice choice;
     auto consider = [&](int top, int last) {
-      LineReading reading = ReadRows(index, mask, remaining, top, std::max(top, bandTop), last, rule);
+      LineReading reading = ReadRows(index, mask, remaining, top, std::max(top, bandTop), last, rule, budget);
       if (!choice.tied.empty() && Before(reading, choice.tied.front())) choice.tied.clear();
       if (choice.tied.empty() || !Before(choice.tied.front(), reading)) choice.tied.push_back(std::move(reading));
     };

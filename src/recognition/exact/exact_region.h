@@ -18,8 +18,9 @@ struct RegionReading {
 // Finds the text lines of an ink mask from the top down and reads each one. A line's
 // cell top is tried at every row that the first ink rows of the font's glyphs allow;
 // the best reading wins, and a tie goes to the top that keeps the line pitch of the
-// lines that were not in doubt. A line takes all the ink of its rows.
-RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const LayoutRule* rule);
+// lines that were not in doubt. A line takes all the ink of its rows. Once `budget` is
+// spent no further line is read.
+RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const LayoutRule* rule, WorkBudget& budget);
 
 // Neighbouring glyphs of a reading, for estimating the layout rule. Glyphs whose
 // look-alikes sit differently in their cells would lend false evidence, so they are left

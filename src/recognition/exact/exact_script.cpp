@@ -16,19 +16,48 @@ constexpr ScriptRange kRanges[] = {
     {u'A', u'Z', Script::Latin},          {u'a', u'z', Script::Latin},
     {0x00AA, 0x00AA, Script::Latin},      {0x00BA, 0x00BA, Script::Latin},
     {0x00C0, 0x00D6, Script::Latin},      {0x00D8, 0x00F6, Script::Latin},
-    {0x00F8, 0x024F, Script::Latin},      {0x0370, 0x03FF, Script::Greek},
+    {0x00F8, 0x02AF, Script::Latin},      {0x0370, 0x03FF, Script::Greek},
     {0x0400, 0x052F, Script::Cyrillic},   {0x0530, 0x08FF, Script::Other},
     {0x0900, 0x0DFF, Script::Indic},      {0x0E00, 0x10FF, Script::Other},
     {0x1100, 0x11FF, Script::Hangul},     {0x1D00, 0x1DBF, Script::Latin},
     {0x1E00, 0x1EFF, Script::Latin},      {0x1F00, 0x1FFF, Script::Greek},
     {0x3000, 0x30FF, Script::Japanese},   {0x3130, 0x318F, Script::Hangul},
     {0x31F0, 0x31FF, Script::Japanese},   {0x3400, 0x4DBF, Script::Japanese},
-    {0x4E00, 0x9FFF, Script::Japanese},   {0xAC00, 0xD7AF, Script::Hangul},
+    {0x4E00, 0x9FFF, Script::Japanese},   {0xA4D0, 0xA4FF, Script::Other},
+    {0xAC00, 0xD7AF, Script::Hangul},
     {0xF900, 0xFAFF, Script::Japanese},   {0xFF01, 0xFF60, Script::Japanese},
     {0xFF61, 0xFF9F, Script::Japanese},
 };
 
+struct CommonnessRange {
+  char16_t first;
+  char16_t last;
+  Commonness commonness;
+};
+
+// Ordered by first code; codes in no range are Uncommon. The micro sign sits among the
+// Latin-1 letters but is a unit symbol: Greek mu is the letter it looks like.
+constexpr CommonnessRange kCommonness[] = {
+    {0x0020, 0x007E, Commonness::Everyday}, {0x00B5, 0x00B5, Commonness::Rare},     {0x00C0, 0x00D6, Commonness::Everyday},
+    {0x00D7, 0x00D7, Commonness::Rare},     {0x00D8, 0x00F6, Commonness::Everyday}, {0x00F7, 0x00F7, Commonness::Rare},
+    {0x00F8, 0x017F, Commonness::Everyday}, {0x0250, 0x02FF, Commonness::Rare},     {0x0386, 0x03CE, Commonness::Everyday},
+    {0x0400, 0x045F, Commonness::Everyday}, {0x0A81, 0x0AFF, Commonness::Rare},     {0x1D00, 0x1DBF, Commonness::Rare},
+    {0x2070, 0x2BFF, Commonness::Rare},     {0x3000, 0x30FF, Commonness::Everyday}, {0x4E00, 0x9FFF, Commonness::Everyday},
+    {0xA4D0, 0xA4FF, Commonness::Rare},     {0xAC00, 0xD7AF, Commonness::Everyday}, {0xE000, 0xF8FF, Commonness::Rare},
+    {0xFF01, 0xFF9F, Commonness::Everyday},
+};
+
 }  // namespace
+
+Commonness CommonnessOf(char16_t c) {
+  for (const CommonnessRange& range : kCommonness) {
+    if (c < range.first) break;
+    if (c <= range.last) return range.commonness;
+  }
+  return Commonness::Uncommon;
+}
+
+Commonness CommonnessOf(std::u16string_view text) { return text.empty() ? Commonness::Rare : CommonnessOf(text.front()); }
 
 Script ScriptOf(char16_t c) {
   for (const ScriptRange& range : kRanges) {

@@ -103,11 +103,11 @@ LikelihoodMap GridLikelihoods(const SelectionPixels& selection, const ColorModes
 }
 
 Trial TryChoice(const ExactFontIndex& index, const SelectionPixels& selection, const ColorModes& modes, const InkChoice& choice,
-                const PixelGrid& pixelGrid) {
+                const PixelGrid& pixelGrid, WorkBudget& budget) {
   Trial trial{choice, GridLikelihoods(selection, modes, choice, pixelGrid), {}, false};
   const int rowLimit = FirstInkRow(trial.grid) + kTrialCells * index.Font().cellHeight;
   trial.complete = rowLimit >= trial.grid.height;
-  trial.reading = ReadTolerantRegion(index, trial.grid, trial.complete ? 0 : rowLimit);
+  trial.reading = ReadTolerantRegion(index, trial.grid, trial.complete ? 0 : rowLimit, budget);
   return trial;
 }
 
@@ -118,7 +118,8 @@ double TrialScore(const Trial& trial, const ExactFontIndex& index) {
 // The candidate grid under which the font explains the first lines best, with all colours
 // but the background as ink or only the one that stands out most (text over a shadow);
 // faint ink counts for fonts with shades.
-PixelGrid ChooseGrid(const ExactFontIndex& index, const SelectionPixels& selection, const ColorModes& modes, const LikelihoodMap& anyInk) {
+PixelGrid ChooseGrid(const ExactFontIndex& index, const SelectionPixels& selection, const ColorModes& modes, const LikelihoodMap& anyInk,
+                     WorkBudget& budget) {
   const std::vector<double> enlargements = CandidateEnlargements(anyInk);
   const double fullShare = index.Font().bitsPerPixel > 1 ? kShadeShare : 1.0;
   std::vector<InkChoice> choices{{TextModes(modes), fullShare}};
@@ -129,9 +130,10 @@ PixelGrid ChooseGrid(const ExactFontIndex& index, const SelectionPixels& selecti
   PixelGrid best;
   double bestScore = -1e300;
   for (double enlargement : enlargements) {
+    if (budget.Spent()) break;
     const PixelGrid grid = FitGrid(anyInk, enlargement);
     for (const InkChoice& choice : choices) {
-      const double score = TrialScore(TryChoice(index, selection, modes, choice, grid), index);
+      const double score = TrialScore(TryChoice(index, selection, modes, choice, grid, budget), index);
       if (score > bestScore) {
         bestScore = score;
         best = grid;
@@ -196,7 +198,7 @@ void SetConfidences(const std::vector<double>& glyphConfidences, ExactReading& r
 
 }  // namespace
 
-ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options) {
+ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options, WorkBudget& budget) {
   ExactReading reading;
   reading.path = ReadingPath::Tolerant;
   const ColorModes modes = FindColorModes(selection);
@@ -204,7 +206,7 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
   reading.backgroundColors.push_back(modes.colors[static_cast<std::size_t>(modes.background)]);
 
   InkModel anyInk(modes, TextModes(modes));
-  const PixelGrid pixelGrid = ChooseGrid(index, selection, modes, MakeLikelihoodMap(selection, anyInk));
+  const PixelGrid pixelGrid = ChooseGrid(index, selection, modes, MakeLikelihoodMap(selection, anyInk), budget);
   reading.enlargement = pixelGrid.x.scale;
   reading.scale = std::max(1, static_cast<int>(std::lround(pixelGrid.x.scale)));
 
@@ -212,7 +214,8 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
   std::optional<Trial> best;
   double bestScore = -1e300;
   for (const InkChoice& choice : InkChoices(modes, index.Font())) {
-    Trial trial = TryChoice(index, selection, modes, choice, pixelGrid);
+    if (budget.Spent() && best) break;
+    Trial trial = TryChoice(index, selection, modes, choice, pixelGrid, budget);
     const double score = TrialScore(trial, index);
     if (score > bestScore) {
       bestScore = score;
@@ -220,7 +223,11 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
     }
   }
   if (!best) return reading;
-  if (!best->complete) best->reading = ReadTolerantRegion(index, best->grid, 0);
+  if (!best->complete && !budget.Spent()) {
+    // Cut short by the budget, the whole reading may hold less than the trial's lines.
+    TolerantRegion whole = ReadTolerantRegion(index, best->grid, 0, budget);
+    if (!budget.Spent() || whole.region.explainedInk > best->reading.region.explainedInk) best->reading = std::move(whole);
+  }
 
   const SelectionGrid grid = PictureGrid(selection, pixelGrid, best->grid);
   const RegionReading& region = best->reading.region;

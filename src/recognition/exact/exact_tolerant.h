@@ -8,6 +8,7 @@ namespace vireon::exact {
 // blurred: finds the picture's pure colours and the game's pixel grid, turns every game
 // pixel into a likelihood of ink, and reads glyphs by how well they explain those.
 // Characters carry a confidence below 1 where glyph and picture disagree.
-ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options);
+// Takes its work from `budget`, and ends with the best reading found when it is spent.
+ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options, WorkBudget& budget);
 
 }  // namespace vireon::exact

@@ -44,14 +44,15 @@ struct Candidate {
 class TolerantLine {
  public:
   // Reads the columns from `from` up to `to`; the others count as blank.
-  TolerantLine(const ExactFontIndex& index, const LikelihoodMap& grid, int top, int from, int to)
-      : index_(index), grid_(grid), top_(top), height_(index.Font().cellHeight) {
+  TolerantLine(const ExactFontIndex& index, const LikelihoodMap& grid, int top, int from, int to, WorkBudget& budget)
+      : index_(index), grid_(grid), top_(top), height_(index.Font().cellHeight), budget_(budget) {
     columns_.resize(static_cast<std::size_t>(grid.width));
+    budget_.Spend(std::max(0, to - from));
     for (int x = from; x < to; ++x) columns_[static_cast<std::size_t>(x)] = MakeColumn(x);
   }
 
   LineReading Read(std::vector<double>& confidences, std::int64_t& cost) {
-    for (int x = 0; x < grid_.width; ++x) {
+    for (int x = 0; x < grid_.width && !budget_.Spent(); ++x) {
       if (columns_[static_cast<std::size_t>(x)].variants.size() > 1 || Ink(x) != 0) Walk(x);
     }
     return Solve(confidences, cost);
@@ -109,6 +110,7 @@ class TolerantLine {
       stack.pop_back();
       const int at = x + step.depth;
       if (at >= grid_.width) continue;
+      if (!budget_.Spend(static_cast<std::int64_t>(columns_[static_cast<std::size_t>(at)].variants.size()))) return;
       for (ColumnMask variant : columns_[static_cast<std::size_t>(at)].variants) {
         if (variant == 0 && step.depth == 0) continue;
         const int child = index_.Child(step.node, variant);
@@ -120,11 +122,16 @@ class TolerantLine {
     }
   }
 
+  // What each candidate holds: itself and its place in the list by column.
+  static constexpr std::size_t kCandidateBytes = sizeof(Candidate) + sizeof(int);
+
   void AddCandidate(int classId, int x, int end) {
+    if (!budget_.Spend(end - x)) return;
     const GlyphClass& glyphClass = index_.Classes()[static_cast<std::size_t>(classId)];
     std::int64_t mismatch = 0;
     for (int j = 0; j < end - x; ++j) mismatch += Mismatch(x + j, glyphClass.columns[static_cast<std::size_t>(j)]);
     if (static_cast<double>(mismatch) > kWorstMismatch * 255 * glyphClass.inkCount) return;
+    if (!budget_.HoldsCandidates((candidates_.size() + 1) * kCandidateBytes)) return;
     candidates_.push_back({classId, x, end, mismatch});
   }
 
@@ -203,6 +210,7 @@ class TolerantLine {
   const LikelihoodMap& grid_;
   int top_;
   int height_;
+  WorkBudget& budget_;
   std::vector<Column> columns_;
   std::vector<Candidate> candidates_;
 };
@@ -227,12 +235,12 @@ int FirstInkColumn(const LikelihoodMap& grid, int top, int bottom) {
 
 }  // namespace
 
-TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodMap& grid, int rowLimit) {
+TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodMap& grid, int rowLimit, WorkBudget& budget) {
   const int cellHeight = index.Font().cellHeight;
   const int rows = rowLimit > 0 ? std::min(rowLimit, grid.height) : grid.height;
   LikelihoodMap remaining = grid;
   TolerantRegion result;
-  for (int start = 0; start < rows;) {
+  for (int start = 0; start < rows && !budget.Spent();) {
     int bandTop = start;
     while (bandTop < rows && !RowHasInk(remaining, bandTop)) ++bandTop;
     if (bandTop >= rows) break;
@@ -248,7 +256,7 @@ TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodM
     for (int top : CandidateTops(index, bandTop, bandBottom)) {
       std::vector<double> confidences;
       std::int64_t cost = 0;
-      TolerantLine(index, remaining, top, probeFrom, probeTo).Read(confidences, cost);
+      TolerantLine(index, remaining, top, probeFrom, probeTo, budget).Read(confidences, cost);
       if (cost < bestProbe) {
         bestProbe = cost;
         bestTop = top;
@@ -256,7 +264,7 @@ TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodM
     }
     std::vector<double> bestConfidences;
     std::int64_t bestCost = 0;
-    LineReading bestLine = TolerantLine(index, remaining, bestTop, 0, grid.width).Read(bestConfidences, bestCost);
+    LineReading bestLine = TolerantLine(index, remaining, bestTop, 0, grid.width, budget).Read(bestConfidences, bestCost);
     const int claimEnd = std::min(bandBottom, bestLine.top + cellHeight - 1);
     std::fill(remaining.values.begin() + static_cast<std::ptrdiff_t>(bandTop) * grid.width,
               remaining.values.begin() + static_cast<std::ptrdiff_t>(claimEnd + 1) * grid.width, std::uint8_t{0});

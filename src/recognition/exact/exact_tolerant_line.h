@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "recognition/exact/exact_budget.h"
 #include "recognition/exact/exact_font_index.h"
 #include "recognition/exact/exact_region.h"
 #include "recognition/exact/exact_scale_estimate.h"
@@ -30,7 +31,9 @@ struct TolerantRegion {
 // looked up through the font's column trie from the thresholded columns, trying the few
 // least certain pixels of each column both ways, within a fixed budget per place.
 // Unexplained stretches with too little ink to be a glyph are taken as noise.
-// `rowLimit` stops after that many grid rows (0: all), for quick trials.
-TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodMap& grid, int rowLimit);
+// `rowLimit` stops after that many grid rows (0: all), for quick trials. Every column
+// gathered, trie step taken and glyph column scored is taken from `budget`; once it is
+// spent no further line is read.
+TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodMap& grid, int rowLimit, WorkBudget& budget);
 
 }  // namespace vireon::exact

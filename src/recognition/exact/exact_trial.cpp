@@ -11,12 +11,12 @@ constexpr int kPairsForRule = 3;
 }  // namespace
 
 InkTrial ReadInkSet(const ExactFontIndex& index, const SelectionGrid& grid, const ColorCensus& census, std::vector<int> inkSet,
-                    const LayoutRule& rule) {
+                    const LayoutRule& rule, WorkBudget& budget) {
   InkTrial trial;
   trial.mask = MakeInkMask(grid, census, inkSet);
   trial.inkSet = std::move(inkSet);
   RemoveTallRuns(trial.mask, index.Font().cellHeight);
-  trial.all = ReadRegion(index, trial.mask, rule.kind == LayoutKind::None ? nullptr : &rule);
+  trial.all = ReadRegion(index, trial.mask, rule.kind == LayoutKind::None ? nullptr : &rule, budget);
   trial.spans = FindTextSpans(index, trial.all, rule);
   trial.text = KeepSpans(index, trial.all, trial.spans);
   return trial;

@@ -19,9 +19,10 @@ struct InkTrial {
   RegionReading text;           // `all` cut to its spans
 };
 
-// Reads the ink of `inkSet` under `rule` (LayoutKind::None before one is known).
+// Reads the ink of `inkSet` under `rule` (LayoutKind::None before one is known), within
+// `budget`.
 InkTrial ReadInkSet(const ExactFontIndex& index, const SelectionGrid& grid, const ColorCensus& census, std::vector<int> inkSet,
-                    const LayoutRule& rule);
+                    const LayoutRule& rule, WorkBudget& budget);
 
 // Whether text reading `a` beats `b`: more ink explained net of what its text leaves
 // unexplained; then less unexplained; then fewer glyphs. Ink outside text does not count,

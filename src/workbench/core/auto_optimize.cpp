@@ -1,7 +1,6 @@
 #include "workbench/core/auto_optimize.h"
 
-#include "recognition/classic/run_memo.h"
-
+#include <algorithm>
 #include <cmath>
 
 namespace vireon {
@@ -13,21 +12,25 @@ constexpr MenuItemRange kTriedThicknesses{1, 2};
 
 enum class PassEnd { Completed, StoppedAtResult };
 
-PassEnd RunOnePass(SettingsMenus& menus, const TextHolder& output, OptimizeDialogs& dialogs,
-                   std::optional<double> threshold) {
-  SettingsHost& host = menus.Host();
+PassEnd RunOnePass(const SearchSteps& steps, OptimizeDialogs& dialogs, std::optional<double> threshold) {
+  const auto move = [&](MenuGroup group, int index) {
+    if (steps.move) steps.move(group, index);
+  };
+  SearchTrial trial;
   for (int gap = kColorGapItems.first; gap <= kColorGapItems.last; ++gap) {
-    menus.mnucolgap_Click(gap);
+    trial.settings.colorGap = gap * kColorGapStep;
+    move(MenuGroup::ColorGap, gap);
     for (int count = kTriedColorCounts.first; count <= kTriedColorCounts.last; ++count) {
-      menus.mnuclrs_Click(count);
+      trial.settings.colorCount = count;
+      move(MenuGroup::ColorCount, count);
       for (int thickness = kTriedThicknesses.first; thickness <= kTriedThicknesses.last; ++thickness) {
-        menus.mnuthc_Click(thickness);
-        for (const bool reversed : {false, true}) {
-          host.SetReversedChecked(reversed);
-          menus.Store().WriteIni(kGeneralSection, kReversedKey, ReversedText(host.IsReversedChecked()));
-          menus.RunAtLastCorner();
+        trial.settings.thickness = static_cast<std::int16_t>(-thickness);
+        move(MenuGroup::Thickness, thickness);
+        for (const ColorOrder order : {ColorOrder::Normal, ColorOrder::Reversed}) {
+          trial.order = order;
+          const std::size_t length = steps.trial(trial);
           dialogs.TrialFinished();
-          if (!IsResult(output.Text().size(), threshold)) continue;
+          if (!IsResult(length, threshold)) continue;
           if (dialogs.AskToContinueAfterResult(kResultQuestion) == Answer::No) return PassEnd::StoppedAtResult;
           dialogs.ShowProgress(kPatienceLabel);
         }
@@ -59,51 +62,56 @@ bool IsResult(std::size_t length, std::optional<double> threshold) {
   return length > 0 && threshold && static_cast<double>(length) > *threshold;
 }
 
-namespace {
-
-class MemoScope {
- public:
-  MemoScope(SessionState& session, RunMemo& memo) : session_(session), previous_(session.memo) { session.memo = &memo; }
-  ~MemoScope() { session_.memo = previous_; }
-  MemoScope(const MemoScope&) = delete;
-  MemoScope& operator=(const MemoScope&) = delete;
-
- private:
-  SessionState& session_;
-  RunMemo* previous_;
-};
-
-}  // namespace
-
-OptimizeOutcome RunAutoOptimize(SettingsMenus& menus, const TextHolder& output, OptimizeDialogs& dialogs,
-                                Accuracy accuracy, float anchorX, float anchorY) {
-  SessionState& session = menus.Session();
-  // Every trial runs on the same picture, font and rectangle, so runs share their work;
-  // the memo goes when the search ends, whichever way it ends.
-  RunMemo memo;
-  const MemoScope memoScope(session, memo);
-  const SearchSize size = SearchSizeBetween(anchorX, anchorY, session.lastCornerX, session.lastCornerY);
-  std::int16_t level = static_cast<std::int16_t>(accuracy);
-  if (level < static_cast<std::int16_t>(Accuracy::High)) level = static_cast<std::int16_t>(Accuracy::High);
+OptimizeOutcome SearchSettings(const SearchField& field, Accuracy accuracy, const SearchSteps& steps,
+                               OptimizeDialogs& dialogs, int* level) {
+  std::int16_t current = static_cast<std::int16_t>(accuracy);
+  if (current < static_cast<std::int16_t>(Accuracy::High)) current = static_cast<std::int16_t>(Accuracy::High);
+  const auto finish = [&](OptimizeOutcome outcome) {
+    if (level != nullptr) *level = std::min<int>(current, kLowestAccuracyLevel);
+    return outcome;
+  };
 
   dialogs.ShowProgress(kAnalyzingLabel);
   while (true) {
-    const std::optional<double> threshold =
-        ResultThreshold(size, session.Font().cellWidth, session.Font().cellHeight, level);
-    if (RunOnePass(menus, output, dialogs, threshold) == PassEnd::StoppedAtResult) {
+    const std::optional<double> threshold = ResultThreshold(field.size, field.cellWidth, field.cellHeight, current);
+    if (RunOnePass(steps, dialogs, threshold) == PassEnd::StoppedAtResult) {
       dialogs.CloseProgress();
-      return OptimizeOutcome::StoppedAtResult;
+      return finish(OptimizeOutcome::StoppedAtResult);
     }
-    ++level;
-    if (level > kLowestAccuracyLevel) break;
+    ++current;
+    if (current > kLowestAccuracyLevel) break;
     if (dialogs.AskForLowerAccuracy(kLowerAccuracyQuestion) == Answer::No) {
       dialogs.CloseProgress();
-      return OptimizeOutcome::DeclinedLowerAccuracy;
+      return finish(OptimizeOutcome::DeclinedLowerAccuracy);
     }
   }
   dialogs.CloseProgress();
   dialogs.ShowNothingFound(kNothingFoundMessage);
-  return OptimizeOutcome::NothingFound;
+  return finish(OptimizeOutcome::NothingFound);
+}
+
+OptimizeOutcome RunAutoOptimize(SettingsMenus& menus, const TextHolder& output, OptimizeDialogs& dialogs,
+                                Accuracy accuracy, float anchorX, float anchorY, CellSize cell) {
+  const ReadingChoices& choices = menus.Choices();
+  const SearchField field{SearchSizeBetween(anchorX, anchorY, choices.lastCornerX, choices.lastCornerY), cell.width,
+                          cell.height};
+  SearchSteps steps;
+  // Each step of the walk is a click on the item, which runs and writes its key.
+  steps.move = [&](MenuGroup group, int index) {
+    switch (group) {
+      case MenuGroup::ColorGap: menus.mnucolgap_Click(index); break;
+      case MenuGroup::ColorCount: menus.mnuclrs_Click(index); break;
+      case MenuGroup::Thickness: menus.mnuthc_Click(index); break;
+    }
+  };
+  steps.trial = [&](const SearchTrial& trial) {
+    SettingsHost& host = menus.Host();
+    host.SetReversedChecked(trial.order == ColorOrder::Reversed);
+    menus.Store().WriteIni(kGeneralSection, kReversedKey, ReversedText(host.IsReversedChecked()));
+    menus.RunAtLastCorner();
+    return output.Text().size();
+  };
+  return SearchSettings(field, accuracy, steps, dialogs);
 }
 
 }  // namespace vireon

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
-#include "workbench/core/settings_menus.h"
 #include "platform/text_holder.h"
+#include "reading/reading_settings.h"
+#include "workbench/core/settings_menus.h"
 
 namespace vireon {
 
@@ -72,13 +74,52 @@ std::optional<double> ResultThreshold(SearchSize size, std::uint8_t cellWidth, s
 // longer than the threshold.
 bool IsResult(std::size_t length, std::optional<double> threshold);
 
+// One trial of the search: the settings and the colour order it reads with.
+struct SearchTrial {
+  RecognitionSettings settings;
+  ColorOrder order = ColorOrder::Normal;
+};
+
+// What the search asks of whoever runs it. `trial` reads the selection with a trial's
+// settings and returns the length of the text it gave, in UTF-16 code units. `move`, when
+// given, hears each step of the walk through the settings groups before the trials under
+// it (the window moves its menus there, as a click on the item would).
+struct SearchSteps {
+  std::function<std::size_t(const SearchTrial& trial)> trial;
+  std::function<void(MenuGroup group, int index)> move;
+};
+
+// What the search judges trials by: the selection's size and the font's character cell.
+struct SearchField {
+  SearchSize size;
+  std::uint8_t cellWidth = 0;
+  std::uint8_t cellHeight = 0;
+};
+
+// The settings search of "Auto Optimize...": walks color gap 0..3, color count 0..4 and
+// thickness 1..2, and tries each combination with the normal and the reversed colour
+// order, from `accuracy` down to level 4 as long as the dialogs agree (a trial whose text
+// is a result asks whether to go on; a pass without one asks for a lower accuracy).
+// Returns how it ended; the last trial is the one it ended at. `level`, when given,
+// receives the level of the last pass.
+OptimizeOutcome SearchSettings(const SearchField& field, Accuracy accuracy, const SearchSteps& steps,
+                               OptimizeDialogs& dialogs, int* level = nullptr);
+
+// The font's character cell, in pixels.
+struct CellSize {
+  std::uint8_t width = 0;
+  std::uint8_t height = 0;
+};
+
 // "Auto Optimize...": walks color gap 0..3, color count 0..4, thickness 1..2 through the
 // settings handlers and tries each combination with the reversed check cleared and set,
 // from `accuracy` down to level 4 as long as the user agrees. Every handler call and
 // every trial re-runs recognition and writes its key (144 runs and 144 writes a pass).
 // The settings of the last trial stay in force; nothing is restored. `output` is the
 // text the recognition runs write; the anchor is the selection's fixed corner.
+// `cell` is the classic font's. Whoever reads wants the readings to share their work for
+// its duration (reading::RepeatedReadings).
 OptimizeOutcome RunAutoOptimize(SettingsMenus& menus, const TextHolder& output, OptimizeDialogs& dialogs,
-                                Accuracy accuracy, float anchorX, float anchorY);
+                                Accuracy accuracy, float anchorX, float anchorY, CellSize cell);
 
 }  // namespace vireon

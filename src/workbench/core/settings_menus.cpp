@@ -10,31 +10,31 @@ void SettingsMenus::CheckOnly(MenuGroup group, int index) {
   host_.SetMenuChecked(group, index, true);
 }
 
-void SettingsMenus::RunAtLastCorner() { host_.RunRecognition(session_.lastCornerX, session_.lastCornerY); }
+void SettingsMenus::RunAtLastCorner() { host_.RunRecognition(choices_.lastCornerX, choices_.lastCornerY); }
 
 void SettingsMenus::mnuthc_Click(int index) {
   if (!kThicknessItems.Contains(index)) return;
-  session_.settings.thickness = static_cast<std::int16_t>(-index);
+  choices_.settings.thickness = static_cast<std::int16_t>(-index);
   CheckOnly(MenuGroup::Thickness, index);
   RunAtLastCorner();
-  store_.WriteIni(kGeneralSection, kThicknessKey, std::to_string(session_.settings.thickness));
+  store_.WriteIni(kGeneralSection, kThicknessKey, std::to_string(choices_.settings.thickness));
 }
 
 void SettingsMenus::mnucolgap_Click(int index) {
   if (!kColorGapItems.Contains(index)) return;
-  session_.settings.colorGap = index * kColorGapStep;
+  choices_.settings.colorGap = index * kColorGapStep;
   CheckOnly(MenuGroup::ColorGap, index);
   RunAtLastCorner();
-  store_.WriteIni(kGeneralSection, kColorGapKey, std::to_string(session_.settings.colorGap));
+  store_.WriteIni(kGeneralSection, kColorGapKey, std::to_string(choices_.settings.colorGap));
 }
 
 void SettingsMenus::mnuclrs_Click(int index) {
   if (!kColorCountItems.Contains(index)) return;
   // This group moves its check mark before the value; the other two do it after.
   CheckOnly(MenuGroup::ColorCount, index);
-  session_.settings.colorCount = index;
+  choices_.settings.colorCount = index;
   RunAtLastCorner();
-  store_.WriteIni(kGeneralSection, kColorCountKey, std::to_string(session_.settings.colorCount));
+  store_.WriteIni(kGeneralSection, kColorCountKey, std::to_string(choices_.settings.colorCount));
 }
 
 void SettingsMenus::mnurev_Click() {

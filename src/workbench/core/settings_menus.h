@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "recognition/classic/session_state.h"
+#include "reading/reading_settings.h"
 #include "workbench/core/settings_store.h"
 
 namespace vireon {
@@ -31,6 +31,15 @@ constexpr MenuItemRange ItemRange(MenuGroup group) {
   return kThicknessItems;
 }
 
+// What the settings menus steer, and what every reading the window starts takes with it:
+// the four settings, and the corner given to the last reading that had a font, which the
+// menus read again. The window owns it; the reading service keeps none of it.
+struct ReadingChoices {
+  RecognitionSettings settings;
+  float lastCornerX = 0;
+  float lastCornerY = 0;
+};
+
 // What the settings handlers need from the window (QActions there, plain fields in the
 // command-line tool).
 class SettingsHost {
@@ -47,12 +56,12 @@ class SettingsHost {
 
   // One recognition run, as a mouse release over the screenshot at (cornerX, cornerY)
   // would start it: the rectangle from the selection's anchor to that corner, the
-  // settings read afresh from the session and the check mark above. Returns when the
-  // output text is final.
+  // settings read afresh from the menus' choices and the check mark above. A run that had
+  // a font makes the corner the choices' last corner. Returns when the output text is final.
   virtual void RunRecognition(float cornerX, float cornerY) = 0;
 };
 
-// The handlers of the "&Settings" menu. Each one stores the chosen value in the session,
+// The handlers of the "&Settings" menu. Each one stores the chosen value in the choices,
 // moves the group's check mark, re-runs recognition on the last corner and then writes
 // the value, so the file always holds the value the last run used. Choosing the item
 // that is already checked still re-runs and rewrites.
@@ -61,8 +70,8 @@ class SettingsHost {
 // start-up conversions filter them out.
 class SettingsMenus {
  public:
-  SettingsMenus(SessionState& session, SettingsHost& host, SettingsStore& store)
-      : session_(session), host_(host), store_(store) {}
+  SettingsMenus(ReadingChoices& choices, SettingsHost& host, SettingsStore& store)
+      : choices_(choices), host_(host), store_(store) {}
 
   // Thickness "&1".."&5": writes "Thickness" as "-1".."-5".
   void mnuthc_Click(int index);
@@ -76,14 +85,14 @@ class SettingsMenus {
   // A recognition run on the rectangle of the last run, as every handler makes.
   void RunAtLastCorner();
 
-  SessionState& Session() { return session_; }
+  ReadingChoices& Choices() { return choices_; }
   SettingsHost& Host() { return host_; }
   SettingsStore& Store() { return store_; }
 
  private:
   void CheckOnly(MenuGroup group, int index);
 
-  SessionState& session_;
+  ReadingChoices& choices_;
   SettingsHost& host_;
   SettingsStore& store_;
 };

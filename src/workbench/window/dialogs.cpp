@@ -1,5 +1,6 @@
 #include "workbench/window/dialogs.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -8,7 +9,7 @@
 namespace vireon {
 
 QStringList ScreenshotNameFilters() {
-  return {QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)"),
+  return {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)"), QStringLiteral("Bitmap Files (*.bmp)"),
           QStringLiteral("All Files (*)")};
 }
 
@@ -42,5 +43,7 @@ MessageAnswer SystemDialogs::ShowMessage(QWidget* owner, const QString& text, Me
   if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
   return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
+
+bool SystemDialogs::OpenInBrowser(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 }  // namespace vireon

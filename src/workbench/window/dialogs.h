@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QWidget;
 
@@ -11,8 +12,9 @@ enum class MessageIcon { Information, Warning, Error };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
-// The choices of the screenshot dialog, bitmaps first as they always were, and of the
-// font dialog, as Qt name filters ("Bitmap Files (*.bmp)").
+// The choices of the screenshot dialog, every picture format first so PNG and JPEG
+// screenshots show without changing the filter, and of the font dialog, as Qt name
+// filters ("Bitmap Files (*.bmp)").
 QStringList ScreenshotNameFilters();
 QStringList FontNameFilters();
 
@@ -31,14 +33,18 @@ class Dialogs {
 
   // Lines of `text` may be separated by "\r", "\n" or both.
   virtual MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageIcon icon, MessageButtons buttons) = 0;
+
+  // Opens `url` in the user's default browser; false when no browser could be started.
+  virtual bool OpenInBrowser(const QUrl& url) = 0;
 };
 
-// The real dialogs: the Qt file dialog and QMessageBox.
+// The real dialogs: the Qt file dialog, QMessageBox and the desktop's browser.
 class SystemDialogs final : public Dialogs {
  public:
   QString AskExistingFile(QWidget* owner, const QStringList& nameFilters, const QString& title,
                           const QString& initialFolder) override;
   MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageIcon icon, MessageButtons buttons) override;
+  bool OpenInBrowser(const QUrl& url) override;
 };
 
 }  // namespace vireon

@@ -1,18 +1,21 @@
 #include "workbench/window/main_window.h"
 
 #include <QActionGroup>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 
 #include <utility>
 
 #include "workbench/window/application_info.h"
 #include "workbench/window/dialogs.h"
+#include "workbench/window/scrolled_picture.h"
 #include "platform/qt/reading_server.h"
 
 namespace vireon {
@@ -26,11 +29,13 @@ QFont WindowFont(qreal pointSize) {
   return font;
 }
 
-// The client area: fixed size, controls at fixed places, and a thin frame around the
+// The client area: the controls in a grid that starts at the classic places and sizes and
+// gives what the window grows by to the screenshot area, and a thin frame around the
 // screenshot area so its edge shows on a light window background.
 class ClientArea : public QWidget {
  public:
-  explicit ClientArea(QWidget* parent) : QWidget(parent) { setFixedSize(MainWindow::kClientWidth, MainWindow::kClientHeight); }
+  explicit ClientArea(QWidget* parent) : QWidget(parent) { resize(MainWindow::kClientWidth, MainWindow::kClientHeight); }
+  QSize sizeHint() const override { return {MainWindow::kClientWidth, MainWindow::kClientHeight}; }
   void SetFramed(QWidget* framed) { framed_ = framed; }
 
  protected:
@@ -61,7 +66,7 @@ QLabel* HintLabel(const QString& caption, QWidget* parent, int left, int top) {
 
 MainWindow::MainWindow(Dialogs& dialogs, SettingsStore& settings, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                              Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
       settings_(settings) {
   setObjectName(QStringLiteral("mainWindow"));
@@ -69,8 +74,9 @@ MainWindow::MainWindow(Dialogs& dialogs, SettingsStore& settings, QWidget* paren
   setFont(WindowFont(8.25));
   createControls();
   createActions();
-  // The window takes the size of its menu bar and client area and keeps it.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  createStatusBar();
+  setAcceptDrops(true);
+  resize(sizeHint());
 }
 
 MainWindow::~MainWindow() = default;
@@ -81,10 +87,12 @@ void MainWindow::createControls() {
 
   screenshotArea_ = new PictureBox(256, 384, palette().color(QPalette::Base), client);
   screenshotArea_->setObjectName(QStringLiteral("screenshotArea"));
-  screenshotArea_->move(8, 8);
   screenshotArea_->setCursor(Qt::CrossCursor);
   screenshotArea_->SetSelection(&selection_);
-  client->SetFramed(screenshotArea_);
+  screenshotView_ = new ScrolledPicture(screenshotArea_, client);
+  screenshotView_->setObjectName(QStringLiteral("screenshotView"));
+  screenshotView_->setMinimumSize(64, 64);
+  client->SetFramed(screenshotView_);
   connect(screenshotArea_, &PictureBox::MouseDown, this,
           [this](int /*buttons*/, int /*modifiers*/, float x, float y) { startSelection(x, y); });
   connect(screenshotArea_, &PictureBox::MouseMove, this,
@@ -95,10 +103,17 @@ void MainWindow::createControls() {
   screenshotHint_ = HintLabel(QStringLiteral("Screenshot will be shown here"), screenshotArea_, 48, 176);
   screenshotHint_->setObjectName(QStringLiteral("screenshotHint"));
 
-  fontStrip_ = new PictureBox(520, 112, Qt::black, client);
+  fontStrip_ = new FontStrip(client);
   fontStrip_->setObjectName(QStringLiteral("fontStrip"));
-  fontStrip_->move(8, 400);
   fontStrip_->setEnabled(false);
+  fontStripView_ = new QScrollArea(client);
+  fontStripView_->setObjectName(QStringLiteral("fontStripView"));
+  fontStripView_->setFrameShape(QFrame::NoFrame);
+  fontStripView_->setFixedHeight(FontStrip::kMinimumHeight);
+  fontStripView_->setWidget(fontStrip_);
+  QPalette black = fontStripView_->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  fontStripView_->setPalette(black);
 
   fontHint_ = HintLabel(QStringLiteral("Load NFTR!"), fontStrip_, 232, 48);
   fontHint_->setObjectName(QStringLiteral("fontHint"));
@@ -110,8 +125,19 @@ void MainWindow::createControls() {
 
   textBox_ = new UnicodeTextBox(client);
   textBox_->setObjectName(QStringLiteral("textBox"));
-  textBox_->setGeometry(272, 8, 256, 385);
+  textBox_->setFixedWidth(256);
+  textBox_->setMinimumHeight(64);
   textBox_->setFont(WindowFont(9.75));
+
+  auto* grid = new QGridLayout(client);
+  grid->setContentsMargins(8, 8, 8, 6);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(8);
+  grid->addWidget(screenshotView_, 0, 0);
+  grid->addWidget(textBox_, 0, 1);
+  grid->addWidget(fontStripView_, 1, 0, 1, 2);
+  grid->setRowStretch(0, 1);
+  grid->setColumnStretch(0, 1);
 }
 
 void MainWindow::createActions() {
@@ -135,6 +161,7 @@ void MainWindow::createActions() {
   loadScreenshotAction_ = item(fileMenu, QStringLiteral("loadScreenshot"), QStringLiteral("&Load Screen Shot"),
                                QKeySequence(Qt::CTRL | Qt::Key_O));
   loadFontAction_ = item(fileMenu, QStringLiteral("loadFont"), QStringLiteral("Load &NFTR"), QKeySequence(Qt::CTRL | Qt::Key_L));
+  createRecentMenus(fileMenu);
   exitAction_ = item(fileMenu, QStringLiteral("exit"), QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(loadScreenshotAction_, &QAction::triggered, this, &MainWindow::loadScreenshot);
   connect(loadFontAction_, &QAction::triggered, this, &MainWindow::loadFont);

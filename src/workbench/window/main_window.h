@@ -4,30 +4,38 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 
 #include "capture/selection_rectangle.h"
 #include "reading/reading_service.h"
 #include "workbench/core/auto_optimize.h"
+#include "workbench/core/recent_files.h"
 #include "workbench/core/settings_menus.h"
 #include "workbench/core/settings_store.h"
+#include "workbench/window/font_strip.h"
 #include "workbench/window/picture_box.h"
 #include "workbench/window/unicode_text_box.h"
 #include "workbench/window/window_settings.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
+class QScrollArea;
 
 namespace vireon {
 
 class Dialogs;
 class ReadingServer;
+class ScrolledPicture;
 
 // The main window: the screenshot area with its selection lines, the font strip that
 // previews every glyph, the text box the readings go to, the two hints and the menus. It
-// owns the reading service, and with it the session state, for the life of the program.
+// owns the reading service and the reading choices (settings and last corner) for the life
+// of the program.
 // The slots are public so the capture commands and the tests can call them as a menu
 // choice would.
 //
@@ -36,7 +44,8 @@ class MainWindow : public QMainWindow, public SettingsHost {
   Q_OBJECT
 
  public:
-  // Size of the client area below the menu bar.
+  // Size of the client area below the menu bar at the start; the window may be resized
+  // from there, the screenshot area growing with it.
   static constexpr int kClientWidth = 536;
   static constexpr int kClientHeight = 518;
 
@@ -45,8 +54,18 @@ class MainWindow : public QMainWindow, public SettingsHost {
 
   // Controls.
   PictureBox& screenshotArea() { return *screenshotArea_; }
-  PictureBox& fontStrip() { return *fontStrip_; }
+  FontStrip& fontStrip() { return *fontStrip_; }
   UnicodeTextBox& textBox() { return *textBox_; }
+  // The two picture areas with their scroll bars.
+  ScrolledPicture& screenshotView() { return *screenshotView_; }
+  QScrollArea& fontStripView() { return *fontStripView_; }
+  // The status bar's parts: the font, the picture and the last reading.
+  QLabel& fontStatus() { return *fontStatus_; }
+  QLabel& pictureStatus() { return *pictureStatus_; }
+  QLabel& readingStatus() { return *readingStatus_; }
+  // File > Recent Fonts and Recent Pictures.
+  QMenu& recentFontsMenu() { return *recentFontsMenu_; }
+  QMenu& recentPicturesMenu() { return *recentPicturesMenu_; }
   // "Screenshot will be shown here", on the screenshot area until a picture comes.
   QLabel& screenshotHint() { return *screenshotHint_; }
   // "Load NFTR!", on the font strip until a font is loaded.
@@ -67,6 +86,7 @@ class MainWindow : public QMainWindow, public SettingsHost {
   QAction& copyReadingsAction() { return *copyReadingsAction_; }
   QAction& joinLinesAction() { return *joinLinesAction_; }
   QAction& sendReadingsAction() { return *sendReadingsAction_; }
+  QAction& openReadingPageAction() { return *openReadingPageAction_; }
   // Blank columns between two characters, "&1".."&5".
   QAction& thicknessAction(int thickness);
   // Color gap 0..3: "&None", "&Small", "&Medium", "&Large".
@@ -80,7 +100,9 @@ class MainWindow : public QMainWindow, public SettingsHost {
   QAction& autoOptimizeAction(Accuracy accuracy);
   QAction& aboutAction() { return *aboutAction_; }
 
-  SessionState& session() { return reading_.ClassicSession(); }
+  // The settings and the last corner every reading takes with it.
+  ReadingChoices& choices() { return choices_; }
+  reading::ReadingService& readingService() { return reading_; }
   SettingsMenus& settingsMenus() { return menus_; }
   Dialogs& dialogs() { return dialogs_; }
   SettingsStore& settingsStore() { return settings_; }
@@ -98,6 +120,10 @@ class MainWindow : public QMainWindow, public SettingsHost {
   void setCaptureCommand(std::function<void(MainWindow&)> command) { captureCommand_ = std::move(command); }
   void setCaptureAgainCommand(std::function<void(MainWindow&)> command) { captureAgainCommand_ = std::move(command); }
 
+  // One line in the status bar for a while, for what the user should know but need not
+  // answer (a system-wide key that cannot be had, say).
+  void showNotice(const QString& text);
+
   // The server while "&Send Readings" is checked, else null.
   const ReadingServer* readingServer() const { return server_.get(); }
 
@@ -105,17 +131,28 @@ class MainWindow : public QMainWindow, public SettingsHost {
   static QString aboutText();
 
   // Reads the font at `path` and returns whether it was read; on failure it has shown why
-  // and the previous font, strip, hint and stored path stay.
-  bool loadFontFile(const QString& path);
+  // and the previous font, strip, hint and stored path stay. A font the user chose goes to
+  // the top of File > Recent Fonts; the one restored at the start leaves the list as it is.
+  enum class FontOrigin { Chosen, Restored };
+  bool loadFontFile(const QString& path, FontOrigin origin = FontOrigin::Chosen);
+  // Shows the picture at `path`, as "&Load Screen Shot" does once a file is chosen, and
+  // returns whether it was read; on failure it has shown why and the picture shown stays.
+  // A new picture takes the selection, the text and the marks of the one before away.
+  bool loadPictureFile(const QString& path);
+  // Loads dropped files: fonts (by their "RTFN" tag) first, then the pictures; with a
+  // font, several pictures are each read whole and their texts listed one after another.
+  void openFiles(const QStringList& paths);
   // Loads the font of the settings file, when that file can still be opened.
   void restoreLastFont();
   static bool fileExists(const QString& path);
   void drawFontStrip();
-  // The loaded font as the exact engine reads it: null when no font was loaded or the
-  // format-true decoder refused the file the classic reader took. Then
-  // exactFontProblem() holds the decoder's message (empty when no font was loaded).
-  const exact::ExactFontIndex* exactFont() const { return reading_.ExactFont(); }
-  QString exactFontProblem() const { return QString::fromStdString(reading_.ExactProblem()); }
+  // Whether the exact engine has the loaded font: not when no font was loaded or the
+  // format-true decoder refused the file. Then exactFontProblem() holds the decoder's
+  // message (empty when no font was loaded).
+  bool hasExactFont() const { return reading_.HasFont(reading::Engine::Exact); }
+  QString exactFontProblem() const {
+    return QString::fromStdString(reading_.FontProblem(reading::Engine::Exact));
+  }
   // What the last reading read and marked.
   const reading::Reading& lastReading() const { return lastReading_; }
 
@@ -159,6 +196,9 @@ class MainWindow : public QMainWindow, public SettingsHost {
   // on the loopback address and the port of the settings file. A port that cannot be
   // used is reported and leaves the item unchecked.
   void toggleSendReadings();
+  // "Open Reading &Page": checks "&Send Readings" when it is not, then opens Vireon's
+  // reading page, served on the same port, in the default browser.
+  void openReadingPage();
 
   // Settings menu: move the check mark, store the value, repeat the last reading, write
   // the key.
@@ -176,6 +216,8 @@ class MainWindow : public QMainWindow, public SettingsHost {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void createControls();
@@ -190,25 +232,47 @@ class MainWindow : public QMainWindow, public SettingsHost {
   void showError(const QString& text);
   void restoreExactMatch();
   void restoreReadingActions();
-  // Says once per loaded font why the exact engine cannot read with it.
-  void showExactFontProblemOnce();
+  // Says once per loaded font why `engine` cannot read with it.
+  void showFontProblemOnce(reading::Engine engine);
   // What follows every reading that was made: the lines joined, the text copied.
   // Auto Optimize's trials are not readings of their own; its final text is one.
   void finishReading();
   // Starts the server on the stored port; on failure says why and returns false.
   bool startSending();
+  // A reading's text and marks into the text box and the screenshot area, with the status
+  // bar's account of it.
+  void showReading(std::chrono::milliseconds took);
+  void createStatusBar();
+  void updateFontStatus();
+  void updatePictureStatus();
+  void createRecentMenus(QMenu* fileMenu);
+  void updateRecentMenus();
+  // Back to the state of a window without a picture: no selection, text or marks.
+  void forgetReading();
 
   Dialogs& dialogs_;
   SettingsStore& settings_;
   WindowSettings windowSettings_{settings_};
   reading::ReadingService reading_;
   reading::Reading lastReading_;
-  SettingsMenus menus_{reading_.ClassicSession(), *this, settings_};
+  ReadingChoices choices_;
+  SettingsMenus menus_{choices_, *this, settings_};
   SelectionRectangle selection_{kScreenshotAreaRules};
   bool centred_ = false;
 
+  ScrolledPicture* screenshotView_ = nullptr;
+  QScrollArea* fontStripView_ = nullptr;
+  QLabel* fontStatus_ = nullptr;
+  QLabel* pictureStatus_ = nullptr;
+  QLabel* readingStatus_ = nullptr;
+  QMenu* recentFontsMenu_ = nullptr;
+  QMenu* recentPicturesMenu_ = nullptr;
+  RecentFiles recentFonts_{settings_, RecentKind::Font};
+  RecentFiles recentPictures_{settings_, RecentKind::Picture};
+  // The last reading's text as read, before Join Lines, so the toggle can show either.
+  std::u16string readingText_;
   PictureBox* screenshotArea_ = nullptr;
-  PictureBox* fontStrip_ = nullptr;
+  FontStrip* fontStrip_ = nullptr;
   UnicodeTextBox* textBox_ = nullptr;
   QLabel* screenshotHint_ = nullptr;
   QLabel* fontHint_ = nullptr;
@@ -223,6 +287,7 @@ class MainWindow : public QMainWindow, public SettingsHost {
   QAction* copyReadingsAction_ = nullptr;
   QAction* joinLinesAction_ = nullptr;
   QAction* sendReadingsAction_ = nullptr;
+  QAction* openReadingPageAction_ = nullptr;
   std::array<QAction*, 6> thicknessActions_{};  // position 0 unused
   std::array<QAction*, 4> colorGapActions_{};
   std::array<QAction*, 10> colorCountActions_{};
@@ -238,6 +303,7 @@ class MainWindow : public QMainWindow, public SettingsHost {
 
   // The problem is shown once per loaded font, at the first exact reading that lacks it.
   bool exactFontProblemShown_ = false;
+  bool classicFontProblemShown_ = false;
 };
 
 }  // namespace vireon

@@ -3,6 +3,8 @@
 
 #include <QAction>
 
+#include <chrono>
+
 #include "workbench/window/main_window.h"
 
 namespace vireon {
@@ -10,8 +12,7 @@ namespace vireon {
 void MainWindow::toggleExactMatch() {
   exactMatchAction_->setChecked(!exactMatchAction_->isChecked());
   updateActions();
-  const SessionState& state = reading_.ClassicSession();
-  RunRecognition(state.lastCornerX, state.lastCornerY);
+  RunRecognition(choices_.lastCornerX, choices_.lastCornerY);
   windowSettings_.SetExactMatch(exactMatchAction_->isChecked());
 }
 
@@ -27,27 +28,33 @@ void MainWindow::restoreExactMatch() {
   updateActions();
 }
 
-void MainWindow::showExactFontProblemOnce() {
-  // Without any font this stops as silently as the classic reading. A font the classic
-  // reader took but the decoder refused is said once, or the user would only see
+void MainWindow::showFontProblemOnce(reading::Engine engine) {
+  // Without any font this stops silently. A font one engine's reader took but the other's
+  // refused is said once, when that other engine is used, or the user would only see
   // nothing being read.
-  if (reading_.ExactProblem().empty() || exactFontProblemShown_) return;
-  exactFontProblemShown_ = true;
-  showError(QStringLiteral("Exact Match cannot read with this font.\n%1").arg(exactFontProblem()));
+  const std::string& problem = reading_.FontProblem(engine);
+  bool& shown = engine == reading::Engine::Exact ? exactFontProblemShown_ : classicFontProblemShown_;
+  if (problem.empty() || shown) return;
+  shown = true;
+  const QString message = engine == reading::Engine::Exact
+                              ? QStringLiteral("Exact Match cannot read with this font.\n%1")
+                              : QStringLiteral("Without Exact Match this font cannot be read.\n%1");
+  showError(message.arg(QString::fromStdString(problem)));
 }
 
 void MainWindow::readWholeScreen() {
   if (!screenshotArea_->HasPicture()) return;
   const ColorOrder order = reversedColorsAction_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal;
+  const auto started = std::chrono::steady_clock::now();
   lastReading_ = reading_.ReadWhole(*screenshotArea_, reading::Engine::Exact, order);
-  screenshotArea_->update();
+  showReading(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started));
   if (lastReading_.status == reading::ReadStatus::Read) {
-    textBox_->SetText(lastReading_.text);
+    textBox_->SetText(lastReading_.Text());
     finishReading();
     return;
   }
-  if (reading_.ClassicSession().Font().IsLoaded()) textBox_->SetText(std::u16string());
-  showExactFontProblemOnce();
+  if (reading_.HasFont(reading::Engine::Classic)) textBox_->SetText(std::u16string());
+  showFontProblemOnce(reading::Engine::Exact);
 }
 
 }  // namespace vireon

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "font/font_preview.h"
 #include "font/nftr_font.h"
 #include "workbench/core/stored_settings.h"
 #include "workbench/window/application_info.h"
@@ -14,7 +13,7 @@
 namespace vireon {
 
 void MainWindow::restoreSettings() {
-  reading_.ClassicSession().settings = RecognitionSettings{};
+  choices_.settings = RecognitionSettings{};
   restoreLastFont();
   ApplyStoredSettings(menus_);
   setWindowTitle(QString::fromStdString(VersionText(kApplication)));
@@ -32,27 +31,38 @@ void MainWindow::loadFont() {
                        MessageIcon::Information, MessageButtons::Ok);
 }
 
-bool MainWindow::loadFontFile(const QString& path) {
+bool MainWindow::loadFontFile(const QString& path, FontOrigin origin) {
   reading::ReadingFont font = reading::OpenReadingFont(QFile::encodeName(path).toStdString(), reading::FontSides::Both,
                                                        exact::FontCacheUse::Use);
-  if (!font.classic) {
+  if (!reading::SomeEngineReads(font)) {
     // The reader's message names the file and the fault; the font in use stays.
     showError(QStringLiteral("The font could not be loaded.\n%1").arg(QString::fromStdString(font.classicProblem)));
     return false;
   }
-  // The exact engine has no font until one that the format-true decoder takes is loaded;
-  // its problem is told at its first reading.
+  // An engine whose reader refused the file has no font; its problem is told at its
+  // first reading.
   reading_.UseFont(std::move(font));
   exactFontProblemShown_ = false;
+  classicFontProblemShown_ = false;
   drawFontStrip();
   windowSettings_.SetFontPath(path);
   fontHint_->hide();
+  if (origin == FontOrigin::Chosen) {
+    recentFonts_.Add(QFile::encodeName(path).toStdString());
+    updateRecentMenus();
+  }
+  updateFontStatus();
+  // The selection stays and is read with the new font, so trying one font after another
+  // on the same text takes one step each.
+  if (selection_.Lines()[0].visible && screenshotArea_->HasPicture()) {
+    RunRecognition(choices_.lastCornerX, choices_.lastCornerY);
+  }
   return true;
 }
 
 void MainWindow::restoreLastFont() {
   if (!fileExists(windowSettings_.FontPath())) return;
-  loadFontFile(windowSettings_.FontPath());
+  loadFontFile(windowSettings_.FontPath(), FontOrigin::Restored);
 }
 
 bool MainWindow::fileExists(const QString& path) {
@@ -64,6 +74,6 @@ bool MainWindow::fileExists(const QString& path) {
   return opened;
 }
 
-void MainWindow::drawFontStrip() { DrawFontPreview(reading_.ClassicSession().Font(), *fontStrip_); }
+void MainWindow::drawFontStrip() { fontStrip_->ShowFont(reading_.ClassicFont(), reading_.ExactFont()); }
 
 }  // namespace vireon

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <chrono>
+
 #include "workbench/core/auto_optimize.h"
 #include "workbench/window/application_info.h"
 #include "workbench/window/dialogs.h"
@@ -34,31 +36,25 @@ void MainWindow::readSelection(float x, float y) {
       exactMatchAction_->isChecked() ? reading::Engine::Exact : reading::Engine::Classic,
       reading::SelectionDrag{selection_.AnchorX(), selection_.AnchorY(), x, y},
       reversedColorsAction_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal,
+      choices_.settings,
   };
+  const auto started = std::chrono::steady_clock::now();
   lastReading_ = reading_.Read(*screenshotArea_, request);
+  showReading(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started));
   if (lastReading_.status == reading::ReadStatus::Read) {
-    textBox_->SetText(lastReading_.text);
-  } else if (request.engine == reading::Engine::Exact) {
-    // With a font loaded, the text of an earlier reading goes with its marks: left alone
-    // it would look like the answer for this selection.
-    if (reading_.ClassicSession().Font().IsLoaded()) textBox_->SetText(std::u16string());
-    showExactFontProblemOnce();
+    // The settings menus read this corner again.
+    choices_.lastCornerX = x;
+    choices_.lastCornerY = y;
+    textBox_->SetText(lastReading_.Text());
+  } else {
+    // With a font loaded for the other engine, the text of an earlier reading goes with
+    // its marks: left alone it would look like the answer for this selection.
+    const reading::Engine other =
+        request.engine == reading::Engine::Exact ? reading::Engine::Classic : reading::Engine::Exact;
+    if (reading_.HasFont(other)) textBox_->SetText(std::u16string());
+    showFontProblemOnce(request.engine);
   }
   if (lastReading_.status == reading::ReadStatus::Read && !optimizing_) finishReading();
-}
-
-void MainWindow::loadScreenshot() {
-  const QString path = dialogs_.AskExistingFile(this, ScreenshotNameFilters(), QStringLiteral("Open Screenshot"),
-                                                windowSettings_.StartFolder(FileKind::Screenshot));
-  if (path.isEmpty()) return;
-  windowSettings_.RememberFolder(FileKind::Screenshot, path);
-  Result<Picture> picture = LoadPictureFile(path);
-  if (!picture) {
-    showError(QString::fromStdString(picture.error()));
-    return;
-  }
-  screenshotArea_->SetPicture(std::move(picture).value());
-  screenshotHint_->hide();
 }
 
 void MainWindow::quit() {
@@ -80,9 +76,15 @@ void MainWindow::autoOptimize(Accuracy accuracy) {
   if (exactMatchAction_->isChecked()) return;
   WindowOptimizeDialogs progress(*this, dialogs_);
   optimizing_ = true;
-  RunAutoOptimize(menus_, *textBox_, progress, accuracy, selection_.AnchorX(), selection_.AnchorY());
+  {
+    // Every trial reads the same picture, font and rectangle, so trials share their work.
+    const reading::RepeatedReadings repeated(reading_);
+    const NftrFont& font = reading_.ClassicFont();
+    RunAutoOptimize(menus_, *textBox_, progress, accuracy, selection_.AnchorX(), selection_.AnchorY(),
+                    CellSize{font.cellWidth, font.cellHeight});
+  }
   optimizing_ = false;
-  if (session().Font().IsLoaded()) finishReading();
+  if (reading_.HasFont(reading::Engine::Classic)) finishReading();
 }
 
 // The settings menus' work, check marks and key writes included, is the engine core's.

@@ -1,13 +1,15 @@
 // What the main window does with each reading for the reading aids: "Copy &Readings",
-// "&Join Lines" and "&Send Readings".
+// "&Join Lines", "&Send Readings" and "Open Reading &Page".
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QUrl>
 
 #include "platform/qt/reading_server.h"
 #include "workbench/core/reading_text.h"
+#include "workbench/window/dialogs.h"
 #include "workbench/window/main_window.h"
 
 namespace vireon {
@@ -39,6 +41,9 @@ void MainWindow::createReadingActions(QMenu* tools) {
   toggleWith(copyReadingsAction_, &MainWindow::toggleCopyReadings);
   toggleWith(joinLinesAction_, &MainWindow::toggleJoinLines);
   toggleWith(sendReadingsAction_, &MainWindow::toggleSendReadings);
+  openReadingPageAction_ = tools->addAction(QStringLiteral("Open Reading &Page"));
+  openReadingPageAction_->setObjectName(QStringLiteral("openReadingPage"));
+  connect(openReadingPageAction_, &QAction::triggered, this, &MainWindow::openReadingPage);
 }
 
 void MainWindow::restoreReadingActions() {
@@ -56,6 +61,14 @@ void MainWindow::toggleCopyReadings() {
 void MainWindow::toggleJoinLines() {
   joinLinesAction_->setChecked(!joinLinesAction_->isChecked());
   windowSettings_.SetJoinLines(joinLinesAction_->isChecked());
+  // The text shown follows at once. Lines joined apart again come from the reading as it
+  // was read; a text the user has edited since is joined but never replaced.
+  const std::u16string shown = textBox_->Text();
+  if (joinLinesAction_->isChecked()) {
+    if (!shown.empty()) textBox_->SetText(JoinLines(shown));
+  } else if (!readingText_.empty() && shown == JoinLines(readingText_)) {
+    textBox_->SetText(readingText_);
+  }
 }
 
 void MainWindow::toggleSendReadings() {
@@ -69,13 +82,31 @@ void MainWindow::toggleSendReadings() {
   windowSettings_.SetSendReadings(sendReadingsAction_->isChecked());
 }
 
+void MainWindow::openReadingPage() {
+  if (!server_) {
+    if (!startSending()) return;
+    sendReadingsAction_->setChecked(true);
+    windowSettings_.SetSendReadings(true);
+  }
+  const QUrl page(QStringLiteral("http://127.0.0.1:%1/").arg(server_->Port()));
+  if (!dialogs_.OpenInBrowser(page)) {
+    showError(QStringLiteral("No browser could be started for the reading page: open %1 in yours.").arg(page.toString()));
+  }
+}
+
 bool MainWindow::startSending() {
   const Result<std::uint16_t> port = windowSettings_.ReadingPort();
   if (!port) {
     showError(QString::fromStdString(port.error()));
     return false;
   }
-  auto server = std::make_unique<ReadingServer>();
+  const Result<QStringList> origins = windowSettings_.AllowedOrigins();
+  if (!origins) {
+    showError(QString::fromStdString(origins.error()));
+    return false;
+  }
+  auto server = std::make_unique<ReadingServer>(
+      ReadingAccess{origins.value(), QStringLiteral("add %1 to AllowedOrigins in section [Reading] of Vireon.ini")});
   const Result<std::uint16_t> listening = server->Listen(QHostAddress(QHostAddress::LocalHost), port.value());
   if (!listening) {
     showError(QString::fromStdString(listening.error()));
@@ -86,14 +117,17 @@ bool MainWindow::startSending() {
 }
 
 void MainWindow::finishReading() {
-  if (joinLinesAction_->isChecked()) textBox_->SetText(JoinLines(textBox_->Text()));
+  readingText_ = textBox_->Text();
+  if (joinLinesAction_->isChecked()) textBox_->SetText(JoinLines(readingText_));
+  // A reading that found nothing leaves the clipboard and the reading aids as they were:
+  // an empty message would clear a page's last text, an empty clipboard the user's own.
+  const QString plain = QString::fromStdU16String(PlainReadingText(textBox_->Text()));
+  if (plain.trimmed().isEmpty()) return;
   if (copyReadingsAction_->isChecked()) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard != nullptr) clipboard->setText(QString::fromStdU16String(PlainReadingText(textBox_->Text())));
+    if (clipboard != nullptr) clipboard->setText(plain);
   }
-  if (sendReadingsAction_->isChecked() && server_) {
-    server_->Send(QString::fromStdU16String(PlainReadingText(textBox_->Text())));
-  }
+  if (sendReadingsAction_->isChecked() && server_) server_->Send(plain);
 }
 
 }  // namespace vireon

@@ -3,11 +3,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QResizeEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
+#include "reading/marks.h"
 #include "workbench/window/picture_conversion.h"
 #include "capture/mouse_bits.h"
 
@@ -26,8 +28,9 @@ constexpr int kAnglePerWheelNotch = 120;
 }  // namespace
 
 PictureBox::PictureBox(int width, int height, const QColor& background, QWidget* parent)
-    : QWidget(parent), viewWidth_(width), viewHeight_(height), surface_(width, height, ColorFromQColor(background)) {
-  setFixedSize(width, height);
+    : QWidget(parent), baseWidth_(width), baseHeight_(height), surface_(width, height, ColorFromQColor(background)) {
+  resize(width, height);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -42,14 +45,16 @@ void PictureBox::Clear() {
 }
 
 void PictureBox::SetPicture(std::optional<Picture> picture) {
+  overlay_.clear();
+  shownRevision_ = ~std::uint64_t{0};
   FitSurfaceTo(picture);
   surface_.SetPicture(std::move(picture));
   ScheduleRepaint();
 }
 
 void PictureBox::FitSurfaceTo(const std::optional<Picture>& picture) {
-  const int width = picture ? std::max(viewWidth_, picture->width) : viewWidth_;
-  const int height = picture ? std::max(viewHeight_, picture->height) : viewHeight_;
+  const int width = picture ? std::max(baseWidth_, picture->width) : baseWidth_;
+  const int height = picture ? std::max(baseHeight_, picture->height) : baseHeight_;
   if (width == surface_.ScaleWidth() && height == surface_.ScaleHeight()) return;
   surface_ = MemorySurface(width, height, surface_.Background());
   // The new surface counts its revisions from the start again.
@@ -57,15 +62,50 @@ void PictureBox::FitSurfaceTo(const std::optional<Picture>& picture) {
   // A picture of another size starts at its top-left corner.
   scrollX_ = 0;
   scrollY_ = 0;
+  emit ScrollChanged();
+}
+
+void PictureBox::SetMinimumSurfaceSize(int width, int height) {
+  baseWidth_ = width;
+  baseHeight_ = height;
+  std::optional<Picture> picture = surface_.CurrentPicture();
+  FitSurfaceTo(picture);
+  surface_.SetPicture(std::move(picture));
+  updateGeometry();
+  ScheduleRepaint();
+}
+
+void PictureBox::SetOverlay(std::vector<reading::Mark> marks) {
+  if (marks.empty() && overlay_.empty()) return;
+  overlay_ = std::move(marks);
+  shownRevision_ = ~std::uint64_t{0};
+  update();
+}
+
+Picture PictureBox::ShownPicture() const {
+  Picture shown = surface_.Image();
+  reading::DrawMarkOverlay(shown, overlay_);
+  return shown;
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // A larger view may now show beyond the scroll position's reach.
+  const int x = scrollX_;
+  const int y = scrollY_;
+  scrollX_ = -1;
+  ScrollTo(x, y);
+  emit ScrollChanged();
 }
 
 void PictureBox::ScrollTo(int x, int y) {
-  const int clampedX = std::clamp(x, 0, ScaleWidth() - viewWidth_);
-  const int clampedY = std::clamp(y, 0, ScaleHeight() - viewHeight_);
+  const int clampedX = std::clamp(x, 0, std::max(0, ScaleWidth() - ViewWidth()));
+  const int clampedY = std::clamp(y, 0, std::max(0, ScaleHeight() - ViewHeight()));
   if (clampedX == scrollX_ && clampedY == scrollY_) return;
   scrollX_ = clampedX;
   scrollY_ = clampedY;
   update();
+  emit ScrollChanged();
 }
 
 void PictureBox::PaintPicture(const Picture& source, int x, int y, int w, int h, int sx, int sy) {
@@ -87,7 +127,7 @@ void PictureBox::ScheduleRepaint() {
 
 const QImage& PictureBox::ShownImage() {
   if (shownRevision_ != surface_.Revision()) {
-    shown_ = ImageFromPicture(surface_.Image());
+    shown_ = ImageFromPicture(ShownPicture());
     shownRevision_ = surface_.Revision();
   }
   return shown_;
@@ -96,8 +136,12 @@ const QImage& PictureBox::ShownImage() {
 void PictureBox::paintEvent(QPaintEvent* /*event*/) {
   repaintPending_ = false;
   QPainter painter(this);
-  // One picture pixel per widget pixel, never smoothed.
-  painter.drawImage(QRect(0, 0, viewWidth_, viewHeight_), ShownImage(), QRect(scrollX_, scrollY_, viewWidth_, viewHeight_));
+  // One picture pixel per widget pixel, never smoothed; a view larger than the surface
+  // shows the window's own background beyond it.
+  const int shownWidth = std::min(ViewWidth(), ScaleWidth() - scrollX_);
+  const int shownHeight = std::min(ViewHeight(), ScaleHeight() - scrollY_);
+  painter.fillRect(rect(), palette().color(QPalette::Window));
+  painter.drawImage(QRect(0, 0, shownWidth, shownHeight), ShownImage(), QRect(scrollX_, scrollY_, shownWidth, shownHeight));
   if (selection_ == nullptr) return;
   painter.translate(-scrollX_, -scrollY_);
   for (const SelectionLine& line : selection_->Lines()) {

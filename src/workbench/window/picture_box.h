@@ -4,24 +4,27 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/memory_surface.h"
 #include "platform/picture_surface.h"
+#include "reading/reading_result.h"
 #include "capture/selection_rectangle.h"
 
 namespace vireon {
 
-// A picture area of a window: a fixed view of whole pixels that shows a background
-// colour, a picture from the top-left corner at one pixel per pixel and a drawing layer,
-// and can carry selection lines drawn above all of that. The pixels live in a
+// A picture area of a window: a view of whole pixels that shows a background colour, a
+// picture from the top-left corner at one pixel per pixel and a drawing layer, and can
+// carry marks and selection lines drawn above all of that. The pixels live in a
 // MemorySurface; this widget only shows them and turns mouse events into the classic
 // Button / Shift / X / Y form.
 //
-// A picture larger than the view makes the surface as large as the picture, so every
-// coordinate (the interior size, pixels, events, selection lines) is a picture
-// coordinate; the view shows the part from the scroll position. The wheel scrolls it
-// vertically and Shift with the wheel horizontally. There are no scroll bars, so the
-// window's layout stays as it is.
+// The surface is at least the size given at construction and as large as a larger
+// picture, whatever the size of the view, so every coordinate (the interior size, pixels,
+// events, selection lines) is a picture coordinate and a reading never depends on the
+// window's size. The view may be resized; it shows the part of the surface from the
+// scroll position (ScrolledPicture adds scroll bars). The wheel scrolls it vertically and
+// Shift with the wheel horizontally.
 class PictureBox : public QWidget, public PictureSurface {
   Q_OBJECT
 
@@ -46,7 +49,19 @@ class PictureBox : public QWidget, public PictureSurface {
   // belongs to the caller, who calls update() after changing it.
   void SetSelection(const SelectionRectangle* selection);
 
-  QSize sizeHint() const override { return {viewWidth_, viewHeight_}; }
+  // Marks drawn over the picture (reading::DrawMarkOverlay), never part of its pixels.
+  // A new picture takes them away.
+  void SetOverlay(std::vector<reading::Mark> marks);
+  const std::vector<reading::Mark>& Overlay() const { return overlay_; }
+  // What the view shows of the surface: its pixels with the overlay drawn over them.
+  Picture ShownPicture() const;
+
+  // Makes the surface at least `width` x `height` (and at least the picture), emptying
+  // its drawing layer; the view stays as large as it is.
+  void SetMinimumSurfaceSize(int width, int height);
+
+  QSize sizeHint() const override { return {baseWidth_, baseHeight_}; }
+  QSize minimumSizeHint() const override { return {1, 1}; }
 
   // The picture pixel shown at the view's top-left corner. Scrolling is clamped so the
   // view never shows beyond the surface.
@@ -55,6 +70,9 @@ class PictureBox : public QWidget, public PictureSurface {
   void ScrollTo(int x, int y);
 
  signals:
+  // The scroll position, the view's size or the surface's size changed.
+  void ScrollChanged();
+
   // Button holds the pressed or released button on press and release and every held
   // button on a move (bits 1 left, 2 right, 4 middle); Shift bits 1 Shift, 2 Ctrl, 4 Alt.
   // X and Y are whole pixels of the area and may lie outside it while a button is held.
@@ -68,6 +86,7 @@ class PictureBox : public QWidget, public PictureSurface {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ScheduleRepaint();
@@ -78,12 +97,16 @@ class PictureBox : public QWidget, public PictureSurface {
   float PicturePixelX(qreal viewX) const;
   float PicturePixelY(qreal viewY) const;
 
-  int viewWidth_;
-  int viewHeight_;
+  int ViewWidth() const { return width(); }
+  int ViewHeight() const { return height(); }
+
+  int baseWidth_;
+  int baseHeight_;
   int scrollX_ = 0;
   int scrollY_ = 0;
   MemorySurface surface_;
   const SelectionRectangle* selection_ = nullptr;
+  std::vector<reading::Mark> overlay_;
   QImage shown_;
   std::uint64_t shownRevision_ = ~std::uint64_t{0};
   bool repaintPending_ = false;

@@ -14,6 +14,14 @@ inline constexpr std::string_view kSendReadingsKey = "SendReadings";
 // The port "&Send Readings" listens on, on the loopback address only; written with the
 // default the first time readings are sent, so users find it in the file to change.
 inline constexpr std::string_view kReadingPortKey = "Port";
+// Origins of pages from other sites that may receive the readings besides Vireon's own
+// page and loopback pages, separated by commas ("https://reader.example, null").
+inline constexpr std::string_view kAllowedOriginsKey = "AllowedOrigins";
+// The system-wide key for "Capture &Again", in Qt's portable form ("Ctrl+Alt+R"); written
+// with the default at the first start, "None" turns it off.
+inline constexpr std::string_view kCaptureAgainKey = "CaptureAgainKey";
+inline constexpr std::string_view kDefaultCaptureAgainKey = "Ctrl+Alt+R";
+inline constexpr std::string_view kNoCaptureAgainKey = "None";
 
 // The folder each file dialog last opened a file from.
 inline constexpr std::string_view kFoldersSection = "Folders";

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/qt/origin_rule.h"
 #include "platform/qt/reading_server.h"
 #include "workbench/core/stored_settings.h"
 #include "workbench/window/reading_settings.h"
@@ -72,6 +73,25 @@ Result<std::uint16_t> WindowSettings::ReadingPort() {
                                           "65535).");
   }
   return static_cast<std::uint16_t>(*port);
+}
+
+Result<QStringList> WindowSettings::AllowedOrigins() const {
+  const Result<QStringList> origins = OriginsFromText(FromSettingText(store_.ReadIni(kReadingSection, kAllowedOriginsKey)));
+  if (!origins) {
+    return Result<QStringList>::Failure("Readings cannot be sent: AllowedOrigins in section \"Reading\" of the settings "
+                                        "file lists " + origins.error());
+  }
+  return origins;
+}
+
+QKeySequence WindowSettings::CaptureAgainKey() {
+  std::string stored = store_.ReadIni(kReadingSection, kCaptureAgainKey);
+  if (stored.empty()) {
+    stored = std::string(kDefaultCaptureAgainKey);
+    store_.WriteIni(kReadingSection, kCaptureAgainKey, stored);
+  }
+  if (stored == kNoCaptureAgainKey) return {};
+  return QKeySequence::fromString(FromSettingText(stored), QKeySequence::PortableText);
 }
 
 QString WindowSettings::StartFolder(FileKind kind) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -40,6 +42,13 @@ class WindowSettings {
   // with the default so users find it in the file to change. A text that is no port
   // number (1 to 65535) fails with a message for the user.
   Result<std::uint16_t> ReadingPort();
+  // The origins listed besides those let in by default; empty when the key is missing.
+  // A text naming something that is no origin fails with a message for the user.
+  Result<QStringList> AllowedOrigins() const;
+
+  // The system-wide "Capture &Again" key; empty when turned off ("None"). The first time,
+  // when the key is missing, it is written with the default (Ctrl+Alt+R).
+  QKeySequence CaptureAgainKey();
 
   // The folder a file dialog starts in: where the last file of that kind was chosen, or
   // empty (the system's choice) when none was or the folder has since gone.

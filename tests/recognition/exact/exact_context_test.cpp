@@ -21,12 +21,14 @@ constexpr Color kPaper = PackColor(248, 240, 208);
 constexpr Color kInk = PackColor(24, 24, 24);
 
 // Look-alikes in Unifont come first, so that the font's own order alone would pick the
-// wrong one: the Gujarati abbreviation sign before the ideographic full stop, Cyrillic and
-// Greek capitals before the Latin ones.
+// wrong one: the Gujarati abbreviation sign and the ring operator before the ideographic
+// full stop, Cyrillic and Greek capitals before the Latin ones, Latin open e before Greek
+// epsilon, small capital B before Cyrillic ve, Lisu G before Latin G, the click letter
+// before the exclamation mark.
 constexpr std::u16string_view kCodes =
-    u"\u0AF0\u0410\u0412\u0391\u0392\u039F\u041E "
+    u"\u0AF0\u2218\u025B\u0299\uA4D6\u01C3\u0410\u0412\u0391\u0392\u039F\u041E "
     u"!%.,?0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-    u"\u0393\u03A9\u03B1\u0416\u0414\u0431\u3002\u3001\u306E\u3042\u3044\u306F\u3067\u3059\u30A2\u30A4\u7ADC\u4E2D\u6751";
+    u"\u0393\u03A9\u03B1\u03B5\u0432\u0416\u0414\u0431\u3002\u3001\u306E\u3042\u3044\u306F\u3067\u3059\u30A2\u30A4\u7ADC\u4E2D\u6751";
 
 const DecodedFont& Font() {
   static const DecodedFont font = testing::Decode(testing::UnifontBuilder(FontKind::Wide, kCodes));
@@ -130,8 +132,14 @@ TEST_P(LookAlikes, TakeTheScriptOfTheirNeighbours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Unifont, LookAlikes,
-                         ::testing::Values(LookAlike{u"\u7ADC\u3067\u3059\u3002", 3, 1},          // full stop, not the Gujarati sign
-                                           LookAlike{u"\u306F\u3044\u3002", 2, 1},
+                         ::testing::Values(LookAlike{u"\u7ADC\u3067\u3059\u3002", 3, 2},          // full stop, not the Gujarati sign or ring operator
+                                           LookAlike{u"\u306F\u3044\u3002", 2, 2},
+                                           LookAlike{u"\u0393\u03B5\u03B1", 1, 1},                 // Greek epsilon, not Latin open e
+                                           LookAlike{u"\u0431\u0432\u0416", 1, 1},                 // Cyrillic ve, not Latin small capital B
+                                           LookAlike{u"Georgian", 0, 1},                          // Latin G, not Lisu
+                                           LookAlike{u"Hi!", 2, 1},                               // punctuation, not a rare Latin letter
+                                           LookAlike{u"\u0432", 0, 1},                            // alone: the everyday letter
+                                           LookAlike{u"\u0431 BK", 2, 2},                         // its own word's script, not the word before
                                            LookAlike{u"DATA", 1, 2},                               // Latin A among Latin letters
                                            LookAlike{u"\u0391\u0393\u03A9", 0, 2},                 // Greek Alpha before Greek letters
                                            LookAlike{u"\u0414\u0410\u0416", 1, 2},                 // Cyrillic A between Cyrillic letters

@@ -81,16 +81,13 @@ class AutoOptimizeTest : public ::testing::Test {
     session_.lastCornerY = 40;
   }
 
-  // A font of no glyphs: only its cell size counts here.
+  // Only the font's cell size counts here.
   void SetCell(std::uint8_t width, std::uint8_t height) {
-    NftrFont font;
-    font.cellWidth = width;
-    font.cellHeight = height;
-    session_.SetFont(std::move(font));
+    cell_ = CellSize{width, height};
   }
 
   OptimizeOutcome Run(Accuracy accuracy) {
-    return RunAutoOptimize(menus_, fake_.Output(), fake_, accuracy, kAnchorX, kAnchorY);
+    return RunAutoOptimize(menus_, fake_.Output(), fake_, accuracy, kAnchorX, kAnchorY, cell_);
   }
 
   std::vector<Trial> Trials() const {
@@ -113,7 +110,8 @@ class AutoOptimizeTest : public ::testing::Test {
     };
   }
 
-  SessionState session_;
+  ReadingChoices session_;
+  CellSize cell_;
   testing::FakeWorkbench fake_{session_};
   SettingsMenus menus_{session_, fake_, fake_};
 };

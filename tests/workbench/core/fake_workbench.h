@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "workbench/core/auto_optimize.h"
-#include "recognition/classic/session_state.h"
 #include "workbench/core/settings_menus.h"
 #include "workbench/core/settings_store.h"
 #include "platform/text_holder.h"
@@ -25,7 +24,7 @@ struct Effect {
 // becomes one entry of `effects`, so tests can compare the exact order.
 class FakeWorkbench final : public SettingsHost, public SettingsStore, public OptimizeDialogs {
  public:
-  explicit FakeWorkbench(SessionState& session) : session_(session) {}
+  explicit FakeWorkbench(ReadingChoices& choices) : choices_(choices) {}
 
   // The text each recognition run puts in the output, from the settings it sees.
   std::function<std::u16string(const RecognitionSettings&, bool reversed)> textForRun =
@@ -68,9 +67,9 @@ class FakeWorkbench final : public SettingsHost, public SettingsStore, public Op
   }
   void RunRecognition(float cornerX, float cornerY) override {
     Record("run " + Number(cornerX) + "," + Number(cornerY));
-    session_.lastCornerX = cornerX;
-    session_.lastCornerY = cornerY;
-    output_.SetText(textForRun(session_.settings, reversed_));
+    choices_.lastCornerX = cornerX;
+    choices_.lastCornerY = cornerY;
+    output_.SetText(textForRun(choices_.settings, reversed_));
   }
 
   std::string ReadIni(std::string_view section, std::string_view key) const override {
@@ -98,9 +97,9 @@ class FakeWorkbench final : public SettingsHost, public SettingsStore, public Op
 
  private:
   static std::string Number(float value) { return std::to_string(static_cast<int>(value)); }
-  void Record(std::string what) { effects.push_back(Effect{std::move(what), session_.settings, reversed_}); }
+  void Record(std::string what) { effects.push_back(Effect{std::move(what), choices_.settings, reversed_}); }
 
-  SessionState& session_;
+  ReadingChoices& choices_;
   MemoryText output_;
   bool reversed_ = false;
 };

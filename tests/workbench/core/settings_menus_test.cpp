@@ -66,7 +66,7 @@ TEST(SettingsMenusTest, HandlersCheckRunThenWriteTheValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SessionState fresh;
+    ReadingChoices fresh;
     fresh.lastCornerX = 12;
     fresh.lastCornerY = 34;
     testing::FakeWorkbench fake(fresh);
@@ -84,7 +84,7 @@ TEST(SettingsMenusTest, HandlersCheckRunThenWriteTheValue) {
 // Thickness and color gap take their value before the check marks move; color count
 // after. Every run sees the new value.
 TEST(SettingsMenusTest, ValueChangesBeforeOrAfterTheCheckMarksAsEachGroupDoes) {
-  SessionState session;
+  ReadingChoices session;
   testing::FakeWorkbench fake(session);
   SettingsMenus menus(session, fake, fake);
 

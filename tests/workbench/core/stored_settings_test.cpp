@@ -114,7 +114,7 @@ class ApplyStoredSettingsTest : public ::testing::Test {
  protected:
   void Store(const std::string& key, const std::string& value) { fake_.stored["General/" + key] = value; }
 
-  SessionState session_;
+  ReadingChoices session_;
   testing::FakeWorkbench fake_{session_};
   SettingsMenus menus_{session_, fake_, fake_};
 };

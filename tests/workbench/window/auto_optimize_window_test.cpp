@@ -68,7 +68,7 @@ class AutoOptimizeWindowTest : public QObject {
     file.close();
     f.dialogs.fileAnswers.push_back(path);
     f.window.loadScreenshot();
-    f.window.session().SetFont(MakeNftrFont(font));
+    f.window.readingService().UseClassicFont(MakeNftrFont(font));
     f.window.startSelection(9, 9);
     f.window.dragSelection(kLeftButton, float(right), 15);
     f.window.readSelection(float(right), 15);
@@ -90,7 +90,7 @@ class AutoOptimizeWindowTest : public QObject {
     QVERIFY(!f.window.textBox().Text().empty());
     // The search never moves the selection.
     QCOMPARE(f.window.selection().AnchorX(), 9.0f);
-    QCOMPARE(f.window.session().lastCornerX, float(right));
+    QCOMPARE(f.window.choices().lastCornerX, float(right));
   }
 };
 

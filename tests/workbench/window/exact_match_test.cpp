@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "reading/marks.h"
 #include "tests/support/draw_text.h"
 #include "workbench/core/stored_settings.h"
 #include "tests/support/render_text.h"
@@ -22,7 +23,9 @@ constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kInk = 0x000000;
 // What the classic engine marks black ink with, |0 - 0x7FFFFF|.
 constexpr Color kBlackMark = 0x7FFFFF;
-constexpr Color kRedMark = PackColor(255, 0, 0);
+// The exact engine's marks are drawn over the ink, never into the picture.
+const Color kReadMark = reading::BlendMark(kInk, reading::kReadMarkColor);
+const Color kRedMark = reading::BlendMark(kInk, reading::kPlaceholderMarkColor);
 
 // Block capitals laid out as a game does it: cells one pixel closer than the font's
 // advance, so most letters stand one blank column apart, closer than the classic
@@ -124,9 +127,10 @@ class ExactMatchTest : public QObject {
     f.window.readWholeScreenAction().trigger();
 
     QCOMPARE(Text(f), QStringLiteral("HELLO WORLD\r\n"));
-    QVERIFY(f.window.screenshotArea().Surface().MarkedCount() > 0);
+    QVERIFY(!f.window.screenshotArea().Overlay().empty());
+    QCOMPARE(f.window.screenshotArea().Surface().MarkedCount(), std::size_t{0});
     QVERIFY(f.dialogs.messages.empty());
-    QCOMPARE(f.window.session().lastCornerX, 0.0f);
+    QCOMPARE(f.window.choices().lastCornerX, 0.0f);
   }
 
   void readWholeScreenWithARefusedFontSaysWhyOnce() {
@@ -148,7 +152,7 @@ class ExactMatchTest : public QObject {
     WindowFixture f;
     const TestFont font = BlockLetters();
     const Scene scene = LoadScene(f, font, font);
-    QVERIFY(f.window.exactFont() != nullptr);
+    QVERIFY(f.window.hasExactFont());
 
     Drag(f, scene.from, scene.to);
     const QString classic = Text(f);
@@ -156,16 +160,18 @@ class ExactMatchTest : public QObject {
 
     QCOMPARE(Text(f), QStringLiteral("HELLO WORLD\r\n"));
     QVERIFY(classic != Text(f));
-    // Every ink pixel carries the classic engine's mark for black ink, and nothing else
-    // is marked.
+    // Every ink pixel is shown with the read mark over it, and nothing else is marked;
+    // the picture itself keeps its pixels.
+    const Picture shown = f.window.screenshotArea().ShownPicture();
     for (int y = 0; y < 384; ++y) {
       for (int x = 0; x < 256; ++x) {
-        const Color expected = scene.picture.At(x, y) == kInk ? kBlackMark : kWhite;
-        if (f.window.screenshotArea().ReadPixel(x, y) != expected) QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+        const Color expected = scene.picture.At(x, y) == kInk ? kReadMark : kWhite;
+        if (shown.At(x, y) != expected) QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+        if (f.window.screenshotArea().ReadPixel(x, y) != scene.picture.At(x, y)) QFAIL("the picture was changed");
       }
     }
-    QCOMPARE(f.window.session().lastCornerX, float(scene.to.x()));
-    QCOMPARE(f.window.session().lastCornerY, float(scene.to.y()));
+    QCOMPARE(f.window.choices().lastCornerX, float(scene.to.x()));
+    QCOMPARE(f.window.choices().lastCornerY, float(scene.to.y()));
     for (int i = 0; i < 4; ++i) QCOMPARE(f.window.selectionLine(i).style, LineStyle::Dotted);
   }
 
@@ -215,16 +221,17 @@ class ExactMatchTest : public QObject {
     // The W is drawn at the seventh cell, six pixels apart.
     const int left = 10 + 6 * 6;
     int red = 0;
+    const Picture picture = f.window.screenshotArea().ShownPicture();
     for (int y = 0; y < 384; ++y) {
       for (int x = 0; x < 256; ++x) {
-        const Color shown = f.window.screenshotArea().ReadPixel(x, y);
+        const Color shown = picture.At(x, y);
         const bool ink = scene.picture.At(x, y) == kInk;
         const bool inW = ink && x >= left && x < left + 5;
         if (inW) {
           QCOMPARE(shown, kRedMark);
           ++red;
         } else {
-          QCOMPARE(shown, ink ? kBlackMark : kWhite);
+          QCOMPARE(shown, ink ? kReadMark : kWhite);
         }
       }
     }
@@ -237,8 +244,8 @@ class ExactMatchTest : public QObject {
     f.window.screenshotArea().SetPicture(RenderedLine(font, u"HELLO"));
     // The classic reader takes any version; the decoder knows only 0x100 to 0x102.
     QVERIFY(f.window.loadFontFile(WriteFont(f, MakeNftrBuilder(font).Version(0x0200))));
-    QVERIFY(f.window.session().Font().IsLoaded());
-    QVERIFY(f.window.exactFont() == nullptr);
+    QVERIFY(f.window.readingService().ClassicFont().IsLoaded());
+    QVERIFY(!f.window.hasExactFont());
     QVERIFY(f.window.exactFontProblem().contains(QStringLiteral("version")));
     f.window.textBox().SetText(u"earlier");
 
@@ -252,11 +259,11 @@ class ExactMatchTest : public QObject {
     // No earlier reading may stand as the answer for a selection that could not be read.
     QCOMPARE(Text(f), QString());
     QCOMPARE(f.window.screenshotArea().Surface().MarkedCount(), std::size_t{0});
-    QCOMPARE(f.window.session().lastCornerX, 0.0f);
+    QCOMPARE(f.window.choices().lastCornerX, 0.0f);
 
     // A font the decoder takes replaces the problem; the next refused font is said again.
     QVERIFY(f.window.loadFontFile(WriteFont(f, MakeNftrBuilder(font), QStringLiteral("good.nftr"))));
-    QVERIFY(f.window.exactFont() != nullptr);
+    QVERIFY(f.window.hasExactFont());
     QVERIFY(f.window.exactFontProblem().isEmpty());
     f.window.readSelection(60, 17);
     QCOMPARE(Text(f), QStringLiteral("HELLO\r\n"));

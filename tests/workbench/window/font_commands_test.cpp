@@ -8,6 +8,7 @@
 #include <set>
 
 #include "tests/support/draw_text.h"
+#include "tests/workbench/window/bmp_writer.h"
 #include "tests/workbench/window/window_fixture.h"
 
 using namespace vireon;
@@ -39,7 +40,8 @@ std::string Pattern(std::size_t length, std::initializer_list<std::size_t> ones)
 }
 
 // Every white pixel of the preview strip.
-PixelSet WhitePixels(const PictureSurface& area) {
+template <typename Area>
+PixelSet WhitePixels(const Area& area) {
   PixelSet white;
   for (int y = 0; y < area.ScaleHeight(); ++y) {
     for (int x = 0; x < area.ScaleWidth(); ++x) {
@@ -102,8 +104,10 @@ class FontCommandsTest : public QObject {
 
     QTest::newRow("width 0 draws nothing") << 0 << 5 << std::vector<std::string>{Pattern(8, {0, 3})} << PixelSet{};
 
-    QTest::newRow("pixels beyond the strip are dropped")
-        << 8 << 200 << std::vector<std::string>{Pattern(1600, {8 * 111, 8 * 112})} << PixelSet{{0, 111}};
+    // The strip grows to show tall cells whole; it scrolls instead of cutting them.
+    QTest::newRow("cells taller than the strip are shown whole")
+        << 8 << 200 << std::vector<std::string>{Pattern(1600, {8 * 111, 8 * 112, 8 * 199})}
+        << PixelSet{{0, 111}, {0, 112}, {0, 199}};
   }
   void previewPlacesEveryGlyphInItsCell() {
     QFETCH(int, width);
@@ -111,7 +115,7 @@ class FontCommandsTest : public QObject {
     QFETCH(std::vector<std::string>, bits);
     QFETCH(PixelSet, expected);
     WindowFixture f;
-    f.window.session().SetFont(FontWithPatterns(width, height, bits));
+    f.window.readingService().UseClassicFont(FontWithPatterns(width, height, bits));
     f.window.drawFontStrip();
     QCOMPARE(WhitePixels(f.window.fontStrip()), expected);
   }
@@ -120,7 +124,7 @@ class FontCommandsTest : public QObject {
     WindowFixture f;
     NftrFont font = FontWithPatterns(4, 4, {Pattern(16, {0})});
     font.glyphs.push_back({{}, Pattern(16, {1})});  // position T = F + 1
-    f.window.session().SetFont(font);
+    f.window.readingService().UseClassicFont(font);
     f.window.drawFontStrip();
     QCOMPARE(WhitePixels(f.window.fontStrip()), (PixelSet{{0, 0}}));
   }
@@ -139,7 +143,7 @@ class FontCommandsTest : public QObject {
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Nintendo Font Resource file loaded successfully!"));
     QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Information);
-    QVERIFY(f.window.session().Font().IsLoaded());
+    QVERIFY(f.window.readingService().ClassicFont().IsLoaded());
     QVERIFY(f.window.fontHint().isHidden());
     QVERIFY(!WhitePixels(f.window.fontStrip()).empty());
     QCOMPARE(QString::fromStdString(f.Stored(kFontKey)), path);
@@ -147,12 +151,12 @@ class FontCommandsTest : public QObject {
 
   void secondFontReplacesThePreviewCompletely() {
     WindowFixture f;
-    f.window.session().SetFont(FontWithPatterns(8, 12, std::vector<std::string>(30, std::string(96, '1'))));
+    f.window.readingService().UseClassicFont(FontWithPatterns(8, 12, std::vector<std::string>(30, std::string(96, '1'))));
     f.window.drawFontStrip();
     const QString path = WriteFont(f, QStringLiteral("letters.nftr"), BlockLetters());
     QVERIFY(f.window.loadFontFile(path));
 
-    const NftrFont& font = f.window.session().Font();
+    const NftrFont& font = f.window.readingService().ClassicFont();
     PixelSet expected;
     for (int k = 0; k < font.recordCount; ++k) {
       const std::string& bits = font.glyphs[static_cast<std::size_t>(k) + 1].bits;
@@ -171,22 +175,28 @@ class FontCommandsTest : public QObject {
     WindowFixture f;
     f.window.loadFont();
     QVERIFY(f.dialogs.messages.empty());
-    QVERIFY(!f.window.session().Font().IsLoaded());
+    QVERIFY(!f.window.readingService().ClassicFont().IsLoaded());
     QVERIFY(!f.window.fontHint().isHidden());
     QVERIFY(!f.SettingsFileExists());
   }
 
   void unreadableFontKeepsThePreviousOne_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("text") << QByteArray("not a font file at all, just some words");
-    QTest::newRow("header only") << QByteArray("RTFN\xFF\xFE\x00\x01", 8);
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty file") << QByteArray() << "Invalid NFTR file";
+    QTest::newRow("text") << QByteArray("not a font file at all, just some words") << "starts with \"not \", not \"RTFN\"";
+    QTest::newRow("header only") << QByteArray("RTFN\xFF\xFE\x00\x01", 8) << "Invalid NFTR file";
     // Readable records under another header tag would recognise nothing: no success to announce.
     const auto otherTag = MakeNftrBuilder(BlockLetters()).Tag("NFTR").Build();
-    QTest::newRow("another header tag") << QByteArray(reinterpret_cast<const char*>(otherTag.data()), static_cast<qsizetype>(otherTag.size()));
+    QTest::newRow("another header tag") << QByteArray(reinterpret_cast<const char*>(otherTag.data()), static_cast<qsizetype>(otherTag.size()))
+                                        << "starts with \"NFTR\", not \"RTFN\"";
+    // A picture given the font's extension: its tag is named, not whichever of its bytes
+    // the font layout would have stumbled on first.
+    QTest::newRow("picture renamed") << BmpFile(Picture(64, 64, 0), 32) << "starts with \"BM6@\", not \"RTFN\"";
   }
   void unreadableFontKeepsThePreviousOne() {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     for (const bool hadFont : {false, true}) {
       WindowFixture f;
       const QString good = WriteFont(f, QStringLiteral("good.nftr"), BlockLetters());
@@ -205,7 +215,8 @@ class FontCommandsTest : public QObject {
       QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
       QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
       QVERIFY2(f.dialogs.messages[0].text.contains(broken), qPrintable(f.dialogs.messages[0].text));
-      QCOMPARE(f.window.session().Font().IsLoaded(), hadFont);
+      QVERIFY2(f.dialogs.messages[0].text.contains(reason), qPrintable(f.dialogs.messages[0].text));
+      QCOMPARE(f.window.readingService().ClassicFont().IsLoaded(), hadFont);
       QCOMPARE(f.window.fontHint().isHidden(), hadFont);
       QCOMPARE(WhitePixels(f.window.fontStrip()), previewBefore);
       QCOMPARE(f.Stored(kFontKey), storedBefore);

@@ -41,31 +41,33 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // At its starting size the window shows the controls where they always were.
   void controlsSitAtTheirPlaces_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::newRow("screenshotArea") << "screenshotArea" << QRect(8, 8, 256, 384);
-    QTest::newRow("fontStrip") << "fontStrip" << QRect(8, 400, 520, 112);
-    QTest::newRow("textBox") << "textBox" << QRect(272, 8, 256, 385);
+    QTest::newRow("fontStrip") << "fontStripView" << QRect(8, 400, 520, 112);
+    QTest::newRow("textBox") << "textBox" << QRect(272, 8, 256, 384);
   }
   void controlsSitAtTheirPlaces() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     auto* control = f.window.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
-    QCOMPARE(control->geometry(), geometry);
-    QCOMPARE(control->parentWidget(), f.window.centralWidget());
+    QCOMPARE(QRect(control->mapTo(f.window.centralWidget(), QPoint(0, 0)), control->size()), geometry);
   }
 
-  void windowHasAFixedClientAreaBelowItsMenuBar() {
+  void windowStartsWithTheClassicClientAreaAndResizes() {
     WindowFixture f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     QCOMPARE(f.window.centralWidget()->size(), QSize(536, 518));
     QCOMPARE(f.window.centralWidget()->y(), f.window.menuBar()->height());
-    QCOMPARE(f.window.minimumSize(), f.window.maximumSize());
-    QVERIFY(!(f.window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(f.window.minimumSize() != f.window.maximumSize());
+    QVERIFY(f.window.windowFlags() & Qt::WindowMaximizeButtonHint);
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Vireon"));
   }
 
@@ -116,6 +118,8 @@ class MainWindowTest : public QObject {
         "&File",
         "  &Load Screen Shot  Ctrl+O",
         "  Load &NFTR  Ctrl+L",
+        "  Recent &Fonts",
+        "  Recent &Pictures",
         "  E&xit  Ctrl+Q",
         "&Tools",
         "  &Capture Screen  Ctrl+D",
@@ -126,6 +130,7 @@ class MainWindowTest : public QObject {
         "  Copy &Readings  [ ]",
         "  &Join Lines  [ ]",
         "  &Send Readings  [ ]",
+        "  Open Reading &Page",
         "&Settings",
         "  T&hickness",
         "    &1  Ctrl+F1  [ ]",
@@ -176,6 +181,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("copyReadings") << "copyReadings" << "Copy &Readings";
     QTest::newRow("joinLines") << "joinLines" << "&Join Lines";
     QTest::newRow("sendReadings") << "sendReadings" << "&Send Readings";
+    QTest::newRow("openReadingPage") << "openReadingPage" << "Open Reading &Page";
     QTest::newRow("thickness(5)") << "thickness(5)" << "&5";
     QTest::newRow("colorGap(3)") << "colorGap(3)" << "&Large";
     QTest::newRow("colorCount(9)") << "colorCount(9)" << "1&0";
@@ -220,7 +226,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("Shift+F3") << int(Qt::Key_F3) << int(Qt::ShiftModifier) << "colorGap(2)";
     QTest::newRow("F11") << int(Qt::Key_F11) << int(Qt::NoModifier) << "colorCount(9)";
     QTest::newRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier) << "colorCount(0)";
-    QTest::newRow("Del") << int(Qt::Key_Delete) << int(Qt::NoModifier) << "reversedColors";
+    // Delete is the text box's own while it has the focus (see window_habits_test).
     QTest::newRow("Ctrl+E") << int(Qt::Key_E) << int(Qt::ControlModifier) << "exactMatch";
   }
   void shortcutsReachTheirItemsFromTheTextBox() {

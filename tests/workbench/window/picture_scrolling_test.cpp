@@ -87,10 +87,17 @@ class PictureScrollingTest : public QObject {
   void viewShowsThePictureFromTheScrollPosition() {
     WindowFixture f;
     const Picture picture = TwoLineScene(kLargeWidth, kLargeHeight, kTextAt.x(), kTextAt.y());
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     LoadScreenshot(f, picture);
+    QTest::qWait(0);
     ScrollToBottomRight(f.window.screenshotArea());
     const QImage shown = f.window.screenshotArea().grab().toImage();
-    const QPoint scroll(kLargeWidth - kViewWidth, kLargeHeight - kViewHeight);
+    // The scroll bars take their room from the view.
+    const QSize view = f.window.screenshotArea().size();
+    QVERIFY(view.width() < kViewWidth && view.height() < kViewHeight);
+    const QPoint scroll(kLargeWidth - view.width(), kLargeHeight - view.height());
+    QCOMPARE(QPoint(f.window.screenshotArea().ScrollX(), f.window.screenshotArea().ScrollY()), scroll);
     for (const QPoint at : {kTextAt, kTextAt + QPoint(1, 0), QPoint(kLargeWidth - 1, kLargeHeight - 1), scroll}) {
       const QRgb pixel = shown.pixel(at - scroll);
       QCOMPARE(PackColor(qRed(pixel), qGreen(pixel), qBlue(pixel)), picture.At(at.x(), at.y()));
@@ -101,7 +108,7 @@ class PictureScrollingTest : public QObject {
     WindowFixture f;
     const Picture picture = TwoLineScene(kLargeWidth, kLargeHeight, kTextAt.x(), kTextAt.y());
     LoadScreenshot(f, picture);
-    f.window.session().SetFont(MakeNftrFont(BlockLetters()));
+    f.window.readingService().UseClassicFont(MakeNftrFont(BlockLetters()));
     ScrollToBottomRight(f.window.screenshotArea());
     const QPoint scroll(f.window.screenshotArea().ScrollX(), f.window.screenshotArea().ScrollY());
 
@@ -113,8 +120,8 @@ class PictureScrollingTest : public QObject {
     QCOMPARE(TextBox(f), QStringLiteral("HELLO\r\nWORLD\r\n"));
     QCOMPARE(f.window.selection().AnchorX(), float(from.x()));
     QCOMPARE(f.window.selection().AnchorY(), float(from.y()));
-    QCOMPARE(f.window.session().lastCornerX, float(to.x()));
-    QCOMPARE(f.window.session().lastCornerY, float(to.y()));
+    QCOMPARE(f.window.choices().lastCornerX, float(to.x()));
+    QCOMPARE(f.window.choices().lastCornerY, float(to.y()));
     QCOMPARE(f.window.screenshotArea().ReadPixel(kTextAt.x(), kTextAt.y()), kBlackMark);
   }
 

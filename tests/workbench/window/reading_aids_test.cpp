@@ -1,9 +1,11 @@
-// "Copy &Readings", "&Join Lines" and "&Send Readings": what each reading gives the text
-// box, the clipboard and reading-aid pages, and the check marks kept in the settings file.
+// "Copy &Readings", "&Join Lines", "&Send Readings" and "Open Reading &Page": what each
+// reading gives the text box, the clipboard and reading-aid pages, and the check marks kept
+// in the settings file.
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -22,7 +24,7 @@ constexpr auto kUntouched = "left here by another program";
 // A window with a font and the two-line scene, the clipboard holding other text.
 void PrepareScene(WindowFixture& f) {
   LoadScreenshot(f, TwoLineScene(256, 384, 10, 10));
-  f.window.session().SetFont(MakeNftrFont(BlockLetters()));
+  f.window.readingService().UseClassicFont(MakeNftrFont(BlockLetters()));
   QGuiApplication::clipboard()->setText(QString::fromLatin1(kUntouched));
 }
 
@@ -81,17 +83,18 @@ class ReadingAidsTest : public QObject {
   void noReadingWithoutAFontCopiesNothing() {
     WindowFixture f;
     LoadScreenshot(f, TwoLineScene(256, 384, 10, 10));
-    f.window.textBox().SetText(u"EARLIER\r\nTEXT\r\n");
     QGuiApplication::clipboard()->setText(QString::fromLatin1(kUntouched));
     f.window.copyReadingsAction().trigger();
     f.window.joinLinesAction().trigger();
+    f.window.textBox().SetText(u"EARLIER\r\nTEXT\r\n");
     DragOnArea(f, {9, 5}, {120, 30});
     QCOMPARE(Clipboard(), QString::fromLatin1(kUntouched));
     QCOMPARE(TextBox(f), QStringLiteral("EARLIER\r\nTEXT\r\n"));
   }
 
-  // The search's trials are not readings the user asked for: only the text it ends with
-  // reaches the clipboard, and its trials compare texts as the classic search does.
+  // The search's trials are not readings the user asked for: none of them reaches the
+  // clipboard, and a search that ends with nothing (High Accuracy wants more characters
+  // than this rectangle holds, and lower accuracies are declined) leaves it untouched.
   void autoOptimizeCopiesOnlyTheTextItEndsWith() {
     WindowFixture f;
     PrepareScene(f);
@@ -102,9 +105,9 @@ class ReadingAidsTest : public QObject {
 
     f.window.autoOptimizeAction(Accuracy::High).trigger();
 
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(Clipboard(), TextBox(f));
-    QVERIFY(!TextBox(f).contains(QLatin1Char('\n')));
+    QCOMPARE(TextBox(f), QString());
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(Clipboard(), QString::fromLatin1(kUntouched));
   }
 
   void sentReadingsReachConnectedPages() {
@@ -130,6 +133,54 @@ class ReadingAidsTest : public QObject {
     QCOMPARE(f.settings.ReadIni("Reading", "SendReadings"), std::string("False"));
   }
 
+  void openReadingPageStartsSendingAndOpensThePage() {
+    WindowFixture f;
+    const std::uint16_t port = FreeLoopbackPort();
+    f.settings.WriteIni("Reading", "Port", std::to_string(port));
+    f.window.openReadingPageAction().trigger();
+    QVERIFY(f.dialogs.messages.empty());
+    QVERIFY(f.window.sendReadingsAction().isChecked());
+    QCOMPARE(f.settings.ReadIni("Reading", "SendReadings"), std::string("True"));
+    const QUrl page(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    QCOMPARE(f.dialogs.browsedPages, std::vector<QUrl>{page});
+    QVERIFY(ExchangeRaw(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").startsWith("HTTP/1.1 200 OK\r\n"));
+
+    // Already sending: the page opens again on the same server.
+    const ReadingServer* server = f.window.readingServer();
+    f.window.openReadingPageAction().trigger();
+    QCOMPARE(f.dialogs.browsedPages, std::vector<QUrl>({page, page}));
+    QCOMPARE(f.window.readingServer(), server);
+  }
+
+  void pageWithoutABrowserIsReportedWithItsAddress() {
+    WindowFixture f;
+    const std::uint16_t port = FreeLoopbackPort();
+    f.settings.WriteIni("Reading", "Port", std::to_string(port));
+    f.dialogs.browserStarts = false;
+    f.window.openReadingPageAction().trigger();
+    QVERIFY(f.window.sendReadingsAction().isChecked());
+    QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
+    const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    QVERIFY2(f.dialogs.messages[0].text.contains(address), qPrintable(f.dialogs.messages[0].text));
+  }
+
+  void listedOriginsAreLetIn() {
+    WindowFixture f;
+    const std::uint16_t port = FreeLoopbackPort();
+    f.settings.WriteIni("Reading", "Port", std::to_string(port));
+    f.settings.WriteIni("Reading", "AllowedOrigins", "https://reader.example, null");
+    f.window.sendReadingsAction().trigger();
+    QVERIFY(f.dialogs.messages.empty());
+    ReadingPage listed(port, QStringLiteral("https://reader.example"));
+    QTRY_COMPARE(f.window.readingServer()->ClientCount(), 1);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("\"https://other.example\".*to let it in, add https://other.example "
+                                                           "to AllowedOrigins in section \\[Reading\\] of Vireon.ini$")));
+    ReadingPage other(port, QStringLiteral("https://other.example"));
+    QTRY_COMPARE(other.socket.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(f.window.readingServer()->ClientCount(), 1);
+  }
+
   void sendingStartsAgainAtStartAndWritesTheDefaultPort() {
     WindowFixture f;
     f.window.sendReadingsAction().trigger();
@@ -147,16 +198,20 @@ class ReadingAidsTest : public QObject {
     QCOMPARE(restarted.window.readingServer()->Port(), port);
   }
 
-  void unusablePortIsReportedAndLeavesTheItemUnchecked_data() {
+  void unusableSettingIsReportedAndLeavesTheItemUnchecked_data() {
     QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("reported");
-    QTest::newRow("taken by another program") << true << "" << "in use";
-    QTest::newRow("no number") << false << "web" << "\"web\"";
-    QTest::newRow("beyond the last port") << false << "70000" << "\"70000\"";
+    QTest::newRow("port taken by another program") << true << "Port" << "" << "in use";
+    QTest::newRow("port that is no number") << false << "Port" << "web" << "\"web\"";
+    QTest::newRow("beyond the last port") << false << "Port" << "70000" << "\"70000\"";
+    QTest::newRow("an allowed origin that is none") << false << "AllowedOrigins" << "null, web.example/page"
+                                                    << "\"web.example/page\"";
   }
-  void unusablePortIsReportedAndLeavesTheItemUnchecked() {
+  void unusableSettingIsReportedAndLeavesTheItemUnchecked() {
     QFETCH(bool, taken);
+    QFETCH(QString, key);
     QFETCH(QString, stored);
     QFETCH(QString, reported);
     WindowFixture f;
@@ -165,14 +220,16 @@ class ReadingAidsTest : public QObject {
       QVERIFY(holder.listen(QHostAddress(QHostAddress::LocalHost), 0));
       stored = QString::number(holder.serverPort());
     }
-    f.settings.WriteIni("Reading", "Port", stored.toStdString());
+    if (key != QLatin1String("Port")) f.settings.WriteIni("Reading", "Port", std::to_string(FreeLoopbackPort()));
+    f.settings.WriteIni("Reading", key.toStdString(), stored.toStdString());
     f.window.sendReadingsAction().trigger();
     QVERIFY(!f.window.sendReadingsAction().isChecked());
     QVERIFY(f.window.readingServer() == nullptr);
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
-    QVERIFY2(f.dialogs.messages[0].text.contains(reported, Qt::CaseInsensitive), qPrintable(f.dialogs.messages[0].text));
-    QVERIFY2(f.dialogs.messages[0].text.contains(stored), qPrintable(f.dialogs.messages[0].text));
+    const QString& message = f.dialogs.messages[0].text;
+    QVERIFY2(message.contains(reported, Qt::CaseInsensitive), qPrintable(message));
+    QVERIFY2(message.contains(key == QLatin1String("Port") ? stored : key), qPrintable(message));
     QCOMPARE(f.settings.ReadIni("Reading", "SendReadings"), std::string());
   }
 

@@ -71,7 +71,7 @@ class RecognitionFlowTest : public QObject {
     const TestFont font = BlockLetters();
     const Scene scene = DrawScene(font);
     LoadScreenshot(f, scene.picture);
-    f.window.session().SetFont(MakeNftrFont(font));
+    f.window.readingService().UseClassicFont(MakeNftrFont(font));
 
     Drag(f, from, to);
 
@@ -83,30 +83,32 @@ class RecognitionFlowTest : public QObject {
       }
     }
     for (int i = 0; i < 4; ++i) QCOMPARE(f.window.selectionLine(i).style, LineStyle::Dotted);
-    QCOMPARE(f.window.session().lastCornerX, float(to.x()));
-    QCOMPARE(f.window.session().lastCornerY, float(to.y()));
+    QCOMPARE(f.window.choices().lastCornerX, float(to.x()));
+    QCOMPARE(f.window.choices().lastCornerY, float(to.y()));
   }
 
   void settingsChangeRepeatsTheRunOnTheSameRectangle() {
     WindowFixture f;
     const TestFont font = BlockLetters();
     LoadScreenshot(f, DrawScene(font).picture);
-    f.window.session().SetFont(MakeNftrFont(font));
+    f.window.readingService().UseClassicFont(MakeNftrFont(font));
     Drag(f, {9, 5}, {120, 15});
     QCOMPARE(QString::fromStdU16String(f.window.textBox().Text()), QStringLiteral("HELLO\r\n"));
 
     f.window.textBox().SetText(u"");
     f.window.thicknessAction(2).trigger();
     QCOMPARE(QString::fromStdU16String(f.window.textBox().Text()), QStringLiteral("HELLO\r\n"));
-    QCOMPARE(f.window.session().lastCornerX, 120.0f);
+    QCOMPARE(f.window.choices().lastCornerX, 120.0f);
   }
 
-  void newScreenshotClearsMarksButKeepsTheRectangle() {
+  // A new picture takes the last one's rectangle away with its marks, so nothing drawn
+  // for one picture is shown over another.
+  void newScreenshotClearsMarksAndTheRectangle() {
     WindowFixture f;
     const TestFont font = BlockLetters();
     const Scene scene = DrawScene(font);
     LoadScreenshot(f, scene.picture);
-    f.window.session().SetFont(MakeNftrFont(font));
+    f.window.readingService().UseClassicFont(MakeNftrFont(font));
     Drag(f, {9, 5}, {120, 30});
     const SelectionLine before = f.window.selectionLine(3);
     QVERIFY(f.window.screenshotArea().Surface().MarkedCount() > 0);
@@ -114,7 +116,8 @@ class RecognitionFlowTest : public QObject {
     LoadScreenshot(f, scene.picture);
 
     QCOMPARE(f.window.screenshotArea().Surface().MarkedCount(), std::size_t{0});
-    QVERIFY(f.window.selectionLine(3) == before);
+    QVERIFY(before.visible);
+    QVERIFY(!f.window.selectionLine(3).visible);
   }
 };
 

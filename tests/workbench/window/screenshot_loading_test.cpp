@@ -78,8 +78,8 @@ class ScreenshotLoadingTest : public QObject {
     SystemDialogs dialogs;
     const QString chosen = dialogs.AskExistingFile(nullptr, filters, QStringLiteral("Open Screenshot"), folder.path());
     QVERIFY(chosen.isEmpty());
-    QCOMPARE(shownFilters, QStringList({"Bitmap Files (*.bmp)", "Pictures (*.bmp *.png *.jpg *.jpeg)", "All Files (*)"}));
-    QCOMPARE(shownFilter, QStringLiteral("Bitmap Files (*.bmp)"));
+    QCOMPARE(shownFilters, QStringList({"Pictures (*.bmp *.png *.jpg *.jpeg)", "Bitmap Files (*.bmp)", "All Files (*)"}));
+    QCOMPARE(shownFilter, QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)"));
     QCOMPARE(shownTitle, QStringLiteral("Open Screenshot"));
     QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
     QCOMPARE(mode, QFileDialog::ExistingFile);
@@ -113,7 +113,9 @@ class ScreenshotLoadingTest : public QObject {
     // The rest of the area shows its background colour.
     QCOMPARE(f.window.screenshotArea().ReadPixel(5, 0), f.window.screenshotArea().Background());
     QVERIFY(f.window.screenshotHint().isHidden());
-    QVERIFY(f.window.selectionLine(1) == lineBefore);
+    // A new picture takes the selection of the one before away.
+    QVERIFY(!(f.window.selectionLine(1) == lineBefore));
+    for (int line = 0; line < 4; ++line) QVERIFY(!f.window.selectionLine(line).visible);
   }
 
   void asksForAnExistingPicture() {
@@ -123,7 +125,7 @@ class ScreenshotLoadingTest : public QObject {
     const auto& request = f.dialogs.fileRequests.front();
     QCOMPARE(request.owner, &f.window);
     QCOMPARE(request.nameFilters,
-             QStringList({"Bitmap Files (*.bmp)", "Pictures (*.bmp *.png *.jpg *.jpeg)", "All Files (*)"}));
+             QStringList({"Pictures (*.bmp *.png *.jpg *.jpeg)", "Bitmap Files (*.bmp)", "All Files (*)"}));
     QCOMPARE(request.title, QStringLiteral("Open Screenshot"));
     QCOMPARE(request.initialFolder, QString());
     // Cancelled: nothing changes and nothing is said.

@@ -169,7 +169,7 @@ class SelectionTest : public QObject {
     QCOMPARE(f.window.selectionLine(1).style, LineStyle::Dotted);
     QVERIFY(f.window.screenshotArea().ReadPixel(3, 3) != 0x123456);
     QVERIFY(f.window.textBox().Text() == u"kept");
-    QCOMPARE(f.window.session().lastCornerX, 0.0f);
+    QCOMPARE(f.window.choices().lastCornerX, 0.0f);
   }
 
   void runWhileTheLinesAreHiddenLeavesThemHidden() {

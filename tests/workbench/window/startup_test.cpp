@@ -68,9 +68,9 @@ class StartupTest : public QObject {
     WindowFixture f;
     f.window.restoreSettings();
     QCOMPARE(CheckedItems(f.window), kInitialChecks);
-    QCOMPARE(f.window.session().settings.thickness, std::int16_t{-2});
-    QCOMPARE(f.window.session().settings.colorGap, 0);
-    QCOMPARE(f.window.session().settings.colorCount, 0);
+    QCOMPARE(f.window.choices().settings.thickness, std::int16_t{-2});
+    QCOMPARE(f.window.choices().settings.colorGap, 0);
+    QCOMPARE(f.window.choices().settings.colorCount, 0);
     QVERIFY(f.window.textBox().Text().empty());
     QVERIFY(!f.window.screenshotHint().isHidden());
     QVERIFY(!f.window.fontHint().isHidden());
@@ -96,7 +96,7 @@ class StartupTest : public QObject {
                                                 "ColGap=1000000", "run with font", "Colors=4"}));
     QCOMPARE(CheckedItems(f.window), (Checks{3, 2, 4, true}));
     QCOMPARE(f.Stored(kReversedKey), std::string("True"));
-    QVERIFY(f.window.session().Font().IsLoaded());
+    QVERIFY(f.window.readingService().ClassicFont().IsLoaded());
     QVERIFY(f.window.fontHint().isHidden());
     QVERIFY(f.window.textBox().Text().empty());
     QVERIFY(f.dialogs.messages.empty());
@@ -144,7 +144,7 @@ class StartupTest : public QObject {
     WindowFixture f;
     WriteSettingsFile(f.folder.path(), {{"NFTR", f.FilePath(QStringLiteral("gone.nftr")).toStdString()}});
     f.window.restoreSettings();
-    QVERIFY(!f.window.session().Font().IsLoaded());
+    QVERIFY(!f.window.readingService().ClassicFont().IsLoaded());
     QVERIFY(!f.window.fontHint().isHidden());
     QVERIFY(f.dialogs.messages.empty());
     QVERIFY(f.settings.events.empty());
@@ -159,7 +159,7 @@ class StartupTest : public QObject {
     file.close();
     WriteSettingsFile(f.folder.path(), {{"NFTR", broken.toStdString()}});
     f.window.restoreSettings();
-    QVERIFY(!f.window.session().Font().IsLoaded());
+    QVERIFY(!f.window.readingService().ClassicFont().IsLoaded());
     QVERIFY(!f.window.fontHint().isHidden());
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});
     QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
@@ -187,9 +187,9 @@ class StartupTest : public QObject {
     f.window.thicknessAction(4).trigger();
     f.window.colorGapAction(3).trigger();
     f.window.colorCountAction(9).trigger();
-    QCOMPARE(f.window.session().settings.thickness, std::int16_t{-4});
-    QCOMPARE(f.window.session().settings.colorGap, 1500000);
-    QCOMPARE(f.window.session().settings.colorCount, 9);
+    QCOMPARE(f.window.choices().settings.thickness, std::int16_t{-4});
+    QCOMPARE(f.window.choices().settings.colorGap, 1500000);
+    QCOMPARE(f.window.choices().settings.colorCount, 9);
     QCOMPARE(CheckedItems(f.window), (Checks{4, 3, 9, false}));
   }
 

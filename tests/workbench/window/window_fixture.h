@@ -45,6 +45,9 @@ class FakeDialogs final : public Dialogs {
   std::vector<Message> messages;
   // Answers to the next Yes/No questions; No once they run out.
   std::deque<MessageAnswer> answers;
+  // Pages the window asked the browser to open, and whether a browser starts.
+  std::vector<QUrl> browsedPages;
+  bool browserStarts = true;
 
   QString AskExistingFile(QWidget* owner, const QStringList& nameFilters, const QString& title,
                           const QString& initialFolder) override {
@@ -65,6 +68,11 @@ class FakeDialogs final : public Dialogs {
     const MessageAnswer answer = answers.front();
     answers.pop_front();
     return answer;
+  }
+
+  bool OpenInBrowser(const QUrl& url) override {
+    browsedPages.push_back(url);
+    return browserStarts;
   }
 };
 
@@ -98,7 +106,7 @@ class ObservedWindow final : public MainWindow {
 
   void RunRecognition(float cornerX, float cornerY) override {
     settings_.events.push_back(std::string("run") + (IsReversedChecked() ? " reversed" : "") +
-                               (session().Font().IsLoaded() ? " with font" : ""));
+                               (readingService().ClassicFont().IsLoaded() ? " with font" : ""));
     MainWindow::RunRecognition(cornerX, cornerY);
   }
 

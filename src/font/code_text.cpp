@@ -1,11 +1,11 @@
-#include "recognition/exact/exact_code_text.h"
+#include "font/code_text.h"
 
 #include <iconv.h>
 
 #include <array>
 #include <cerrno>
 
-namespace vireon::exact {
+namespace vireon {
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; 0 marks the five unused codes.
@@ -63,4 +63,4 @@ std::u16string CodeText(FontEncoding encoding, std::uint16_t code) {
   return {};
 }
 
-}  // namespace vireon::exact
+}  // namespace vireon

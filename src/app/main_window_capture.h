@@ -57,6 +57,13 @@ class ScreenCaptureCommands {
 
 // Plugs both commands into the window's Tools menu and their shortcuts (Ctrl+D, Ctrl+R).
 // Each runs once the menu has closed (kMenuClosingDelayMilliseconds after the choice).
+// Also grabs the system-wide Capture Again key (InstallCaptureAgainKey).
 void InstallScreenCapture(MainWindow& window);
+
+// Grabs the settings file's CaptureAgainKey (Ctrl+Alt+R unless changed) for the whole
+// screen, so Capture Again runs while another program, the game, has the focus. Where the
+// key cannot be had (not X11, or held by another program) the window's status bar says so
+// in one line. The grab lasts as long as the window.
+void InstallCaptureAgainKey(MainWindow& window);
 
 }  // namespace vireon

@@ -1,4 +1,4 @@
-#include "capture/main_window_capture.h"
+#include "app/main_window_capture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "capture/screen_capture_command.h"
+#include "app/system_wide_key.h"
 #include "workbench/window/dialogs.h"
 #include "workbench/window/main_window.h"
 
@@ -31,7 +32,7 @@ void MainWindowHandOver::SetSelectionAnchor(float x, float y) {
 void MainWindowHandOver::ReadSelection(int /*button*/, int /*shift*/, float x, float y) { window_.readSelection(x, y); }
 
 void MainWindowHandOver::RepeatReading() {
-  window_.RunRecognition(window_.session().lastCornerX, window_.session().lastCornerY);
+  window_.RunRecognition(window_.choices().lastCornerX, window_.choices().lastCornerY);
 }
 
 void ScreenCaptureCommands::CaptureScreen() {
@@ -62,6 +63,22 @@ void InstallScreenCapture(MainWindow& window) {
   window.setCaptureCommand([commands, later](MainWindow& target) { later(target, [commands] { commands->CaptureScreen(); }); });
   window.setCaptureAgainCommand(
       [commands, later](MainWindow& target) { later(target, [commands] { commands->CaptureAgain(); }); });
+  InstallCaptureAgainKey(window);
+}
+
+void InstallCaptureAgainKey(MainWindow& window) {
+  const QKeySequence key = window.windowSettings().CaptureAgainKey();
+  if (key.isEmpty()) return;
+  Result<std::unique_ptr<SystemWideKey>> grabbed = SystemWideKey::Grab(key);
+  if (!grabbed) {
+    // Ctrl+R in the window still works; one line says why the other key does not.
+    window.showNotice(QString::fromStdString(grabbed.error()));
+    return;
+  }
+  SystemWideKey* grab = std::move(grabbed).value().release();
+  grab->setObjectName(QStringLiteral("captureAgainKey"));
+  grab->setParent(&window);
+  QObject::connect(grab, &SystemWideKey::Pressed, &window, &MainWindow::captureAgain);
 }
 
 }  // namespace vireon
