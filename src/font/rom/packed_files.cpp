@@ -163,6 +163,17 @@ Result<FileContent> ExtractFile(std::span<const std::uint8_t> bytes, PackedKind 
   using Content = Result<FileContent>;
   FileContent container = FileContent::View(bytes);
   std::string containerPath;  // the inner path of `container`, empty for the file itself
+  // A whole archive stored compressed ("fonts.narc.lz") is expanded before its paths are looked up.
+  if (kind == PackedKind::Compressed) {
+    if (const auto header = ReadCompressionHeader(bytes)) {
+      auto expanded = Decompress(bytes, *header);
+      if (!expanded) return Content::Failure("Cannot read " + displayName + ":" + innerPath + ": " + expanded.error());
+      if (HasNarcHeader(expanded.value())) {
+        container = FileContent::Own(std::move(expanded).value());
+        kind = PackedKind::Archive;
+      }
+    }
+  }
   for (int depth = 0; depth <= kMaxNesting; ++depth) {
     const std::string where = containerPath.empty() ? displayName : displayName + ":" + containerPath;
     if (kind != PackedKind::RomImage && kind != PackedKind::Archive) {

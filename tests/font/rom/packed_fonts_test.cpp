@@ -107,11 +107,14 @@ TEST_F(PackedFonts, EveryFontPathLoadsTheFontsBytes) {
 
 TEST_F(PackedFonts, ArchivesAndCompressedFontsLoadDirectly) {
   const std::string narc = dir_.File("font.narc"), packed = dir_.File("hud.NFTR.lz"), single = dir_.File("one.narc");
+  const std::string packedNarc = dir_.File("fonts.narc.lz");
   Write(narc, testing::NarcBuilder().File(first_).File(second_).Build());
   Write(packed, testing::CompressLz11(hud_));
   Write(single, testing::NarcBuilder().File(Bytes(9, 1)).File(menu_).Build());
+  Write(packedNarc, testing::CompressLz10(testing::NarcBuilder().File(first_).File(second_).Build()));
 
   EXPECT_EQ(ReadFontFile(narc + ":/1").value(), second_);
+  EXPECT_EQ(ReadFontFile(packedNarc + ":/1").value(), second_);  // the archive is expanded first
   EXPECT_EQ(ReadFontFile(packed).value(), hud_);
   EXPECT_EQ(ReadFontFile(single).value(), menu_);  // the only font needs no path
   const auto several = ReadFontFile(narc);
