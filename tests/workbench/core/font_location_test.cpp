@@ -86,7 +86,9 @@ TEST_F(FontFileContentsTest, OnlyPackedFilesThatHoldFontsOfferAChoice) {
       {"none.nds", testing::RomBuilder().File("/readme.txt", words).Build(), {}, true},
       {"broken.nds", Bytes(600, 0xEE), {}, true},
       {"fonts.narc", testing::NarcBuilder().File(font_).File(words).File(font_).Build(), {"/0", "/2"}, true},
-      {"talk.lz", testing::CompressLz11(font_), {""}, true},
+      {"talk.lz", testing::CompressLz11(font_), {}, true},
+      {"one.narc.lz", testing::CompressLz10(testing::NarcBuilder().File(words).File(font_).Build()), {}, true},
+      {"two.narc.lz", testing::CompressLz10(testing::NarcBuilder().File(font_).File(font_).Build()), {"/0", "/1"}, true},
       {"story.lz", testing::CompressLz10(words), {}, false},
   };
   for (const Case& c : cases) {

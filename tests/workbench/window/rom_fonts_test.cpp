@@ -195,6 +195,8 @@ class RomFontsTest : public QObject {
     QTest::newRow("ROM image") << "one.nds" << RomBuilder().File("/readme.txt", words).File("/font/talk.NFTR", CompressLz11(font)).Build()
                                << "/font/talk.NFTR";
     QTest::newRow("archive") << "fonts.narc" << NarcBuilder().File(words).File(font).Build() << "/1";
+    // The readers open a compressed file's only font by the file's name alone.
+    QTest::newRow("compressed archive") << "fonts.narc.lz" << CompressLz10(NarcBuilder().File(words).File(font).Build()) << "";
     QTest::newRow("LZ10 font") << "talk.lz" << CompressLz10(font) << "";
     QTest::newRow("LZ77-prefixed font") << "talk.cmp" << WithLz77Prefix(CompressLz10(font)) << "";
   }
