@@ -34,7 +34,9 @@ QTreeWidgetItem* OfferItem(const FontOffer& offer) {
   item->setText(kGlyphsColumn, QString::number(offer.glyphCount));
   item->setText(kCellColumn, QStringLiteral("%1 x %2").arg(offer.cellWidth).arg(offer.cellHeight));
   item->setText(kBitsColumn, QString::number(offer.bitsPerPixel));
-  for (const int column : {kGlyphsColumn, kCellColumn, kBitsColumn}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+  for (const int column : {kGlyphsColumn, kCellColumn, kBitsColumn}) {
+    item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+  }
   if (!offer.preview.isNull()) item->setData(kPreviewColumn, Qt::DecorationRole, QPixmap::fromImage(offer.preview));
   return item;
 }

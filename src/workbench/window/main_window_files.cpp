@@ -137,18 +137,18 @@ void MainWindow::updateRecentMenus() {
   const auto pictureEntry = [](const std::string& stored) {
     return RecentEntry{LocalPath(stored), QFileInfo(LocalPath(stored)).fileName()};
   };
-  const auto fill = [this](QMenu* menu, RecentFiles& recent, const std::function<RecentEntry(const std::string&)>& entryOf,
+  const auto fill = [this](QMenu* menu, RecentFiles& recent,
+                           const std::function<RecentEntry(const std::string&)>& entryOf,
                            const std::function<bool(const QString&)>& open) {
     menu->clear();
     int number = 1;
     for (const std::string& stored : recent.Paths()) {
       const QString path = LocalPath(stored);
       const RecentEntry entry = entryOf(stored);
-      const QString file = entry.file;
       QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(entry.caption));
       action->setToolTip(path);
       action->setData(path);
-      connect(action, &QAction::triggered, this, [this, path, file, open, &recent, stored] {
+      connect(action, &QAction::triggered, this, [this, path, file = entry.file, open, &recent, stored] {
         if (!fileExists(file)) {
           // A file since moved or deleted leaves the list rather than failing every time.
           showError(QStringLiteral("%1 cannot be opened any more.").arg(path));
@@ -162,7 +162,8 @@ void MainWindow::updateRecentMenus() {
     menu->setEnabled(!menu->isEmpty());
   };
   fill(recentFontsMenu_, recentFonts_, fontEntry, [this](const QString& path) { return loadFontFile(path); });
-  fill(recentPicturesMenu_, recentPictures_, pictureEntry, [this](const QString& path) { return loadPictureFile(path); });
+  fill(recentPicturesMenu_, recentPictures_, pictureEntry,
+       [this](const QString& path) { return loadPictureFile(path); });
 }
 
 }  // namespace vireon

@@ -1,9 +1,11 @@
 // The font chooser a ROM image or archive of several fonts opens, and the preview strips
 // it shows.
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <optional>
@@ -12,6 +14,7 @@
 
 #include "font/nftr_decoder.h"
 #include "tests/support/nftr_builder.h"
+#include "workbench/window/dialogs.h"
 #include "workbench/window/font_chooser.h"
 
 using namespace vireon;
@@ -63,6 +66,23 @@ DecodedFont Font(int count, int width, int height, int bits) {
   Result<DecodedFont> font = DecodeNftr(builder.Build(), "test.nftr");
   if (!font) qFatal("%s", font.error().c_str());
   return std::move(font).value();
+}
+
+// Once the chooser is shown, selects `position` and presses Open, or Cancel without one.
+void AnswerChooser(std::optional<std::size_t> position) {
+  QTimer::singleShot(0, [position] {
+    FontChooser* chooser = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* shown = qobject_cast<FontChooser*>(widget); shown != nullptr && shown->isVisible()) chooser = shown;
+    }
+    if (chooser == nullptr) qFatal("the font chooser was not shown");
+    if (!position) {
+      chooser->reject();
+      return;
+    }
+    chooser->SelectFont(*position);
+    chooser->openButton().click();
+  });
 }
 
 }  // namespace
@@ -123,6 +143,16 @@ class FontChooserTest : public QObject {
     FontChooser chooser(request);
     QVERIFY(!chooser.findButton().isEnabled());
     QVERIFY(chooser.findResult().text().contains(QStringLiteral("screenshot")));
+  }
+
+  // The real dialogs show the chooser modally and hand back what was opened.
+  void systemDialogsGiveTheFontOpenedOrNothing() {
+    const FontChoiceRequest request = Request();
+    SystemDialogs dialogs;
+    AnswerChooser(3);
+    QCOMPARE(dialogs.AskFont(nullptr, request), std::optional<std::size_t>(3));
+    AnswerChooser(std::nullopt);
+    QCOMPARE(dialogs.AskFont(nullptr, request), std::nullopt);
   }
 
   void previewStripsShowTheFirstGlyphsWithinTheirBounds_data() {
