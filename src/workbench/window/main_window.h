@@ -11,8 +11,8 @@
 #include <string>
 
 #include "capture/selection_rectangle.h"
-#include "reading/reading_service.h"
 #include "font/packed_font_list.h"
+#include "reading/reading_service.h"
 #include "workbench/core/auto_optimize.h"
 #include "workbench/core/font_location.h"
 #include "workbench/core/recent_files.h"
