@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "workbench/window/application_info.h"
+#include "workbench/window/font_chooser.h"
 
 namespace vireon {
 
@@ -13,7 +14,12 @@ QStringList ScreenshotNameFilters() {
           QStringLiteral("All Files (*)")};
 }
 
-QStringList FontNameFilters() { return {QStringLiteral("NFTR Files (*.nftr)")}; }
+QStringList FontNameFilters() {
+  // Compressed fonts keep no fixed extension: games name them as they please, often still
+  // .NFTR, or .lz or .cmp.
+  return {QStringLiteral("NFTR Files (*.nftr)"),
+          QStringLiteral("Fonts, ROM Images and Archives (*.nftr *.nds *.srl *.narc *.carc *.lz *.cmp)")};
+}
 
 QString SystemDialogs::AskExistingFile(QWidget* owner, const QStringList& nameFilters, const QString& title,
                                        const QString& initialFolder) {
@@ -45,5 +51,11 @@ MessageAnswer SystemDialogs::ShowMessage(QWidget* owner, const QString& text, Me
 }
 
 bool SystemDialogs::OpenInBrowser(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+std::optional<std::size_t> SystemDialogs::AskFont(QWidget* owner, const FontChoiceRequest& request) {
+  FontChooser chooser(request, owner);
+  if (chooser.exec() != QDialog::Accepted) return std::nullopt;
+  return chooser.SelectedFont();
+}
 
 }  // namespace vireon

@@ -7,10 +7,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "capture/selection_rectangle.h"
+#include "font/packed_font_list.h"
 #include "reading/reading_service.h"
 #include "workbench/core/auto_optimize.h"
+#include "workbench/core/font_location.h"
 #include "workbench/core/recent_files.h"
 #include "workbench/core/settings_menus.h"
 #include "workbench/core/settings_store.h"
@@ -133,16 +137,23 @@ class MainWindow : public QMainWindow, public SettingsHost {
   // Reads the font at `path` and returns whether it was read; on failure it has shown why
   // and the previous font, strip, hint and stored path stay. A font the user chose goes to
   // the top of File > Recent Fonts; the one restored at the start leaves the list as it is.
+  // `path` may name a font inside a ROM image or archive as the font key keeps it
+  // ("game.nds:/data/font/talk.NFTR"). A ROM image, archive or compressed file the user
+  // chose that holds one font opens it; one of several fonts asks which through
+  // Dialogs::AskFont (a cancel loads nothing and says nothing) and keeps the choice as
+  // "FILE:/INNER/PATH".
   enum class FontOrigin { Chosen, Restored };
   bool loadFontFile(const QString& path, FontOrigin origin = FontOrigin::Chosen);
   // Shows the picture at `path`, as "&Load Screen Shot" does once a file is chosen, and
   // returns whether it was read; on failure it has shown why and the picture shown stays.
   // A new picture takes the selection, the text and the marks of the one before away.
   bool loadPictureFile(const QString& path);
-  // Loads dropped files: fonts (by their "RTFN" tag) first, then the pictures; with a
-  // font, several pictures are each read whole and their texts listed one after another.
+  // Loads dropped files: fonts (by their "RTFN" tag, and ROM images, archives and
+  // compressed files that hold fonts) first, then the pictures; with a font, several
+  // pictures are each read whole and their texts listed one after another.
   void openFiles(const QStringList& paths);
-  // Loads the font of the settings file, when that file can still be opened.
+  // Loads the font of the settings file, when that file (the ROM image, for a font inside
+  // one) can still be opened.
   void restoreLastFont();
   static bool fileExists(const QString& path);
   void drawFontStrip();
@@ -230,6 +241,11 @@ class MainWindow : public QMainWindow, public SettingsHost {
   void reversedColorsTriggered();
   void exactMatchTriggered();
   void showError(const QString& text);
+  // The font of `file` to open among `fonts`: the only one, or the one the user picks in
+  // the font chooser; nothing when the user cancels or none can be read (said).
+  std::optional<FontLocation> chooseFont(const std::string& file, const PackedFontList& fonts);
+  // Opens the font at `location` for both engines; see loadFontFile.
+  bool openFont(const FontLocation& location, FontOrigin origin);
   void restoreExactMatch();
   void restoreReadingActions();
   // Says once per loaded font why `engine` cannot read with it.

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include "workbench/core/font_file_contents.h"
+#include "workbench/core/font_location.h"
 #include "workbench/window/dialogs.h"
 #include "workbench/window/main_window.h"
 #include "workbench/window/picture_conversion.h"
@@ -20,13 +22,13 @@
 namespace vireon {
 namespace {
 
-// Fonts are told from pictures by their first bytes, as the font readers tell them, so a
-// font saved under another extension is still taken as one.
-bool IsFontFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  return file.read(4) == QByteArrayLiteral("RTFN");
-}
+QString LocalPath(const std::string& stored) { return QFile::decodeName(QByteArray::fromStdString(stored)); }
+
+// A line of a Recent menu: the file that must still be there, and the caption.
+struct RecentEntry {
+  QString file;
+  QString caption;
+};
 
 QStringList LocalFiles(const QMimeData* data) {
   QStringList paths;
@@ -82,7 +84,9 @@ void MainWindow::openFiles(const QStringList& paths) {
   QStringList pictures;
   for (const QString& path : paths) {
     if (QFileInfo(path).isDir()) continue;
-    if (IsFontFile(path)) {
+    // Fonts are told from pictures by their first bytes, as the font readers tell them, so
+    // a font saved under another extension is still taken as one.
+    if (IsFontSource(QFile::encodeName(path).toStdString())) {
       loadFontFile(path);
     } else {
       pictures.push_back(path);
@@ -124,16 +128,28 @@ void MainWindow::createRecentMenus(QMenu* fileMenu) {
 }
 
 void MainWindow::updateRecentMenus() {
-  const auto fill = [this](QMenu* menu, RecentFiles& recent, const std::function<bool(const QString&)>& open) {
+  // A font inside a ROM image is kept as "FILE:/INNER/PATH": named by both, there only
+  // while the ROM image is.
+  const auto fontEntry = [](const std::string& stored) {
+    const FontLocation location = FontLocationFromKey(stored);
+    return RecentEntry{LocalPath(location.file), QString::fromStdString(FontShownName(location))};
+  };
+  const auto pictureEntry = [](const std::string& stored) {
+    return RecentEntry{LocalPath(stored), QFileInfo(LocalPath(stored)).fileName()};
+  };
+  const auto fill = [this](QMenu* menu, RecentFiles& recent,
+                           const std::function<RecentEntry(const std::string&)>& entryOf,
+                           const std::function<bool(const QString&)>& open) {
     menu->clear();
     int number = 1;
     for (const std::string& stored : recent.Paths()) {
-      const QString path = QFile::decodeName(QByteArray::fromStdString(stored));
-      QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(QFileInfo(path).fileName()));
+      const QString path = LocalPath(stored);
+      const RecentEntry entry = entryOf(stored);
+      QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(entry.caption));
       action->setToolTip(path);
       action->setData(path);
-      connect(action, &QAction::triggered, this, [this, path, open, &recent, stored] {
-        if (!fileExists(path)) {
+      connect(action, &QAction::triggered, this, [this, path, file = entry.file, open, &recent, stored] {
+        if (!fileExists(file)) {
           // A file since moved or deleted leaves the list rather than failing every time.
           showError(QStringLiteral("%1 cannot be opened any more.").arg(path));
           recent.Remove(stored);
@@ -145,8 +161,9 @@ void MainWindow::updateRecentMenus() {
     }
     menu->setEnabled(!menu->isEmpty());
   };
-  fill(recentFontsMenu_, recentFonts_, [this](const QString& path) { return loadFontFile(path); });
-  fill(recentPicturesMenu_, recentPictures_, [this](const QString& path) { return loadPictureFile(path); });
+  fill(recentFontsMenu_, recentFonts_, fontEntry, [this](const QString& path) { return loadFontFile(path); });
+  fill(recentPicturesMenu_, recentPictures_, pictureEntry,
+       [this](const QString& path) { return loadPictureFile(path); });
 }
 
 }  // namespace vireon

@@ -1,10 +1,11 @@
 // The status bar: the font, the picture and the last reading, and why a reading that
 // found nothing did.
 
-#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QStatusBar>
 
+#include "workbench/core/font_location.h"
 #include "workbench/core/status_texts.h"
 #include "workbench/window/main_window.h"
 
@@ -40,7 +41,8 @@ void MainWindow::updateFontStatus() {
   // only its own estimate.
   const std::size_t glyphs =
       reading_.ExactFont() != nullptr ? reading_.ExactFont()->glyphs.size() : static_cast<std::size_t>(font.recordCount);
-  fontStatus_->setText(Text(FontStatusText(QFileInfo(windowSettings_.FontPath()).fileName().toStdString(), glyphs)));
+  const FontLocation location = FontLocationFromKey(QFile::encodeName(windowSettings_.FontPath()).toStdString());
+  fontStatus_->setText(Text(FontStatusText(FontShownName(location), glyphs)));
 }
 
 void MainWindow::updatePictureStatus() {

@@ -137,7 +137,7 @@ class FontCommandsTest : public QObject {
     f.window.loadFont();
 
     QCOMPARE(f.dialogs.fileRequests.size(), std::size_t{1});
-    QCOMPARE(f.dialogs.fileRequests[0].nameFilters, QStringList{"NFTR Files (*.nftr)"});
+    QCOMPARE(f.dialogs.fileRequests[0].nameFilters.front(), QStringLiteral("NFTR Files (*.nftr)"));
     QCOMPARE(f.dialogs.fileRequests[0].title, QStringLiteral("Load Nintendo Font Resource"));
     QCOMPARE(f.dialogs.fileRequests[0].initialFolder, QString());
     QCOMPARE(f.dialogs.messages.size(), std::size_t{1});

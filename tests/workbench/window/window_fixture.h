@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,36 @@ class FakeDialogs final : public Dialogs {
   bool OpenInBrowser(const QUrl& url) override {
     browsedPages.push_back(url);
     return browserStarts;
+  }
+
+  // How the font chooser is answered: Open on an offer, "Find the font" and then Open on
+  // what it selected (Cancel when it found nothing), or Cancel.
+  struct FontAnswer {
+    enum class Kind { Open, FindTheFont, Cancel } kind = Kind::Cancel;
+    std::size_t position = 0;
+  };
+  static FontAnswer OpenFont(std::size_t position) { return {FontAnswer::Kind::Open, position}; }
+  static FontAnswer FindTheFont() { return {FontAnswer::Kind::FindTheFont, 0}; }
+  // What the chooser was shown, and what "Find the font" found when it was asked.
+  struct FontQuestion {
+    QString file;
+    std::vector<FontOffer> offers;
+    bool canFind = false;
+    std::optional<std::size_t> found;
+  };
+  // Answers to the next font choices; Cancel once they run out.
+  std::deque<FontAnswer> fontAnswers;
+  std::vector<FontQuestion> fontQuestions;
+
+  std::optional<std::size_t> AskFont(QWidget* /*owner*/, const FontChoiceRequest& request) override {
+    fontQuestions.push_back({request.file, request.offers, static_cast<bool>(request.findFont), std::nullopt});
+    if (fontAnswers.empty()) return std::nullopt;
+    const FontAnswer answer = fontAnswers.front();
+    fontAnswers.pop_front();
+    if (answer.kind == FontAnswer::Kind::Open) return answer.position;
+    if (answer.kind == FontAnswer::Kind::Cancel || !request.findFont) return std::nullopt;
+    fontQuestions.back().found = request.findFont();
+    return fontQuestions.back().found;
   }
 };
 
