@@ -1,6 +1,7 @@
 #include "recognition/exact/exact_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -18,6 +19,10 @@ constexpr double kSquareness = 0.05;
 // A few changes fit some enlargement by chance, the more easily the nearer it is to 1: a
 // grid that is not whole is taken only when the chance of that is below about e^-8.
 constexpr double kConvincingEvidence = 8.0;
+// Rounded blocks: at most this share of the colour changes lies off the blocks' edges,
+// out of at least this many.
+constexpr double kStrayShare = 0.4;
+constexpr long long kLeastRoundedChanges = 40;
 
 // Positions p (1..count-1) where the line of pixels at p differs from the one at p - 1.
 std::vector<int> Changes(int count, int across, const auto& differs) {
@@ -54,6 +59,69 @@ void Starts(int count, int scale, int phase, std::vector<int>& start, std::vecto
     if (p % scale == phase) start.push_back(p);
   }
   Sizes(count, start, size);
+}
+
+struct Blocks {
+  int scale = 1;
+  int phaseX = 0, phaseY = 0;
+};
+
+// Blocks of 2 or 3 pixels on which nearly all colour changes lie, counted pixel pair by
+// pixel pair: a doubler that rounds diagonal edges changes at most two corners of a
+// block, while a picture that is not enlarged changes colour as often off any grid as on it.
+std::optional<Blocks> RoundedBlocks(const SelectionPixels& source) {
+  constexpr int kPeriod = 6;  // both 2 and 3 divide it
+  const int w = source.rect.Width(), h = source.rect.Height();
+  std::array<long long, kPeriod> across{}, down{};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Color c = source.At(x, y);
+      if (x > 0 && c != source.At(x - 1, y)) ++across[static_cast<std::size_t>(x % kPeriod)];
+      if (y > 0 && c != source.At(x, y - 1)) ++down[static_cast<std::size_t>(y % kPeriod)];
+    }
+  }
+  std::optional<Blocks> found;
+  for (int n : {3, 2}) {
+    auto best = [&](const std::array<long long, kPeriod>& counts, int& phase) {
+      long long total = 0, on = -1;
+      for (int p = 0; p < n; ++p) {
+        long long sum = 0;
+        for (int r = p; r < kPeriod; r += n) sum += counts[static_cast<std::size_t>(r)];
+        total += sum;
+        if (sum > on) {
+          on = sum;
+          phase = p;
+        }
+      }
+      return total >= kLeastRoundedChanges && static_cast<double>(total - on) <= kStrayShare * static_cast<double>(total);
+    };
+    Blocks blocks{n, 0, 0};
+    if (w >= n && h >= n && best(across, blocks.phaseX) && best(down, blocks.phaseY)) return blocks;
+  }
+  return found;
+}
+
+// The colour most of the block shows; ties go to the first seen.
+Color CommonestColor(const SelectionPixels& source, int left, int top, int width, int height) {
+  std::array<std::pair<Color, int>, 16> seen{};
+  std::size_t kinds = 0;
+  for (int y = top; y < top + height; ++y) {
+    for (int x = left; x < left + width; ++x) {
+      const Color c = source.At(x, y);
+      std::size_t k = 0;
+      while (k < kinds && seen[k].first != c) ++k;
+      if (k == kinds) {
+        if (kinds == seen.size()) continue;
+        seen[kinds++] = {c, 0};
+      }
+      ++seen[k].second;
+    }
+  }
+  std::size_t most = 0;
+  for (std::size_t k = 1; k < kinds; ++k) {
+    if (seen[k].second > seen[most].second) most = k;
+  }
+  return kinds == 0 ? source.At(left, top) : seen[most].first;
 }
 
 void AddUnique(std::vector<Color>& colors, Color c) {
@@ -129,11 +197,23 @@ SelectionGrid MakeGrid(const SelectionPixels& selection, int forcedScale) {
       Sizes(h, ys, hs);
     }
   }
+  // Edge-rounding doublers (Scale2x, Scale3x) change a few corners of each block.
+  bool rounded = false;
+  if (grid.scale == 1 && forcedScale == 0 && enoughChanges) {
+    if (const auto blocks = RoundedBlocks(source)) {
+      grid.scale = blocks->scale;
+      Starts(w, blocks->scale, blocks->phaseX, xs, ws);
+      Starts(h, blocks->scale, blocks->phaseY, ys, hs);
+      rounded = true;
+    }
+  }
   grid.width = static_cast<int>(xs.size());
   grid.height = static_cast<int>(ys.size());
   grid.colors.reserve(xs.size() * ys.size());
-  for (int y : ys) {
-    for (int x : xs) grid.colors.push_back(source.At(x, y));
+  for (std::size_t j = 0; j < ys.size(); ++j) {
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      grid.colors.push_back(rounded ? CommonestColor(source, xs[i], ys[j], ws[i], hs[j]) : source.At(xs[i], ys[j]));
+    }
   }
   for (auto& x : xs) x += rect.left;
   for (auto& y : ys) y += rect.top;

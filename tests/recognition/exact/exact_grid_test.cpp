@@ -4,6 +4,7 @@
 
 #include "recognition/exact/exact_grid.h"
 #include "recognition/exact/exact_ink.h"
+#include "tests/support/scale_picture.h"
 
 namespace vireon::exact {
 namespace {
@@ -116,6 +117,23 @@ TEST(MakeGrid, SeesThroughDarkenedScanlinesAndGridLines) {
         EXPECT_EQ(cells.scale, factor);
         ExpectScene(cells, scene, 0);
       }
+    }
+  }
+}
+
+// Scale2x rounds diagonal edges by giving a corner of a doubled pixel its neighbours'
+// colour; each block still shows its own colour most.
+TEST(MakeGrid, UndoesEdgeRoundingDoublers) {
+  const Picture scene = Speckled();
+  const Picture picture = testing::Scale2x(scene);
+  for (int cut : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "cut " << cut);
+    const SelectionGrid grid = MakeGrid(ReadSelection(picture, PixelRect{cut, cut, picture.width - 1, picture.height - 1}), 0);
+    EXPECT_EQ(grid.scale, 2);
+    ASSERT_EQ(grid.width, scene.width);
+    // A block cut to one pixel column shows whatever that column holds.
+    for (int y = 1; y < grid.height; ++y) {
+      for (int x = 1; x < grid.width; ++x) ASSERT_EQ(grid.At(x, y), scene.At(x, y)) << x << ", " << y;
     }
   }
 }

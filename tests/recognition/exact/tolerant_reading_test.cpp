@@ -87,11 +87,11 @@ testing::TextStyle InkStyle() {
 }
 
 // What an emulator lays over a crisp enlargement without mixing colours.
-enum class Look { Plain, NotWhole, Scanlines, LcdGrid };
+enum class Look { Plain, NotWhole, Scanlines, LcdGrid, Doubled };
 
 // Crisp pictures keep today's matching, colour for colour, and every character is sure:
-// also when enlarged by a factor that is not whole, or seen through scanlines or an LCD
-// grid, as these keep every colour exact.
+// also when enlarged by a factor that is not whole, doubled by Scale2x, or seen through
+// scanlines or an LCD grid, as these keep every colour exact.
 struct CrispCase {
   std::string name;
   ScriptFont font;
@@ -106,6 +106,7 @@ Picture WithLook(const Picture& picture, Look look) {
     case Look::NotWhole: return testing::ScalePicture(picture, 2.37, testing::ScaleKernel::Nearest);
     case Look::Scanlines: return testing::LcdLook(picture, 3, testing::LcdPattern::Scanlines, 0.3);
     case Look::LcdGrid: return testing::LcdLook(picture, 4, testing::LcdPattern::Grid, 0.25);
+    case Look::Doubled: return testing::Scale2x(picture);
   }
   return picture;
 }
@@ -168,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CrispScreens,
                                            CrispCase{"ShadedEnlargedByNotWhole", ScriptFont::Shaded, 1, true, Look::NotWhole},
                                            CrispCase{"JapaneseThroughScanlines", ScriptFont::Japanese, 1, false, Look::Scanlines},
                                            CrispCase{"ShadedThroughScanlines", ScriptFont::Shaded, 1, false, Look::Scanlines},
-                                           CrispCase{"LatinThroughLcdGrid", ScriptFont::Latin, 1, false, Look::LcdGrid}),
+                                           CrispCase{"LatinThroughLcdGrid", ScriptFont::Latin, 1, false, Look::LcdGrid},
+                                           CrispCase{"JapaneseDoubledByScale2x", ScriptFont::Japanese, 1, false, Look::Doubled},
+                                           CrispCase{"ShadedDoubledByScale2x", ScriptFont::Shaded, 1, false, Look::Doubled}),
                          [](const auto& test) { return test.param.name; });
 
 // Ink that no glyph of the font draws comes out as one placeholder with no confidence,
