@@ -308,15 +308,8 @@ std::vector<double> CandidateEnlargements(const LikelihoodMap& map) {
   }
   std::sort(dips.begin(), dips.end(), std::greater<>());
   // The picture as it is always fits, and enlargements just above 1 nearly as well: they
-  // are no evidence of an enlargement. Of dips that close, the deepest stands for all.
-  std::vector<std::pair<double, double>> kept;
-  for (const auto& dip : dips) {
-    const double scale = dip.second;
-    if (scale < 1.0 + kSameScale) continue;
-    const bool near = std::any_of(kept.begin(), kept.end(), [&](const auto& other) { return std::abs(other.second - scale) <= kDipReach * scale; });
-    if (!near) kept.push_back(dip);
-  }
-  dips = std::move(kept);
+  // are no evidence of an enlargement, and would take the places of those that are.
+  dips.erase(std::remove_if(dips.begin(), dips.end(), [](const auto& dip) { return dip.second < 1.0 + kSameScale; }), dips.end());
   if (dips.size() > kDips) dips.resize(kDips);
 
   // A grid of every second game pixel fits nearly as well as the true one, so the halves
