@@ -98,9 +98,15 @@ TEST(MakeGrid, UndoesEnlargementsByFactorsThatAreNotWhole) {
 }
 
 // Scanlines and LCD grids darken one line of every enlarged pixel, the last or the first;
-// the grid sees through them to the game's pixels.
+// the grid sees through them to the game's pixels, also where half the screen is black
+// and its darkened lines cannot be told from the others.
 TEST(MakeGrid, SeesThroughDarkenedScanlinesAndGridLines) {
-  const Picture scene = Speckled();
+  Picture scene = Speckled();
+  for (int y = 0; y < scene.height / 2; ++y) {
+    for (int x = 0; x < scene.width; ++x) {
+      if (scene.At(x, y) == 0xC0C0C0) scene.Set(x, y, 0);
+    }
+  }
   for (int factor : {3, 4}) {
     for (bool grid : {false, true}) {
       for (int darkened : {0, factor - 1}) {
