@@ -17,6 +17,13 @@ constexpr double kDrift = 0.1;
 // The coarse test sorts the changes into this many places around one game pixel.
 constexpr int kPlaces = 64;
 constexpr int kRefinements = 60;
+// Bounds on the work, whatever the picture: the stretch fitted (a handheld's screen at
+// 4.5x fits whole), the changes each coarse factor is tested on, and the factors settled.
+constexpr int kLongestFit = 2048;
+constexpr std::size_t kTestedChanges = 256;
+constexpr int kMostSettles = 256;
+// A factor is settled within this many coarse steps either side of it.
+constexpr double kSettleReach = 2.0;
 // Each change must lie at least this far inside its game pixel's first picture pixel.
 constexpr double kMargin = 1e-6;
 
@@ -58,7 +65,10 @@ double Room(const std::vector<int>& changes, const std::vector<int>& indices, do
   return 1.0 - (high - low);
 }
 
-std::optional<AxisBlocks> Settle(const std::vector<int>& changes, int count, double scale, double middle, double reach) {
+// Fits the factor to the changes of `fitted`, then requires every one of `all` to start a
+// game pixel.
+std::optional<AxisBlocks> Settle(const std::vector<int>& fitted, const std::vector<int>& all, int count, double scale, double middle, double reach) {
+  const std::vector<int>& changes = fitted;
   std::vector<int> indices;
   indices.reserve(changes.size());
   for (int b : changes) indices.push_back(static_cast<int>(std::lround((b - middle) / scale)));
@@ -78,15 +88,15 @@ std::optional<AxisBlocks> Settle(const std::vector<int>& changes, int count, dou
   if (room <= 2 * kMargin) return std::nullopt;
   // Game pixel i starts at ceil(i * scale + offset); the offset lies within the room.
   const double offset = lowest - room / 2;
-  const double span = std::max(1, changes.back() - changes.front());
-  AxisBlocks blocks{best, {0}, static_cast<double>(changes.size() - 1) * std::log(best) - std::log(span)};
+  const double span = std::max(1, all.back() - all.front());
+  AxisBlocks blocks{best, {0}, static_cast<double>(all.size() - 1) * std::log(best) - std::log(span)};
   const int first = static_cast<int>(std::floor(-offset / best));
   for (int i = first;; ++i) {
     const int start = static_cast<int>(std::ceil(i * best + offset));
     if (start >= count) break;
     if (start > blocks.starts.back()) blocks.starts.push_back(start);
   }
-  for (int b : changes) {
+  for (int b : all) {
     if (!std::binary_search(blocks.starts.begin(), blocks.starts.end(), b)) return std::nullopt;
   }
   return blocks;
@@ -108,11 +118,30 @@ std::optional<AxisBlocks> FitBlocks(const std::vector<int>& changes, int count) 
   }
   double largest = std::min<double>(kLargestBlockScale, shortest + 1);
   if (longestRun > 0) largest = std::min(largest, 1.0 + 1.0 / longestRun);
-  const double span = std::max(1, changes.back() - changes.front());
-  for (double scale = largest; scale >= kSmallestBlockScale;) {
+  // The busiest stretch of kLongestFit picture pixels is fitted; each factor of the coarse
+  // search is tested on at most kTestedChanges of its changes, spread over it.
+  std::size_t first = 0, last = 0, bestFirst = 0, bestLast = 0;
+  for (; first < changes.size(); ++first) {
+    while (last < changes.size() && changes[last] - changes[first] < kLongestFit) ++last;
+    if (last - first > bestLast - bestFirst) {
+      bestFirst = first;
+      bestLast = last;
+    }
+  }
+  const std::vector<int> fitted(changes.begin() + static_cast<std::ptrdiff_t>(bestFirst), changes.begin() + static_cast<std::ptrdiff_t>(bestLast));
+  std::vector<int> tested;
+  const std::size_t every = std::max<std::size_t>(1, fitted.size() / kTestedChanges);
+  for (std::size_t k = 0; k < fitted.size(); k += every) tested.push_back(fitted[k]);
+  const double span = std::max(1, fitted.back() - fitted.front());
+  int settles = 0;
+  for (double scale = largest; scale >= kSmallestBlockScale && settles < kMostSettles;) {
     const double step = kDrift * scale / span;
-    if (const auto middle = ArcMiddle(changes, scale)) {
-      if (auto blocks = Settle(changes, count, scale, *middle, 2 * step)) return blocks;
+    if (const auto middle = ArcMiddle(tested, scale)) {
+      ++settles;
+      if (auto blocks = Settle(fitted, changes, count, scale, *middle, kSettleReach * step)) return blocks;
+      // No factor within the reach fits: the next one tried lies beyond it.
+      scale -= 2 * kSettleReach * step;
+      continue;
     }
     scale -= step;
   }
