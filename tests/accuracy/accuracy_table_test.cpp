@@ -42,25 +42,23 @@ struct Bound {
 const std::map<std::string, Bound>& Bounds() {
   static const std::map<std::string, Bound> bounds = {
       {"crisp", {0.0, 0}},
-      {"nearest", {1.0, 1}},
+      {"nearest", {0.01, 0}},
       {"bilinear", {0.01, 0}},
       {"bicubic", {0.03, 0}},
       {"lanczos", {99.0, 0}},
-      {"scale2x", {1.0, 0}},
+      {"scale2x", {0.01, 0}},
       {"hqx", {0.01, 0}},
       {"xbr", {2.0, 0}},
       {"super2xsai", {1.0, 0}},
-      {"scanlines", {1.0, 1}},
-      // FIXME: read in part (CER 0.9) before readings had budgets; since then the grid's
-      // selection gives nothing. The bound records where the engine stands, not a goal.
-      {"lcd-grid", {1.0, 1}},
+      {"scanlines", {0.01, 0}},
+      {"lcd-grid", {0.01, 0}},
       {"colours", {0.01, 0}},
       {"jpeg", {0.01, 0}},
       {"h264", {0.9, 0}},
       {"vp9", {0.01, 0}},
       {"bilinear+jpeg", {0.02, 0}},
       {"nearest+jpeg", {0.01, 0}},
-      {"hqx+h264", {91.0, 0}},
+      {"hqx+h264", {0.01, 0}},
       {"colours+bicubic+vp9", {0.01, 0}},
   };
   return bounds;

@@ -1,6 +1,12 @@
 #include "recognition/exact/exact_grid.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "recognition/exact/exact_grid_fit.h"
+#include "recognition/exact/exact_grid_lines.h"
 
 namespace vireon::exact {
 namespace {
@@ -8,6 +14,15 @@ namespace {
 constexpr int kLargestScale = 4;
 // An axis must change colour this often before its changes can prove an enlargement.
 constexpr int kMinimumChanges = 2;
+// Game pixels are square: the two axes' factors may differ by rounding the picture's size.
+constexpr double kSquareness = 0.05;
+// A few changes fit some enlargement by chance, the more easily the nearer it is to 1: a
+// grid that is not whole is taken only when the chance of that is below about e^-8.
+constexpr double kConvincingEvidence = 8.0;
+// Rounded blocks: at most this share of the colour changes lies off the blocks' edges,
+// out of at least this many.
+constexpr double kStrayShare = 0.4;
+constexpr long long kLeastRoundedChanges = 40;
 
 // Positions p (1..count-1) where the line of pixels at p differs from the one at p - 1.
 std::vector<int> Changes(int count, int across, const auto& differs) {
@@ -33,13 +48,80 @@ int Phase(const std::vector<int>& changes, int scale) {
   return phase;
 }
 
+void Sizes(int count, const std::vector<int>& start, std::vector<int>& size) {
+  size.resize(start.size());
+  for (std::size_t i = 0; i < start.size(); ++i) size[i] = (i + 1 < start.size() ? start[i + 1] : count) - start[i];
+}
+
 void Starts(int count, int scale, int phase, std::vector<int>& start, std::vector<int>& size) {
   start.assign(1, 0);
   for (int p = 1; p < count; ++p) {
     if (p % scale == phase) start.push_back(p);
   }
-  size.resize(start.size());
-  for (std::size_t i = 0; i < start.size(); ++i) size[i] = (i + 1 < start.size() ? start[i + 1] : count) - start[i];
+  Sizes(count, start, size);
+}
+
+struct Blocks {
+  int scale = 1;
+  int phaseX = 0, phaseY = 0;
+};
+
+// Blocks of 2 or 3 pixels on which nearly all colour changes lie, counted pixel pair by
+// pixel pair: a doubler that rounds diagonal edges changes at most two corners of a
+// block, while a picture that is not enlarged changes colour as often off any grid as on it.
+std::optional<Blocks> RoundedBlocks(const SelectionPixels& source) {
+  constexpr int kPeriod = 6;  // both 2 and 3 divide it
+  const int w = source.rect.Width(), h = source.rect.Height();
+  std::array<long long, kPeriod> across{}, down{};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Color c = source.At(x, y);
+      if (x > 0 && c != source.At(x - 1, y)) ++across[static_cast<std::size_t>(x % kPeriod)];
+      if (y > 0 && c != source.At(x, y - 1)) ++down[static_cast<std::size_t>(y % kPeriod)];
+    }
+  }
+  std::optional<Blocks> found;
+  for (int n : {3, 2}) {
+    auto best = [&](const std::array<long long, kPeriod>& counts, int& phase) {
+      long long total = 0, on = -1;
+      for (int p = 0; p < n; ++p) {
+        long long sum = 0;
+        for (int r = p; r < kPeriod; r += n) sum += counts[static_cast<std::size_t>(r)];
+        total += sum;
+        if (sum > on) {
+          on = sum;
+          phase = p;
+        }
+      }
+      return total >= kLeastRoundedChanges && static_cast<double>(total - on) <= kStrayShare * static_cast<double>(total);
+    };
+    Blocks blocks{n, 0, 0};
+    if (w >= n && h >= n && best(across, blocks.phaseX) && best(down, blocks.phaseY)) return blocks;
+  }
+  return found;
+}
+
+// The colour most of the block shows; ties go to the first seen.
+Color CommonestColor(const SelectionPixels& source, int left, int top, int width, int height) {
+  std::array<std::pair<Color, int>, 16> seen{};
+  std::size_t kinds = 0;
+  for (int y = top; y < top + height; ++y) {
+    for (int x = left; x < left + width; ++x) {
+      const Color c = source.At(x, y);
+      std::size_t k = 0;
+      while (k < kinds && seen[k].first != c) ++k;
+      if (k == kinds) {
+        if (kinds == seen.size()) continue;
+        seen[kinds++] = {c, 0};
+      }
+      ++seen[k].second;
+    }
+  }
+  std::size_t most = 0;
+  for (std::size_t k = 1; k < kinds; ++k) {
+    if (seen[k].second > seen[most].second) most = k;
+  }
+  return kinds == 0 ? source.At(left, top) : seen[most].first;
 }
 
 void AddUnique(std::vector<Color>& colors, Color c) {
@@ -74,13 +156,16 @@ SelectionPixels ReadSelection(const PictureSurface& surface, PixelRect rect) {
 
 SelectionGrid MakeGrid(const SelectionPixels& selection, int forcedScale) {
   SelectionGrid grid;
-  const PixelRect& rect = selection.rect;
+  // Darkened scanlines or grid lines are a look laid over the enlargement, not its pixels.
+  const std::optional<SelectionPixels> restored = WithoutDarkenedLines(selection);
+  const SelectionPixels& source = restored ? *restored : selection;
+  const PixelRect& rect = source.rect;
   if (rect.Empty()) return grid;
   const int w = rect.Width();
   const int h = rect.Height();
 
-  const auto xChanges = Changes(w, h, [&](int x, int y) { return selection.At(x, y) != selection.At(x - 1, y); });
-  const auto yChanges = Changes(h, w, [&](int y, int x) { return selection.At(x, y) != selection.At(x, y - 1); });
+  const auto xChanges = Changes(w, h, [&](int x, int y) { return source.At(x, y) != source.At(x - 1, y); });
+  const auto yChanges = Changes(h, w, [&](int y, int x) { return source.At(x, y) != source.At(x, y - 1); });
   int scale = 1, phaseX = 0, phaseY = 0;
   const bool enoughChanges = static_cast<int>(xChanges.size()) >= kMinimumChanges && static_cast<int>(yChanges.size()) >= kMinimumChanges;
   for (int n = forcedScale > 0 ? forcedScale : kLargestScale; n >= 2; --n) {
@@ -99,11 +184,36 @@ SelectionGrid MakeGrid(const SelectionPixels& selection, int forcedScale) {
   std::vector<int> xs, ws, ys, hs;
   Starts(w, scale, phaseX, xs, ws);
   Starts(h, scale, phaseY, ys, hs);
+  // An enlargement by a factor that is not whole makes game pixels of two widths.
+  if (scale == 1 && forcedScale == 0 && enoughChanges) {
+    const auto across = FitBlocks(xChanges, w);
+    const auto down = across ? FitBlocks(yChanges, h) : std::nullopt;
+    const bool square = across && down && std::abs(across->scale - down->scale) <= kSquareness * std::max(across->scale, down->scale);
+    if (square && across->evidence + down->evidence >= kConvincingEvidence) {
+      grid.scale = std::max(1, static_cast<int>(std::lround((across->scale + down->scale) / 2)));
+      xs = across->starts;
+      ys = down->starts;
+      Sizes(w, xs, ws);
+      Sizes(h, ys, hs);
+    }
+  }
+  // Edge-rounding doublers (Scale2x, Scale3x) change a few corners of each block.
+  bool rounded = false;
+  if (grid.scale == 1 && forcedScale == 0 && enoughChanges) {
+    if (const auto blocks = RoundedBlocks(source)) {
+      grid.scale = blocks->scale;
+      Starts(w, blocks->scale, blocks->phaseX, xs, ws);
+      Starts(h, blocks->scale, blocks->phaseY, ys, hs);
+      rounded = true;
+    }
+  }
   grid.width = static_cast<int>(xs.size());
   grid.height = static_cast<int>(ys.size());
   grid.colors.reserve(xs.size() * ys.size());
-  for (int y : ys) {
-    for (int x : xs) grid.colors.push_back(selection.At(x, y));
+  for (std::size_t j = 0; j < ys.size(); ++j) {
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      grid.colors.push_back(rounded ? CommonestColor(source, xs[i], ys[j], ws[i], hs[j]) : source.At(xs[i], ys[j]));
+    }
   }
   for (auto& x : xs) x += rect.left;
   for (auto& y : ys) y += rect.top;
@@ -132,12 +242,12 @@ SelectionGrid MakeGrid(const SelectionPixels& selection, int forcedScale) {
   }
   for (int x = -1; x <= w; ++x) {
     for (int y : {-1, h}) {
-      if (selection.At(x, y) != kOutside) AddUnique(grid.ringColors, selection.At(x, y));
+      if (source.At(x, y) != kOutside) AddUnique(grid.ringColors, source.At(x, y));
     }
   }
   for (int y = 0; y < h; ++y) {
     for (int x : {-1, w}) {
-      if (selection.At(x, y) != kOutside) AddUnique(grid.ringColors, selection.At(x, y));
+      if (source.At(x, y) != kOutside) AddUnique(grid.ringColors, source.At(x, y));
     }
   }
   return grid;

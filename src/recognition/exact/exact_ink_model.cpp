@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <unordered_set>
+
+#include "recognition/exact/exact_grid_lines.h"
 
 namespace vireon::exact {
 namespace {
@@ -273,8 +276,12 @@ bool HoldsInk(const SelectionPixels& selection) {
   return false;
 }
 
-bool LooksDegraded(const SelectionPixels& selection) {
-  if (selection.rect.Empty()) return false;
+bool LooksDegraded(const SelectionPixels& original) {
+  if (original.rect.Empty()) return false;
+  // Darkened scanlines or grid lines step between colours as smoothing does, but keep every
+  // colour exact: the picture without them is judged.
+  const std::optional<SelectionPixels> restored = WithoutDarkenedLines(original);
+  const SelectionPixels& selection = restored ? *restored : original;
   std::unordered_set<Color> between, wiggles;
   std::unordered_set<std::int64_t> ramps;
   const int w = selection.rect.Width(), h = selection.rect.Height();

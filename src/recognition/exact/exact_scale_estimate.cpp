@@ -28,6 +28,11 @@ constexpr int kMiddlePhases = 8;
 constexpr double kFinestReach = 0.002;
 constexpr double kFinestStep = 0.0005;
 constexpr int kFinePhases = 12;
+// Rounding a picture's size to whole pixels moves its last pixel by up to this much.
+constexpr double kRoundingReach = 0.6;
+// An axis leaves the common factor only for a fit better by this share: square game
+// pixels are the rule.
+constexpr double kAxisGain = 0.1;
 // Fits within this share of the best are as good as it.
 constexpr double kTie = 0.01;
 // A dip in the misfit must be the lowest within kDipReach (relative) of its enlargement, and
@@ -211,7 +216,23 @@ PixelGrid FitGrid(const LikelihoodMap& map, double centre) {
   };
   const double near = search(centre, kFineReach, kFineStep, false, kMiddlePhases);
   const double scale = search(near, kFinestReach, kFinestStep, true, kFinePhases);
-  PixelGrid grid{BestPhase(rows, 0, map.width, scale, kFinePhases).grid, BestPhase(columns, 0, map.height, scale, kFinePhases).grid};
+  // A picture's width and height are each rounded to whole pixels, so the two axes'
+  // factors differ by up to half a pixel over the picture: each axis settles its own near
+  // the common one, which a line of text in one axis alone could not find.
+  auto settle = [&](const std::vector<Line>& lines, int length) {
+    std::vector<double> axisScales, axisMisfits;
+    const double reach = std::max(kFinestReach, kRoundingReach * scale / std::max(1, length));
+    for (double offset = -reach; offset <= reach + 1e-9; offset += kFinestStep) {
+      if (scale + offset < 1.0 - 1e-9) continue;
+      axisScales.push_back(scale + offset);
+      axisMisfits.push_back(BestPhase(lines, 0, length, scale + offset, kFinePhases).misfit);
+    }
+    const auto best = static_cast<std::size_t>(std::min_element(axisMisfits.begin(), axisMisfits.end()) - axisMisfits.begin());
+    const Fit common = BestPhase(lines, 0, length, scale, kFinePhases);
+    if (axisMisfits[best] > common.misfit * (1 - kAxisGain)) return common.grid;
+    return BestPhase(lines, 0, length, axisScales[MiddleOfTie(axisMisfits, best, false)], kFinePhases).grid;
+  };
+  PixelGrid grid{settle(rows, map.width), settle(columns, map.height)};
   Misfit(rows, 0, map.width, grid.x, &grid.enlargement);
   return grid;
 }
@@ -286,6 +307,9 @@ std::vector<double> CandidateEnlargements(const LikelihoodMap& map) {
     dips.emplace_back(typical - misfit[i], scaleAt(i));
   }
   std::sort(dips.begin(), dips.end(), std::greater<>());
+  // The picture as it is always fits, and enlargements just above 1 nearly as well: they
+  // are no evidence of an enlargement, and would take the places of those that are.
+  dips.erase(std::remove_if(dips.begin(), dips.end(), [](const auto& dip) { return dip.second < 1.0 + kSameScale; }), dips.end());
   if (dips.size() > kDips) dips.resize(kDips);
 
   // A grid of every second game pixel fits nearly as well as the true one, so the halves

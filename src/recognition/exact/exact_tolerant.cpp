@@ -25,11 +25,19 @@ constexpr int kHighestFloor = 64;
 // A grid under which glyphs explain this share of the ink, net of what they get wrong,
 // ends the search: the candidates come most likely first.
 constexpr double kConvincing = 0.6;
+// Letters in an outline, a shadow or a halo of ringing are one of the first few modes that
+// stand out; each of these is also tried as the only ink.
+constexpr std::size_t kSingleInkModes = 3;
 
 // Which colour modes are ink, and from what share of the way to them a pixel is ink.
+// Whether a choice takes the modes that stand out most, or one further mode alone (the
+// letters inside an outline), tried only when the first kind convinces no one.
+enum class Pick { Leading, Alone };
+
 struct InkChoice {
   std::vector<bool> ink;
   double fullShare = 1.0;
+  Pick pick = Pick::Leading;
 };
 
 struct Trial {
@@ -62,6 +70,13 @@ double Score(const TolerantRegion& reading, const LikelihoodMap& grid, int rows)
   return net / static_cast<double>(std::max<std::int64_t>(1, InkMass(grid, rows)));
 }
 
+// The `i`th mode by contrast alone as ink.
+InkChoice SingleMode(const ColorModes& modes, std::size_t i, double fullShare) {
+  InkChoice choice{std::vector<bool>(modes.colors.size(), false), fullShare, i == 0 ? Pick::Leading : Pick::Alone};
+  choice.ink[static_cast<std::size_t>(modes.byContrast[i])] = true;
+  return choice;
+}
+
 // Every mode that stands out from the background.
 std::vector<bool> TextModes(const ColorModes& modes) {
   std::vector<bool> ink(modes.colors.size(), false);
@@ -78,6 +93,11 @@ std::vector<InkChoice> InkChoices(const ColorModes& modes, const DecodedFont& fo
     for (std::size_t i = 0; i < count; ++i) choice.ink[static_cast<std::size_t>(modes.byContrast[i])] = true;
     choices.push_back(choice);
     if (font.bitsPerPixel > 1) choices.push_back({choice.ink, kShadeShare});
+  }
+  // Outlined text: the outline stands out from the background more than the letters do.
+  for (std::size_t i = 1; i < std::min(modes.byContrast.size(), kSingleInkModes); ++i) {
+    choices.push_back(SingleMode(modes, i, 1.0));
+    if (font.bitsPerPixel > 1) choices.push_back(SingleMode(modes, i, kShadeShare));
   }
   return choices;
 }
@@ -124,8 +144,7 @@ PixelGrid ChooseGrid(const ExactFontIndex& index, const SelectionPixels& selecti
   const double fullShare = index.Font().bitsPerPixel > 1 ? kShadeShare : 1.0;
   std::vector<InkChoice> choices{{TextModes(modes), fullShare}};
   if (modes.byContrast.size() > 1) {
-    choices.push_back({std::vector<bool>(modes.colors.size(), false), fullShare});
-    choices.back().ink[static_cast<std::size_t>(modes.byContrast.front())] = true;
+    for (std::size_t i = 0; i < std::min(modes.byContrast.size(), kSingleInkModes); ++i) choices.push_back(SingleMode(modes, i, fullShare));
   }
   PixelGrid best;
   double bestScore = -1e300;
@@ -133,6 +152,7 @@ PixelGrid ChooseGrid(const ExactFontIndex& index, const SelectionPixels& selecti
     if (budget.Spent()) break;
     const PixelGrid grid = FitGrid(anyInk, enlargement);
     for (const InkChoice& choice : choices) {
+      if (choice.pick == Pick::Alone && bestScore >= kConvincing) break;
       const double score = TrialScore(TryChoice(index, selection, modes, choice, grid, budget), index);
       if (score > bestScore) {
         bestScore = score;
@@ -215,6 +235,7 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
   double bestScore = -1e300;
   for (const InkChoice& choice : InkChoices(modes, index.Font())) {
     if (budget.Spent() && best) break;
+    if (choice.pick == Pick::Alone && bestScore >= kConvincing) break;
     Trial trial = TryChoice(index, selection, modes, choice, pixelGrid, budget);
     const double score = TrialScore(trial, index);
     if (score > bestScore) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "recognition/exact/exact_grid.h"
 #include "recognition/exact/exact_ink.h"
+#include "tests/support/scale_picture.h"
 
 namespace vireon::exact {
 namespace {
@@ -48,11 +51,107 @@ TEST(MakeGrid, UndoesExactEnlargementsWhereverTheSelectionCutsTheBlocks) {
   }
 }
 
+// A denser scene, as a line of text gives: colour changes at many places on both axes.
+Picture Speckled() {
+  Picture picture(40, 24, 0xC0C0C0);
+  unsigned state = 7;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      state = state * 1103515245u + 12345u;
+      if ((state >> 16) % 3 == 0) picture.Set(x, y, (state >> 20) % 2 ? 0x202020 : 0x3050A0);
+    }
+  }
+  return picture;
+}
+
+// Nearest-neighbour enlargement by any factor, as image scalers map pixel centres.
+Picture EnlargeBy(const Picture& picture, double factor) {
+  Picture large(static_cast<int>(std::lround(picture.width * factor)), static_cast<int>(std::lround(picture.height * factor)));
+  for (int y = 0; y < large.height; ++y) {
+    for (int x = 0; x < large.width; ++x) large.Set(x, y, picture.At(static_cast<int>((x + 0.5) / factor), static_cast<int>((y + 0.5) / factor)));
+  }
+  return large;
+}
+
+// The grid holds the scene's pixels cell for pixel, from the scene pixel under the
+// selection's first picture pixel to the last one.
+void ExpectScene(const SelectionGrid& grid, const Picture& scene, int first) {
+  ASSERT_EQ(grid.width, scene.width - first);
+  ASSERT_EQ(grid.height, scene.height - first);
+  for (int y = 0; y < grid.height; ++y) {
+    for (int x = 0; x < grid.width; ++x) ASSERT_EQ(grid.At(x, y), scene.At(x + first, y + first)) << x << ", " << y;
+  }
+}
+
+TEST(MakeGrid, UndoesEnlargementsByFactorsThatAreNotWhole) {
+  const Picture scene = Speckled();
+  for (double factor : {1.5, 2.37, 2.5, 3.68, 4.41}) {
+    for (int cut : {0, 1, 2}) {
+      SCOPED_TRACE(::testing::Message() << factor << "x, cut " << cut);
+      const Picture picture = EnlargeBy(scene, factor);
+      const SelectionGrid grid = MakeGrid(ReadSelection(picture, PixelRect{cut, cut, picture.width - 1, picture.height - 1}), 0);
+      EXPECT_EQ(grid.scale, static_cast<int>(std::lround(factor)));
+      EXPECT_EQ(grid.columnStart.front(), cut);
+      ExpectScene(grid, scene, static_cast<int>((cut + 0.5) / factor));
+    }
+  }
+}
+
+// Scanlines and LCD grids darken one line of every enlarged pixel, the last or the first;
+// the grid sees through them to the game's pixels, also where half the screen is black
+// and its darkened lines cannot be told from the others.
+TEST(MakeGrid, SeesThroughDarkenedScanlinesAndGridLines) {
+  Picture scene = Speckled();
+  for (int y = 0; y < scene.height / 2; ++y) {
+    for (int x = 0; x < scene.width; ++x) {
+      if (scene.At(x, y) == 0xC0C0C0) scene.Set(x, y, 0);
+    }
+  }
+  for (int factor : {3, 4}) {
+    for (bool grid : {false, true}) {
+      for (int darkened : {0, factor - 1}) {
+        SCOPED_TRACE(::testing::Message() << factor << "x, " << (grid ? "grid" : "scanlines") << ", line " << darkened);
+        Picture picture = Enlarge(scene, factor);
+        for (int y = 0; y < picture.height; ++y) {
+          for (int x = 0; x < picture.width; ++x) {
+            if (y % factor != darkened && !(grid && x % factor == darkened)) continue;
+            const Color c = picture.At(x, y);
+            picture.Set(x, y, PackColor((c & 0xFF) * 7 / 10, ((c >> 8) & 0xFF) * 7 / 10, ((c >> 16) & 0xFF) * 7 / 10));
+          }
+        }
+        const SelectionGrid cells = MakeGrid(ReadSelection(picture, PixelRect{0, 0, picture.width - 1, picture.height - 1}), 0);
+        EXPECT_EQ(cells.scale, factor);
+        ExpectScene(cells, scene, 0);
+      }
+    }
+  }
+}
+
+// Scale2x rounds diagonal edges by giving a corner of a doubled pixel its neighbours'
+// colour; each block still shows its own colour most.
+TEST(MakeGrid, UndoesEdgeRoundingDoublers) {
+  const Picture scene = Speckled();
+  const Picture picture = testing::Scale2x(scene);
+  for (int cut : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "cut " << cut);
+    const SelectionGrid grid = MakeGrid(ReadSelection(picture, PixelRect{cut, cut, picture.width - 1, picture.height - 1}), 0);
+    EXPECT_EQ(grid.scale, 2);
+    ASSERT_EQ(grid.width, scene.width);
+    // A block cut to one pixel column shows whatever that column holds.
+    for (int y = 1; y < grid.height; ++y) {
+      for (int x = 1; x < grid.width; ++x) ASSERT_EQ(grid.At(x, y), scene.At(x, y)) << x << ", " << y;
+    }
+  }
+}
+
 TEST(MakeGrid, KeepsPicturesThatAreNotEnlarged) {
   const Picture scene = Scene();
   const SelectionGrid grid = MakeGrid(ReadSelection(scene, PixelRect{0, 0, 22, 16}), 0);
   EXPECT_EQ(grid.scale, 1);
   EXPECT_EQ(grid.width, 23);
+  // Colour changes at nearly every place leave no room for a factor that is not whole.
+  const Picture speckled = Speckled();
+  EXPECT_EQ(MakeGrid(ReadSelection(speckled, PixelRect{0, 0, 39, 23}), 0).width, 40);
   // A scale can be forced, and 1 keeps even an enlarged picture as it is.
   EXPECT_EQ(MakeGrid(ReadSelection(Enlarge(scene, 2), PixelRect{0, 0, 45, 33}), 1).scale, 1);
   EXPECT_EQ(MakeGrid(ReadSelection(Enlarge(scene, 2), PixelRect{0, 0, 45, 33}), 2).width, 23);

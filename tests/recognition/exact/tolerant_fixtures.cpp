@@ -8,6 +8,7 @@
 #include "tests/recognition/exact/exact_fixtures.h"
 #include "tests/support/nftr_builder.h"
 #include "tests/support/render_text.h"
+#include "tests/support/scale_picture.h"
 
 namespace vireon::testing {
 namespace {
@@ -25,6 +26,9 @@ constexpr Color kInkBlack = PackColor(24, 24, 24);
 constexpr Color kNavy = PackColor(16, 24, 96);
 constexpr Color kWhite = PackColor(255, 255, 255);
 constexpr Color kShadow = PackColor(0, 0, 0);
+constexpr Color kRed = PackColor(200, 40, 40);
+constexpr double kOddFactor = 2.04;
+constexpr double kRingingFactor = 2.05;
 
 std::u16string_view TextOf(ScriptFont font) {
   switch (font) {
@@ -91,6 +95,7 @@ TextStyle StyleOf(ScriptFont font, Damage damage) {
     if (font != ScriptFont::Shaded) style.shades = {0, kWhite};
     style.shadow = kShadow;
   }
+  if (damage == Damage::OutlinedBicubic && font != ScriptFont::Shaded) style.shades = {0, kRed};
   return style;
 }
 
@@ -117,6 +122,8 @@ Picture Damaged(const Picture& clean, Damage damage) {
     case Damage::Jpeg90: return Jpeg(clean, 90);
     case Damage::Nearest2Jpeg90: return Jpeg(Enlarge(clean, 2), 90);
     case Damage::SmoothShadow: return smooth(2.0);
+    case Damage::NearestOddJpeg: return Jpeg(ScalePicture(clean, kOddFactor, ScaleKernel::Nearest), 70);
+    case Damage::OutlinedBicubic: return ScalePicture(clean, kRingingFactor, ScaleKernel::Bicubic);
   }
   return clean;
 }
@@ -134,6 +141,8 @@ std::string DamageName(Damage damage) {
     case Damage::Jpeg90: return "Jpeg90";
     case Damage::Nearest2Jpeg90: return "Nearest2xJpeg90";
     case Damage::SmoothShadow: return "SmoothShadow2x";
+    case Damage::NearestOddJpeg: return "Nearest2_04xJpeg70";
+    case Damage::OutlinedBicubic: return "OutlinedBicubic2_05x";
   }
   return "?";
 }
@@ -149,6 +158,8 @@ double EnlargementOf(Damage damage) {
     case Damage::Jpeg90: return 1.0;
     case Damage::Nearest2Jpeg90:
     case Damage::SmoothShadow: return 2.0;
+    case Damage::NearestOddJpeg: return kOddFactor;
+    case Damage::OutlinedBicubic: return kRingingFactor;
   }
   return 1.0;
 }
@@ -174,6 +185,16 @@ DecodedFont MakeScriptFont(ScriptFont font) {
 DamagedScreen MakeDamagedScreen(const DecodedFont& font, ScriptFont kind, Damage damage) {
   Picture clean(kScreenWidth, kScreenHeight, BackgroundOf(kind, damage));
   const std::u16string_view text = TextOf(kind);
+  if (damage == Damage::OutlinedBicubic) {
+    // The outline: the text drawn black one pixel off in all eight directions, under it.
+    TextStyle outline = StyleOf(kind, damage);
+    for (Color& shade : outline.shades) shade = shade == 0 ? 0 : kShadow;
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (dx != 0 || dy != 0) RenderText(clean, font, text, kTextX + dx, kTextY + dy, outline);
+      }
+    }
+  }
   RenderText(clean, font, text, kTextX, kTextY, StyleOf(kind, damage));
   DamagedScreen screen{Damaged(clean, damage), {}};
   for (char16_t c : text) {

@@ -19,6 +19,8 @@ enum class Damage {
   Jpeg90,         // JPEG quality 90 at 1x
   Nearest2Jpeg90, // pixel-doubled, then JPEG quality 90
   SmoothShadow,   // light text with a drop shadow, bilinear 2x
+  NearestOddJpeg, // nearest-neighbour 2.04x, then JPEG quality 70
+  OutlinedBicubic,// red text in a black outline, bicubic 2.05x
 };
 
 // Fonts made from GNU Unifont for the degraded readings:

@@ -12,6 +12,7 @@
 #include "recognition/exact/exact_reader.h"
 #include "recognition/exact/exact_scale_estimate.h"
 #include "tests/support/render_text.h"
+#include "tests/support/scale_picture.h"
 #include "tests/recognition/exact/tolerant_fixtures.h"
 
 namespace vireon {
@@ -37,8 +38,12 @@ void PrintTo(const DamageCase& c, std::ostream* out) { *out << testing::DamageNa
 std::vector<DamageCase> DamageCases() {
   std::vector<DamageCase> cases;
   for (Damage damage : {Damage::Smooth1_5, Damage::Smooth2, Damage::Smooth2_5, Damage::Smooth3, Damage::SmoothToFit, Damage::Jpeg75, Damage::Jpeg90,
-                        Damage::Nearest2Jpeg90, Damage::SmoothShadow}) {
-    for (ScriptFont font : {ScriptFont::Latin, ScriptFont::Shaded, ScriptFont::Japanese}) cases.push_back({damage, font});
+                        Damage::Nearest2Jpeg90, Damage::SmoothShadow, Damage::NearestOddJpeg, Damage::OutlinedBicubic}) {
+    for (ScriptFont font : {ScriptFont::Latin, ScriptFont::Shaded, ScriptFont::Japanese}) {
+      // An outline around shaded letters blurs into their shades; not read yet.
+      if (damage == Damage::OutlinedBicubic && font == ScriptFont::Shaded) continue;
+      cases.push_back({damage, font});
+    }
   }
   return cases;
 }
@@ -81,13 +86,30 @@ testing::TextStyle InkStyle() {
   return style;
 }
 
-// Crisp pictures keep today's matching, colour for colour, and every character is sure.
+// What an emulator lays over a crisp enlargement without mixing colours.
+enum class Look { Plain, NotWhole, Scanlines, LcdGrid, Doubled };
+
+// Crisp pictures keep today's matching, colour for colour, and every character is sure:
+// also when enlarged by a factor that is not whole, doubled by Scale2x, or seen through
+// scanlines or an LCD grid, as these keep every colour exact.
 struct CrispCase {
   std::string name;
   ScriptFont font;
   int enlargement = 1;
   bool gradient = false;
+  Look look = Look::Plain;
 };
+
+Picture WithLook(const Picture& picture, Look look) {
+  switch (look) {
+    case Look::Plain: return picture;
+    case Look::NotWhole: return testing::ScalePicture(picture, 2.37, testing::ScaleKernel::Nearest);
+    case Look::Scanlines: return testing::LcdLook(picture, 3, testing::LcdPattern::Scanlines, 0.3);
+    case Look::LcdGrid: return testing::LcdLook(picture, 4, testing::LcdPattern::Grid, 0.25);
+    case Look::Doubled: return testing::Scale2x(picture);
+  }
+  return picture;
+}
 
 void PrintTo(const CrispCase& c, std::ostream* out) { *out << c.name; }
 
@@ -133,6 +155,7 @@ TEST_P(CrispScreens, StayOnTheExactPath) {
   if (c.font == ScriptFont::Shaded) style.shades = {0, PackColor(160, 160, 200), PackColor(96, 96, 160), 0xFFFFFF};
   testing::RenderText(picture, index.Font(), u"Crisp text 42", 6, 6, style);
   if (c.enlargement > 1) picture = testing::Enlarge(picture, c.enlargement);
+  picture = WithLook(picture, c.look);
   const auto reading = exact::ReadExact(index, picture, exact::PixelRect{0, 0, picture.width - 1, picture.height - 1});
   EXPECT_EQ(reading.path, exact::ReadingPath::Exact);
   EXPECT_EQ(reading.text, u"Crisp text 42\r\n");
@@ -141,7 +164,14 @@ TEST_P(CrispScreens, StayOnTheExactPath) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CrispScreens,
                          ::testing::Values(CrispCase{"Latin", ScriptFont::Latin}, CrispCase{"ShadedOnGradient", ScriptFont::Shaded, 1, true},
-                                           CrispCase{"ShadedEnlargedThreeTimes", ScriptFont::Shaded, 3}),
+                                           CrispCase{"ShadedEnlargedThreeTimes", ScriptFont::Shaded, 3},
+                                           CrispCase{"LatinEnlargedByNotWhole", ScriptFont::Latin, 1, false, Look::NotWhole},
+                                           CrispCase{"ShadedEnlargedByNotWhole", ScriptFont::Shaded, 1, true, Look::NotWhole},
+                                           CrispCase{"JapaneseThroughScanlines", ScriptFont::Japanese, 1, false, Look::Scanlines},
+                                           CrispCase{"ShadedThroughScanlines", ScriptFont::Shaded, 1, false, Look::Scanlines},
+                                           CrispCase{"LatinThroughLcdGrid", ScriptFont::Latin, 1, false, Look::LcdGrid},
+                                           CrispCase{"JapaneseDoubledByScale2x", ScriptFont::Japanese, 1, false, Look::Doubled},
+                                           CrispCase{"ShadedDoubledByScale2x", ScriptFont::Shaded, 1, false, Look::Doubled}),
                          [](const auto& test) { return test.param.name; });
 
 // Ink that no glyph of the font draws comes out as one placeholder with no confidence,
