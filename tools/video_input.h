@@ -20,11 +20,6 @@ struct VideoInputOptions {
   std::optional<double> toSeconds;
 };
 
-// The option rows' effects; each returns what was wrong with the value, or nothing.
-std::optional<std::string> ApplyEvery(OcrOptions& options, std::string_view value);
-std::optional<std::string> ApplyFrom(OcrOptions& options, std::string_view value);
-std::optional<std::string> ApplyTo(OcrOptions& options, std::string_view value);
-
 // True when the input is a recording rather than a picture, by its content. Pictures are
 // known by their first bytes, so a batch of screenshots never starts FFmpeg's probing.
 bool IsVideoInput(const std::string& path);
