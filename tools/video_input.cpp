@@ -38,22 +38,20 @@ bool StartsLikeAPicture(const std::string& path) {
 
 bool IsVideoInput(const std::string& path) { return !StartsLikeAPicture(path) && video::IsVideoFile(path); }
 
-std::optional<std::string> ReadVideoInput(const reading::ReadingService& service, const OcrOptions& options,
-                                          const std::string& path, std::ostream& out, unsigned jobs) {
+Result<WrittenTranscript> ReadVideoInput(const reading::ReadingService& service, const OcrOptions& options,
+                                   const std::string& path, unsigned jobs) {
   const std::optional<transcript::TranscriptFormat> format = FormatFor(options.format);
   if (!format) {
-    return "\"" + path + "\" is a recording: its transcript is written as srt, json or tsv, not as codes";
+    return Result<WrittenTranscript>::Failure("\"" + path +
+                                              "\" is a recording: its transcript is written as srt, json or tsv, not as codes");
   }
   video::VideoReadOptions reading;
   reading.selection = video::FrameSelection{options.video.every, options.video.fromSeconds, options.video.toSeconds};
   reading.area = options.selection;
   reading.jobs = jobs;
   const Result<video::VideoTranscript> transcript = video::ReadVideoTranscript(service, path, reading);
-  if (!transcript) return transcript.error();
-  if (options.imagePaths.size() > 1 && *format == transcript::TranscriptFormat::SubRip) out << "==> " << path << " <==\n";
-  out << transcript::WriteTranscript(transcript.value().entries, *format);
-  out.flush();
-  return std::nullopt;
+  if (!transcript) return Result<WrittenTranscript>::Failure(transcript.error());
+  return WrittenTranscript{transcript::WriteTranscript(transcript.value().entries, *format)};
 }
 
 }  // namespace vireon::ocr
