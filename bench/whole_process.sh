@@ -1,10 +1,12 @@
 #!/bin/sh
 # Whole-process benchmark: one process per screenshot, as a script or a hotkey runs it.
-# Times `vireon-ocr --engine classic`, `vireon-ocr --engine exact` and Tesseract
-# (`-l jpn --psm 6`) side by side with hyperfine on one DS screen (256 x 192) of kanji
-# drawn with a 32,736-glyph font made from GNU Unifont, then states each one's peak
-# resident memory and the ratios against Tesseract. On a loaded machine the wall times
-# wait on other work; the processor times (user + system) are given beside them.
+# Times `vireon-ocr --help`, `vireon-ocr --engine exact` with the font cache warm and cold
+# (emptied before every run), `vireon-ocr --engine classic`, the window's start with that
+# font restored (bench/window/window_start, offscreen) and Tesseract (`-l jpn --psm 6`)
+# side by side with hyperfine on one DS screen (256 x 192) of kanji drawn with a
+# 32,736-glyph font made from GNU Unifont, then states each one's peak resident memory
+# and the ratios against Tesseract. On a loaded machine the wall times wait on other
+# work; the processor times (user + system) are given beside them.
 #
 #   bench/whole_process.sh [BUILD_FOLDER]     (default: build)
 #
@@ -32,7 +34,7 @@ install_bench_tools() {
 }
 
 install_bench_tools
-cmake --build "$build" --target vireon-ocr make_kanji_screen >/dev/null
+cmake --build "$build" --target vireon-ocr make_kanji_screen window_start >/dev/null
 
 ocr="$build/tools/vireon-ocr"
 work=$(mktemp -d)
@@ -40,9 +42,17 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/whole_process/make_kanji_screen" "$work"
 font="$work/kanji.nftr"
 screen="$work/kanji.png"
+# A cache of our own, so that the user's is neither used nor filled.
+cache="$work/cache"
+export XDG_CACHE_HOME="$cache"
+export QT_QPA_PLATFORM=offscreen
+mkdir "$work/window"
+printf '[General]\nNFTR=%s\n' "$font" >"$work/window/Vireon.ini"
 
+help="$ocr --help"
 classic="$ocr --font $font --engine classic $screen"
 exact="$ocr --font $font --engine exact $screen"
+window="$build/bench/window/window_start $work/window"
 tesseract="tesseract $screen - -l jpn --psm 6"
 
 # What each one reads, against what was drawn: a timing of wrong answers means little.
@@ -59,14 +69,20 @@ print(sum(block.size for block in difflib.SequenceMatcher(None, drawn, read, aut
   echo "$name: reads $same of the $drawn characters drawn"
 done
 
-hyperfine --warmup 3 --runs "$runs" --export-markdown "$work/times.md" --export-json "$work/times.json" \
-  -n "vireon-ocr --engine classic" "$classic" \
-  -n "vireon-ocr --engine exact" "$exact" \
-  -n "tesseract -l jpn --psm 6" "$tesseract"
+# No shell between hyperfine and the programs: a shell's own start would be most of a
+# millisecond-scale figure. Each command has its own preparation; the cold one empties the
+# cache before every run.
+hyperfine -N --warmup 3 --runs "$runs" --export-markdown "$work/times.md" --export-json "$work/times.json" \
+  -p true -n "vireon-ocr --help" "$help" \
+  -p true -n "vireon-ocr --engine exact, warm cache" "$exact" \
+  -p "rm -rf $cache" -n "vireon-ocr --engine exact, cold cache" "$exact" \
+  -p true -n "vireon-ocr --engine classic" "$classic" \
+  -p true -n "window start, font restored, warm cache" "$window" \
+  -p true -n "tesseract -l jpn --psm 6" "$tesseract"
 
 echo
-echo "Peak resident memory (GNU time, best of 3):"
-for name in classic exact tesseract; do
+echo "Peak resident memory (GNU time, best of 3; warm cache):"
+for name in help classic exact window tesseract; do
   eval "command=\$$name"
   best=""
   for _ in 1 2 3; do

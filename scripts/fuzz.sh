@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   run each target SECONDS seconds (default 30)
 #   scripts/fuzz.sh seeds                   rewrite the seed corpora from make_seeds
 #
-# Targets: nftr_reader font_recognition settings_file image_loading video_reading
+# Targets: nftr_reader font_recognition settings_file image_loading video_reading font_cache
 # decompression rom_image narc_archive (default: all built).
 # New inputs the fuzzer finds go to a scratch folder, so fuzz/corpus/ is left as it is;
 # with FUZZ_MERGE=1 the inputs that add coverage are merged into fuzz/corpus/<target>/.
@@ -18,7 +18,7 @@ set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${FUZZ_BUILD:-build-fuzz}
-all_targets="nftr_reader font_recognition settings_file image_loading video_reading decompression rom_image narc_archive"
+all_targets="nftr_reader font_recognition settings_file image_loading video_reading decompression rom_image narc_archive font_cache"
 
 dictionary_of() {
   case "$1" in
@@ -27,6 +27,7 @@ dictionary_of() {
     image_loading) echo "$root/fuzz/dict/image.dict" ;;
     video_reading) echo "$root/fuzz/dict/video.dict" ;;
     decompression|rom_image|narc_archive) echo "$root/fuzz/dict/rom.dict" ;;
+    font_cache) echo "$root/fuzz/dict/font_cache.dict" ;;
   esac
 }
 

@@ -8,9 +8,9 @@ packages="
   qt6-base-dev libgl-dev libxkbcommon-dev qt6-qpa-plugins libxcb1-dev libxcb-keysyms1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-websockets-dev
-  libsimpleini-dev libjpeg62-turbo-dev libcli11-dev nlohmann-json3-dev
+  libsimpleini-dev libjpeg62-turbo-dev libpng-dev libxxhash-dev libcli11-dev nlohmann-json3-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libavfilter-dev
-  unifont
+  unifont hyperfine parallel
   xvfb xauth xdotool fonts-dejavu-core
   chromium
 "

@@ -17,38 +17,22 @@
 #include <string>
 #include <vector>
 
-#include "font/nftr_decoder.h"
-#include "font/nftr_font.h"
 #include "platform/memory_surface.h"
 #include "platform/text_holder.h"
 #include "recognition/classic/recognition_run.h"
 #include "recognition/exact/exact_blocks.h"
 #include "recognition/exact/exact_reader.h"
 #include "tests/support/adversarial_pictures.h"
+#include "tests/support/engine_font.h"
 #include "tests/support/unifont_font.h"
 
 namespace vireon {
 namespace {
 
-struct EngineFont {
-  std::string name;
-  std::unique_ptr<exact::ExactFontIndex> exact;
-  std::unique_ptr<SessionState> classic;
-};
+using testing::EngineFont;
 
 std::unique_ptr<EngineFont> MakeFont(const std::string& name, std::u16string_view codes) {
-  const std::vector<std::uint8_t> bytes = testing::UnifontNftr(codes, 18);
-  auto decoded = DecodeNftr(bytes, name);
-  auto classicFont = ReadNftrBytes(bytes, name);
-  if (!decoded.ok() || !classicFont.ok()) return nullptr;
-  auto index = exact::ExactFontIndex::Build(std::move(decoded).value());
-  if (!index.ok()) return nullptr;
-  auto font = std::make_unique<EngineFont>();
-  font->name = name;
-  font->exact = std::make_unique<exact::ExactFontIndex>(std::move(index).value());
-  font->classic = std::make_unique<SessionState>();
-  font->classic->SetFont(std::move(classicFont).value());
-  return font;
+  return testing::MakeEngineFont(name, codes);
 }
 
 struct Kind {

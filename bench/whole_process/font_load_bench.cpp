@@ -6,9 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "recognition/exact/exact_reader.h"
+#include "recognition/exact/exact_index_file.h"
+#include "platform/mapped_file.h"
 #include "bench/whole_process/kanji_screen.h"
 #include "platform/memory_surface.h"
 #include "font/nftr_decoder.h"
@@ -89,6 +92,31 @@ void BM_ExactIndex(benchmark::State& state) {
   Report(state, bytes);
 }
 
+// A warm run's font: the prepared index mapped from the cache and checked (length,
+// checksum, every table), the decoded font restored from it.
+void BM_ExactFromCache(benchmark::State& state) {
+  const bench::KanjiFont* font = FontOrSkip(state);
+  if (!font) return;
+  const auto fingerprint = exact::FingerprintOf(font->bytes);
+  const auto index = exact::ExactFontIndex::Build(DecodeNftr(font->bytes, "kanji.nftr").value());
+  const std::vector<std::uint8_t> file = exact::WriteExactIndexFile(index.value(), fingerprint);
+  const std::string path = (std::filesystem::temp_directory_path() / "vireon-font-load-bench.index").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  for (auto _ : state) {
+    auto mapped = MappedFile::Open(path).value();
+    const auto bytes = mapped->Bytes();
+    auto read = exact::ReadExactIndexFile(std::move(mapped), bytes, fingerprint, "kanji.nftr");
+    if (!read) state.SkipWithError(read.error().c_str());
+    benchmark::DoNotOptimize(read);
+  }
+  std::filesystem::remove(path);
+  state.counters["file_MB"] = static_cast<double>(file.size()) / 1e6;
+  Report(state, 0);
+}
+
 // The window's font load from the file's bytes: the classic reader and glyph index, then
 // the exact engine's decoder and index.
 void BM_WindowFontLoad(benchmark::State& state) {
@@ -142,6 +170,7 @@ BENCHMARK(BM_ClassicReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClassicIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactDecoder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactFromCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFontLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadScreenClassic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadScreenExact)->Unit(benchmark::kMillisecond);

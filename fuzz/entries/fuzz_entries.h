@@ -57,4 +57,10 @@ Finding CheckRomImage(std::span<const std::uint8_t> input);
 // The same for the input as a NARC archive.
 Finding CheckNarcArchive(std::span<const std::uint8_t> input);
 
+// The input as a prepared-font cache file for a small font: a refusal gives a reason; an
+// index the checks accept reads a drawn line without leaving its tables. Inputs of odd
+// length are given the right font, length and checksum first, so that the checks of the
+// tables themselves are reached.
+Finding CheckFontCacheFile(std::span<const std::uint8_t> input);
+
 }  // namespace vireon::fuzzing

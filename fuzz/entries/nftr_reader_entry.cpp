@@ -108,11 +108,9 @@ Finding CheckDecoder(std::span<const std::uint8_t> input) {
   if (!decoded) return CheckRefusal(decoded.error());
   const DecodedFont& font = decoded.value();
   const auto cellPixels = static_cast<std::size_t>(font.cellWidth) * static_cast<std::size_t>(font.cellHeight);
+  if (font.cellPixels.size() != cellPixels * font.glyphs.size()) return "the decoded cells do not hold cell width x cell height pixels a glyph";
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-    if (font.glyphs[i].pixels.size() != cellPixels) {
-      return "decoded glyph " + std::to_string(i) + " does not hold cell width x cell height pixels";
-    }
-    for (const std::uint8_t pixel : font.glyphs[i].pixels) {
+    for (const std::uint8_t pixel : font.GlyphPixels(i)) {
       if (font.bitsPerPixel > 0 && font.bitsPerPixel < 8 && pixel >= (1u << font.bitsPerPixel)) {
         return "decoded glyph " + std::to_string(i) + " has a pixel value its bits per pixel cannot hold";
       }

@@ -16,7 +16,9 @@
 
 #include "tests/support/draw_text.h"
 #include "tests/support/nitro_packing.h"
+#include "font/nftr_decoder.h"
 #include "fuzz/seeds/seed_fonts.h"
+#include "recognition/exact/exact_index_file.h"
 #include "tests/support/unifont_font.h"
 #ifdef VIREON_WITH_IMAGES
 #include "tools/image_files.h"
@@ -160,6 +162,17 @@ void WriteRecordings(const fs::path& folder) {
 }
 #endif
 
+// Cache files as a run writes them for the block letters, one of odd length so that the
+// fuzzer's changes to it are sealed with a fresh checksum.
+void WriteFontCacheFiles(const fs::path& folder) {
+  const std::vector<std::uint8_t> font = vireon::testing::MakeNftrBuilder(vireon::testing::BlockLetters()).Build();
+  const auto index = vireon::exact::ExactFontIndex::Build(vireon::DecodeNftr(font, "letters.nftr").value());
+  std::vector<std::uint8_t> file = vireon::exact::WriteExactIndexFile(index.value(), vireon::exact::FingerprintOf(font));
+  WriteFile(folder / "block_letters.index", file);
+  file.push_back(0);
+  WriteFile(folder / "block_letters_sealed.index", file);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -172,6 +185,7 @@ int main(int argc, char** argv) {
   WriteCompressedFiles(corpus / "decompression");
   WriteArchives(corpus / "narc_archive");
   WriteRomImages(corpus / "rom_image");
+  WriteFontCacheFiles(corpus / "font_cache");
 #ifdef VIREON_WITH_IMAGES
   WriteScreenshots(corpus / "image_loading");
 #endif

@@ -1,5 +1,7 @@
 #include "font/nftr_decoder.h"
 
+#include <array>
+#include <cstring>
 #include <sstream>
 
 #include "font/byte_reader.h"
@@ -8,6 +10,15 @@
 
 namespace vireon {
 namespace {
+
+// Each byte of a 1-bit cell as its eight pixel values, most significant bit first.
+constexpr auto kOneBitPixels = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int bit = 0; bit < 8; ++bit) table[static_cast<std::size_t>(byte)][static_cast<std::size_t>(bit)] = static_cast<std::uint8_t>(byte >> (7 - bit) & 1);
+  }
+  return table;
+}();
 
 namespace header = nftr::file_header;
 namespace info = nftr::font_information;
@@ -193,15 +204,23 @@ class Decoder {
     if (count > kMaxGlyphs) return Fail("the glyph section claims " + std::to_string(count) + " glyphs, more than 16-bit maps can reach");
     const int mask = (1 << bpp) - 1;
     font_.glyphs.resize(static_cast<std::size_t>(count));
-    for (std::int64_t g = 0; g < count; ++g) {
+    // All cells in one block: one allocation for the font instead of one per glyph.
+    std::vector<std::uint8_t>& cells = font_.cellPixels.Own();
+    cells.resize(static_cast<std::size_t>(count * pixels));
+    std::uint8_t* values = cells.data();
+    for (std::int64_t g = 0; g < count; ++g, values += pixels) {
       const auto cell = in_.Bytes(*at + glyph_block::kHeadSize + g * font_.cellSize, font_.cellSize);
-      auto& values = font_.glyphs[static_cast<std::size_t>(g)].pixels;
-      values.resize(static_cast<std::size_t>(pixels));
       // Pixels run on through the cell without padding at row ends, most significant bits first.
-      for (std::int64_t i = 0; i < pixels; ++i) {
-        const std::int64_t bit = i * bpp;
-        const int shift = 8 - bpp - static_cast<int>(bit % 8);
-        values[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((cell[static_cast<std::size_t>(bit / 8)] >> shift) & mask);
+      std::int64_t i = 0;
+      std::size_t byte = 0;
+      if (bpp == 1) {
+        // Eight pixels a byte, copied from a table of each byte's eight values.
+        for (; i + 8 <= pixels; i += 8, ++byte) std::memcpy(values + i, kOneBitPixels[cell[byte]].data(), 8);
+      }
+      for (; i < pixels; ++byte) {
+        for (int shift = 8 - bpp; shift >= 0 && i < pixels; shift -= bpp, ++i) {
+          values[i] = static_cast<std::uint8_t>((cell[byte] >> shift) & mask);
+        }
       }
       font_.glyphs[static_cast<std::size_t>(g)].metrics = font_.defaultMetrics;
     }

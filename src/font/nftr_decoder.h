@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,15 +24,39 @@ struct GlyphMetrics {
   friend bool operator==(const GlyphMetrics&, const GlyphMetrics&) = default;
 };
 
+// A glyph's pixels are kept in its font's cellPixels.
 struct DecodedGlyph {
-  // cellWidth x cellHeight pixel values, row by row from the top; 0 is no ink, and with
-  // 2 or 4 bits per pixel the other values are the shades the game draws.
-  std::vector<std::uint8_t> pixels;
   // From the width sections, or the font's default widths when no entry covers the glyph.
   GlyphMetrics metrics;
   bool hasWidthEntry = false;
   // Every code the character maps send to this glyph, in map-chain order.
   std::vector<std::uint16_t> codes;
+};
+
+// The pixel values of all of a font's glyph cells in one block: held here, or lent by
+// storage that lives as long as the owner kept with it (a mapped cache file). Copies of a
+// lent block share it.
+class CellPixels {
+ public:
+  CellPixels() = default;
+  CellPixels(std::shared_ptr<const void> owner, std::span<const std::uint8_t> lent) : owner_(std::move(owner)), lent_(lent) {}
+
+  // The block to fill, held here from now on (a lent block is copied first).
+  std::vector<std::uint8_t>& Own() {
+    if (owner_) {
+      held_.assign(lent_.begin(), lent_.end());
+      owner_.reset();
+      lent_ = {};
+    }
+    return held_;
+  }
+  std::span<const std::uint8_t> View() const { return owner_ ? lent_ : std::span<const std::uint8_t>(held_); }
+  std::size_t size() const { return View().size(); }
+
+ private:
+  std::vector<std::uint8_t> held_;
+  std::shared_ptr<const void> owner_;
+  std::span<const std::uint8_t> lent_;
 };
 
 // One code the character maps send to a glyph.
@@ -68,10 +93,16 @@ struct DecodedFont {
   std::uint8_t orientation = 0;
 
   std::vector<DecodedGlyph> glyphs;
+  // Every glyph's cellWidth x cellHeight pixel values, one glyph after another, each row
+  // by row from the top; 0 is no ink, and with 2 or 4 bits per pixel the other values are
+  // the shades the game draws.
+  CellPixels cellPixels;
   std::vector<CodeMapping> mappings;  // in map-chain order
 
+  std::size_t CellPixelCount() const { return static_cast<std::size_t>(cellWidth) * static_cast<std::size_t>(cellHeight); }
+  std::span<const std::uint8_t> GlyphPixels(std::size_t glyph) const { return cellPixels.View().subspan(glyph * CellPixelCount(), CellPixelCount()); }
   std::uint8_t PixelAt(std::size_t glyph, int x, int y) const {
-    return glyphs[glyph].pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cellWidth) + static_cast<std::size_t>(x)];
+    return cellPixels.View()[glyph * CellPixelCount() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cellWidth) + static_cast<std::size_t>(x)];
   }
   // The first glyph the maps give for `code`, in chain order.
   std::optional<std::uint32_t> GlyphForCode(std::uint16_t code) const;

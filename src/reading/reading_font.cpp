@@ -2,20 +2,9 @@
 
 #include <utility>
 
-#include "font/nftr_decoder.h"
-
 namespace vireon::reading {
-namespace {
 
-Result<exact::ExactFontIndex> OpenExact(const std::string& path) {
-  Result<DecodedFont> font = DecodeNftrFile(path);
-  if (!font) return Result<exact::ExactFontIndex>::Failure(font.error());
-  return exact::ExactFontIndex::Build(std::move(font).value());
-}
-
-}  // namespace
-
-ReadingFont OpenReadingFont(const std::string& path, FontSides sides) {
+ReadingFont OpenReadingFont(const std::string& path, FontSides sides, exact::FontCacheUse cache) {
   ReadingFont opened;
   opened.path = path;
   if (sides != FontSides::ExactOnly) {
@@ -29,7 +18,7 @@ ReadingFont OpenReadingFont(const std::string& path, FontSides sides) {
     opened.classicProblem = "\"" + path + "\" was opened for the exact engine only";
   }
   if (sides != FontSides::ClassicOnly) {
-    Result<exact::ExactFontIndex> exact = OpenExact(path);
+    Result<exact::ExactFontIndex> exact = exact::OpenExactFont(path, cache);
     if (exact) {
       opened.exact = std::make_shared<const exact::ExactFontIndex>(std::move(exact).value());
     } else {

@@ -6,6 +6,7 @@
 
 #include "font/nftr_font.h"
 #include "reading/reading_result.h"
+#include "recognition/exact/exact_font_cache.h"
 #include "recognition/exact/exact_font_index.h"
 
 namespace vireon::reading {
@@ -28,8 +29,10 @@ enum class FontSides { Both, ClassicOnly, ExactOnly };
 
 // Reads the file at `path` with the readers `sides` names. Never fails as a whole: a
 // reader that refuses the file leaves its side empty and its message filled; a side not
-// asked for stays empty with the message saying so.
-ReadingFont OpenReadingFont(const std::string& path, FontSides sides = FontSides::Both);
+// asked for stays empty with the message saying so. The programs keep the exact side's
+// index in the font cache (FontCacheUse::Use); a run that should leave no trace skips it.
+ReadingFont OpenReadingFont(const std::string& path, FontSides sides = FontSides::Both,
+                            exact::FontCacheUse cache = exact::FontCacheUse::Skip);
 
 // Why `engine` cannot read with `font`, or nothing when it can.
 std::optional<std::string> ProblemFor(const ReadingFont& font, Engine engine);

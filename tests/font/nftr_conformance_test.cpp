@@ -146,7 +146,7 @@ TEST(NftrConformance, TheDecoderReadsEveryField) {
   ASSERT_EQ(font.glyphs.size(), 4u);
   for (std::size_t g = 0; g < 4; ++g) {
     std::string bits;
-    for (auto pixel : font.glyphs[g].pixels) bits += pixel ? '1' : '0';
+    for (auto pixel : font.GlyphPixels(g)) bits += pixel ? '1' : '0';
     EXPECT_EQ(bits, RowBits(kGlyphRows[g])) << "glyph " << g;
   }
   EXPECT_EQ(font.glyphs[2].metrics, (GlyphMetrics{1, 3, 4}));
@@ -228,7 +228,7 @@ ReaderView DecodedView(const DecodedFont& font, int records) {
   const std::size_t seen = static_cast<std::size_t>(font.cellSize - 1) * 8;
   for (int g = 0; g < records; ++g) {
     std::string bits(seen, '0');
-    const auto& pixels = font.glyphs[static_cast<std::size_t>(g)].pixels;
+    const auto pixels = font.GlyphPixels(static_cast<std::size_t>(g));
     for (std::size_t i = 0; i < std::min(seen, pixels.size()); ++i) bits[i] = pixels[i] ? '1' : '0';
     view.bits.push_back(bits);
   }

@@ -16,7 +16,7 @@ DecodedFont Decode(const NftrBuilder& builder) {
   return result.ok() ? std::move(result).value() : DecodedFont{};
 }
 
-std::vector<int> Pixels(const DecodedFont& font, std::size_t glyph) { return {font.glyphs[glyph].pixels.begin(), font.glyphs[glyph].pixels.end()}; }
+std::vector<int> Pixels(const DecodedFont& font, std::size_t glyph) { return {font.GlyphPixels(glyph).begin(), font.GlyphPixels(glyph).end()}; }
 
 void Put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
   bytes[at] = static_cast<std::uint8_t>(value);
@@ -82,7 +82,7 @@ TEST(DecodeNftr, AcceptsEachVersionAndTheLongFontInformation) {
     EXPECT_EQ(font.height.value_or(0), version == 0x0102 ? 13 : 0);
     EXPECT_EQ(font.ascent.value_or(0), version == 0x0102 ? 11 : 0);
     ASSERT_EQ(font.glyphs.size(), 1u);
-    EXPECT_EQ(font.glyphs[0].pixels[0], 1);
+    EXPECT_EQ(font.GlyphPixels(0)[0], 1);
   }
 }
 

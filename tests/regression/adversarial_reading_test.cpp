@@ -25,35 +25,17 @@
 #include "tests/support/adversarial_pictures.h"
 #include "tests/support/nftr_builder.h"
 #include "tests/support/unifont_check.h"
+#include "tests/support/engine_font.h"
 #include "tests/support/unifont_font.h"
 
 namespace vireon {
 namespace {
 
+using testing::EngineFont;
 using testing::LcdLook;
 
-constexpr std::uint8_t kLineFeed = 18;
-
-// One font prepared for both engines.
-struct EngineFont {
-  std::string name;
-  std::unique_ptr<exact::ExactFontIndex> exact;
-  std::unique_ptr<SessionState> classic;
-};
-
 std::unique_ptr<EngineFont> MakeFont(const std::string& name, std::u16string_view codes) {
-  const std::vector<std::uint8_t> bytes = testing::UnifontNftr(codes, kLineFeed);
-  auto decoded = DecodeNftr(bytes, name);
-  auto classicFont = ReadNftrBytes(bytes, name);
-  if (!decoded.ok() || !classicFont.ok()) return nullptr;
-  auto index = exact::ExactFontIndex::Build(std::move(decoded).value());
-  if (!index.ok()) return nullptr;
-  auto font = std::make_unique<EngineFont>();
-  font->name = name;
-  font->exact = std::make_unique<exact::ExactFontIndex>(std::move(index).value());
-  font->classic = std::make_unique<SessionState>();
-  font->classic->SetFont(std::move(classicFont).value());
-  return font;
+  return testing::MakeEngineFont(name, codes);
 }
 
 // The whole of Unifont's plane (about 57,000 glyphs) and printable ASCII.

@@ -17,6 +17,7 @@ const std::vector<EntryOfTarget>& RegressionEntries() {
       {"decompression", CheckDecompression},
       {"rom_image", CheckRomImage},
       {"narc_archive", CheckNarcArchive},
+      {"font_cache", CheckFontCacheFile},
 #ifdef VIREON_HAS_IMAGE_ENTRY
       {"image_loading", CheckImageLoading},
 #endif

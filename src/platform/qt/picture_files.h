@@ -22,17 +22,15 @@ Picture PictureFromImage(const QImage& image);
 // The picture as an opaque 32-bit image, for painting and for saving.
 QImage ImageFromPicture(const Picture& picture);
 
-// Decodes an image file (BMP of 1, 4, 8, 24 or 32 bits, PNG, and whatever else the Qt
-// image readers know) pixel for pixel: no orientation tag is applied, and pictures past
-// the size limit are refused before they are decoded where the header tells their size.
-// On failure the message is the reason alone; callers name the file in their own words.
+// ReadPictureFile (platform/pictures/picture_file.h) for a path Qt names: the window reads
+// and refuses screenshots exactly as vireon-ocr does. On failure the message is the reason
+// alone; callers name the file in their own words.
 Result<Picture> DecodePictureFile(const QString& path);
 // The same for a path as the system gives it: a name that is not valid UTF-8 (a
 // Shift-JIS folder from a Japanese archive) is opened as it is, never turned into text.
 Result<Picture> DecodePictureFile(const std::filesystem::path& path);
 
-// Writes the picture in the format its file name's extension names (PNG when Qt cannot
-// write that one). Returns the reason of a failure, or nothing.
+// WritePictureFile for a path Qt names. Returns the reason of a failure, or nothing.
 std::optional<std::string> EncodePictureFile(const Picture& picture, const QString& path);
 std::optional<std::string> EncodePictureFile(const Picture& picture, const std::filesystem::path& path);
 

@@ -114,7 +114,8 @@ class Assembler {
 
   std::uint32_t Choose(const LineReading& line, std::size_t i, const Piece* before, const ScriptContext& context) const {
     const LineItem& item = line.items[i];
-    std::vector<std::uint32_t> members = index_.Classes()[static_cast<std::size_t>(item.classId)].members;
+    const auto classMembers = index_.Classes()[static_cast<std::size_t>(item.classId)].members;
+    std::vector<std::uint32_t> members(classMembers.begin(), classMembers.end());
     const LineItem* after = i + 1 < line.items.size() && line.items[i + 1].kind == LineItem::Kind::Glyph ? &line.items[i + 1] : nullptr;
     if (rule_.kind != LayoutKind::None) {
       KeepBest(members, [&](std::uint32_t m) {

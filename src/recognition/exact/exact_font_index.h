@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -19,9 +20,10 @@ inline constexpr int kMaxCellHeight = 64;
 // Glyphs whose ink looks the same: equal columns from the first to the last column with
 // ink, over the whole cell height. The members may still differ in where that ink sits in
 // their cell, in their widths, shades and codes; the reader picks among them afterwards.
+// The spans point into the index's own tables, which live as long as the index.
 struct GlyphClass {
-  std::vector<ColumnMask> columns;  // the ink box's columns, left to right
-  std::vector<std::uint32_t> members;  // glyph indices, ascending
+  std::span<const ColumnMask> columns;  // the ink box's columns, left to right; never empty
+  std::span<const std::uint32_t> members;  // glyph indices, ascending; never empty
   int inkCount = 0;
   int topRow = 0;  // first cell row with ink
 };
@@ -33,24 +35,66 @@ struct GlyphShape {
   GlyphMetrics metrics;
 };
 
+// The tables of an index as flat arrays of plain values: what Build makes, what a cache
+// file holds and what a loaded index reads in place. Indices between tables are checked
+// by ExactFontIndex::FromTables before any of them is followed.
+struct ExactIndexTables {
+  // Per class: where its columns and members start in the two arrays below, and how many.
+  struct ClassRecord {
+    std::uint32_t columnsStart = 0;
+    std::uint32_t columnCount = 0;
+    std::uint32_t membersStart = 0;
+    std::uint32_t memberCount = 0;
+    std::int32_t inkCount = 0;
+    std::int32_t topRow = 0;
+  };
+  struct EndingChild {
+    ColumnMask column = 0;
+    std::int32_t node = 0;
+  };
+  std::span<const ClassRecord> classes;
+  std::span<const ColumnMask> classColumns;
+  std::span<const std::uint32_t> classMembers;
+  std::span<const GlyphShape> shapes;  // one per glyph of the font
+  std::span<const std::int32_t> topRows;
+  std::span<const GlyphShape> layouts;
+  std::span<const std::uint32_t> layoutStarts;  // one per class and one more
+  std::span<const std::int32_t> parents;        // one per trie node, as the three below
+  std::span<const ColumnMask> columns;
+  std::span<const std::int32_t> terminals;
+  std::span<const std::int32_t> firstChildren;
+  std::span<const std::uint64_t> edgeSlots;     // a power of two of them, some free
+  std::span<const std::uint32_t> endingStarts;  // one per node and one more
+  std::span<const EndingChild> endingChildren;
+};
+
 // A prepared font for exact reading: glyphs grouped by their ink, and a trie keyed by
 // ink columns, so that finding every glyph that starts at a column costs one lookup per
-// column whatever the number of glyphs.
+// column whatever the number of glyphs. Copies share the same tables.
 class ExactFontIndex {
  public:
   // Fails for fonts whose cells are taller than kMaxCellHeight rows.
   static Result<ExactFontIndex> Build(DecodedFont font);
 
-  const DecodedFont& Font() const { return font_; }
+  // An index over tables kept alive by `storage` (a mapped cache file, say), used in
+  // place. Every count, index and range is checked against `font` and the tables
+  // themselves first, so that no walk of the index can leave its arrays or loop; tables
+  // that do not hold together give the reason.
+  static Result<ExactFontIndex> FromTables(DecodedFont font, const ExactIndexTables& tables, std::shared_ptr<const void> storage);
+
+  // The tables, for writing them out.
+  const ExactIndexTables& Tables() const { return tables_; }
+
+  const DecodedFont& Font() const { return *font_; }
   const std::vector<GlyphClass>& Classes() const { return classes_; }
-  const GlyphShape& Shape(std::uint32_t glyph) const { return shapes_[glyph]; }
+  const GlyphShape& Shape(std::uint32_t glyph) const { return tables_.shapes[glyph]; }
   // The distinct first ink rows of all classes, ascending: where a line's top can lie
   // relative to its topmost ink.
-  const std::vector<int>& TopRows() const { return topRows_; }
+  std::span<const std::int32_t> TopRows() const { return tables_.topRows; }
   // The different ways the members of a class sit in their cells, for layout checks.
   std::span<const GlyphShape> Layouts(int classId) const {
     const auto at = static_cast<std::size_t>(classId);
-    return {layouts_.data() + layoutStarts_[at], layoutStarts_[at + 1] - layoutStarts_[at]};
+    return tables_.layouts.subspan(tables_.layoutStarts[at], tables_.layoutStarts[at + 1] - tables_.layoutStarts[at]);
   }
   // The glyph of the space character, if the font maps one.
   std::optional<std::uint32_t> SpaceGlyph() const { return spaceGlyph_; }
@@ -61,46 +105,31 @@ class ExactFontIndex {
   int Child(int node, ColumnMask column) const;
   // Classes whose ink box ends at `node`: none or one, as no two classes share their
   // columns.
-  std::span<const int> Terminals(int node) const {
+  std::span<const std::int32_t> Terminals(int node) const {
     const auto at = static_cast<std::size_t>(node);
-    return {terminals_.data() + at, terminals_[at] < 0 ? 0u : 1u};
+    return tables_.terminals.subspan(at, tables_.terminals[at] < 0 ? 0u : 1u);
   }
   // Children of `node` at which some class ends, with their column, in class order: used
   // to find glyphs whose last column shares the picture's column with the next glyph.
-  std::span<const std::pair<ColumnMask, int>> EndingChildren(int node) const {
+  std::span<const ExactIndexTables::EndingChild> EndingChildren(int node) const {
     const auto at = static_cast<std::size_t>(node);
-    return {endingChildren_.data() + endingStarts_[at], endingStarts_[at + 1] - endingStarts_[at]};
+    return tables_.endingChildren.subspan(tables_.endingStarts[at], tables_.endingStarts[at + 1] - tables_.endingStarts[at]);
   }
 
   // Bytes held besides the font, for the benchmarks' report.
   std::size_t MemoryBytes() const;
 
  private:
-  void GroupGlyphs();
-  void Insert(int classId);
-  int AddChild(int node, ColumnMask column);
-  void CollectLayouts();
-  void CollectEndingChildren();
+  ExactFontIndex() = default;
+  void MakeClasses();
 
-  DecodedFont font_;
+  std::shared_ptr<const DecodedFont> font_;
+  // What the spans of tables_ point into: the arrays Build made, or a mapped file.
+  std::shared_ptr<const void> storage_;
+  ExactIndexTables tables_;
+  // Views of tables_.classes, made once when the index is made.
   std::vector<GlyphClass> classes_;
-  std::vector<GlyphShape> shapes_;
-  std::vector<int> topRows_;
-  std::vector<GlyphShape> layouts_;           // each class's layouts, one class after another
-  std::vector<std::uint32_t> layoutStarts_;  // per class, where its layouts start
   std::optional<std::uint32_t> spaceGlyph_;
-  // The trie's nodes, numbered in the order they were made: the edge into each (its
-  // parent and column), the class that ends at it and its first child, or -1.
-  std::vector<int> parents_;
-  std::vector<ColumnMask> columns_;
-  std::vector<int> terminals_;
-  std::vector<int> firstChildren_;
-  // The other children: an open-addressing table hashed by parent and column; 0 marks a
-  // free slot, as the root is no one's child. Most nodes have one child, so the table
-  // stays small.
-  std::vector<std::uint64_t> edgeSlots_;
-  std::vector<std::uint32_t> endingStarts_;  // per node, where its ending children start
-  std::vector<std::pair<ColumnMask, int>> endingChildren_;
 };
 
 }  // namespace vireon::exact

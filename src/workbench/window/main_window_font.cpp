@@ -32,7 +32,8 @@ void MainWindow::loadFont() {
 }
 
 bool MainWindow::loadFontFile(const QString& path, FontOrigin origin) {
-  reading::ReadingFont font = reading::OpenReadingFont(QFile::encodeName(path).toStdString());
+  reading::ReadingFont font = reading::OpenReadingFont(QFile::encodeName(path).toStdString(), reading::FontSides::Both,
+                                                       exact::FontCacheUse::Use);
   if (!reading::SomeEngineReads(font)) {
     // The reader's message names the file and the fault; the font in use stays.
     showError(QStringLiteral("The font could not be loaded.\n%1").arg(QString::fromStdString(font.classicProblem)));

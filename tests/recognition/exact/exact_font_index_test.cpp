@@ -32,9 +32,12 @@ DecodedFont RandomFont(const FontShape& shape, std::mt19937& random) {
   std::vector<ColumnMask> alphabet(4);
   for (ColumnMask& column : alphabet) column = (ColumnMask{random()} << 32 | random()) | 1;
   const ColumnMask rows = shape.cellHeight == 64 ? ~ColumnMask{0} : (ColumnMask{1} << shape.cellHeight) - 1;
+  const auto cellPixels = static_cast<std::size_t>(shape.cellWidth * shape.cellHeight);
+  std::vector<std::uint8_t>& cells = font.cellPixels.Own();
+  cells.assign(cellPixels * static_cast<std::size_t>(shape.glyphs), 0);
   for (int g = 0; g < shape.glyphs; ++g) {
     DecodedGlyph glyph;
-    glyph.pixels.assign(static_cast<std::size_t>(shape.cellWidth * shape.cellHeight), 0);
+    std::uint8_t* pixels = cells.data() + static_cast<std::size_t>(g) * cellPixels;
     glyph.metrics = {static_cast<int>(random() % 2), shape.cellWidth, shape.cellWidth + static_cast<int>(random() % 2)};
     if (random() % 8 != 0) {
       const int first = static_cast<int>(random() % static_cast<unsigned>(shape.cellWidth));
@@ -42,7 +45,7 @@ DecodedFont RandomFont(const FontShape& shape, std::mt19937& random) {
       for (int x = first; x <= last; ++x) {
         const ColumnMask column = alphabet[random() % alphabet.size()] & rows & ~(random() % 3 == 0 ? ColumnMask{1} : 0);
         for (int y = 0; y < shape.cellHeight; ++y) {
-          if (column >> y & 1) glyph.pixels[static_cast<std::size_t>(y * shape.cellWidth + x)] = static_cast<std::uint8_t>(1 + random() % 3);
+          if (column >> y & 1) pixels[y * shape.cellWidth + x] = static_cast<std::uint8_t>(1 + random() % 3);
         }
       }
     }
@@ -97,8 +100,9 @@ TEST_P(ExactFontIndexTest, AgreesWithAPlainReadingOfTheFont) {
     }
     ASSERT_EQ(index.Classes().size(), classColumns.size());
     for (std::size_t id = 0; id < classColumns.size(); ++id) {
-      EXPECT_EQ(index.Classes()[id].columns, classColumns[id]);
-      EXPECT_EQ(index.Classes()[id].members, members[id]);
+      const exact::GlyphClass& glyphClass = index.Classes()[id];
+      EXPECT_EQ(std::vector(glyphClass.columns.begin(), glyphClass.columns.end()), classColumns[id]);
+      EXPECT_EQ(std::vector(glyphClass.members.begin(), glyphClass.members.end()), members[id]);
     }
 
     // Every prefix of every class is a node; the node holds the classes that end there
@@ -118,8 +122,9 @@ TEST_P(ExactFontIndexTest, AgreesWithAPlainReadingOfTheFont) {
         }
         const auto terminals = index.Terminals(node);
         EXPECT_EQ(std::vector<int>(terminals.begin(), terminals.end()), expectedTerminals);
-        const auto children = index.EndingChildren(node);
-        EXPECT_EQ(std::vector(children.begin(), children.end()), expectedChildren);
+        std::vector<std::pair<ColumnMask, int>> children;
+        for (const auto& [column, child] : index.EndingChildren(node)) children.emplace_back(column, child);
+        EXPECT_EQ(children, expectedChildren);
       }
       // A column no class continues with leads nowhere.
       EXPECT_EQ(index.Child(Walk(index, columns, columns.size()), ~ColumnMask{0} ^ 0x5A), -1);

@@ -189,7 +189,7 @@ TEST(ExactReader, ReportsCellsAndInkInPicturePixels) {
   EXPECT_EQ(a.y, 10);
   EXPECT_FALSE(a.placeholder);
   std::size_t inkPixels = 0;
-  for (std::uint8_t v : font.glyphs[static_cast<std::size_t>(a.glyph)].pixels) inkPixels += v != 0 ? 1 : 0;
+  for (std::uint8_t v : font.GlyphPixels(static_cast<std::size_t>(a.glyph))) inkPixels += v != 0 ? 1 : 0;
   EXPECT_EQ(a.ink.size(), inkPixels * 4);
   for (const auto& point : a.ink) EXPECT_EQ(picture.At(point.x, point.y), kBlack);
   const int advanceA = font.glyphs[static_cast<std::size_t>(a.glyph)].metrics.advance;
@@ -213,7 +213,7 @@ TEST(ExactReader, PlaceholderIsSettableAndMarksItsInk) {
   EXPECT_TRUE(unknown.placeholder);
   EXPECT_EQ(unknown.glyph, -1);
   std::size_t percentInk = 0;
-  for (std::uint8_t v : drawFont.glyphs[*drawFont.GlyphForCode(u'%')].pixels) percentInk += v != 0 ? 1 : 0;
+  for (std::uint8_t v : drawFont.GlyphPixels(*drawFont.GlyphForCode(u'%'))) percentInk += v != 0 ? 1 : 0;
   EXPECT_EQ(unknown.ink.size(), percentInk);
   EXPECT_EQ(result.unexplainedInk, static_cast<int>(percentInk));
 }
