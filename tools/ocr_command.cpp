@@ -279,7 +279,7 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err, batc
     return kExitUsage;
   }
   const std::string fontPath = PickFont(options.fontPath, plan.inputs.pictures, err);
-  reading::ReadingFont font = reading::OpenReadingFont(fontPath, SidesFor(options));
+  reading::ReadingFont font = reading::OpenReadingFont(fontPath, SidesFor(options), options.fontCache);
   if (const auto problem = reading::ProblemFor(font, options.engine)) {
     err << kProgram << *problem << '\n';
     return kExitInputFailed;

@@ -330,6 +330,10 @@ class CommandLineReader {
     Flag("--join-lines", [this] { options_.joining = LineJoining::Joined; },
          "join each text's lines into one: a space between Latin\n"
          "words, nothing between Japanese characters");
+    Flag("--no-cache", [this] { options_.fontCache = exact::FontCacheUse::Skip; },
+         "prepare the font here and leave nothing in the font cache\n"
+         "($XDG_CACHE_HOME/vireon, or ~/.cache/vireon), which a run\n"
+         "otherwise reads a prepared font from and writes it to");
   }
 
   void DeclareFiles() {
