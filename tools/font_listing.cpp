@@ -1,8 +1,7 @@
 #include "tools/font_listing.h"
 
-#include <nlohmann/json.hpp>
-
 #include "font/packed_font_list.h"
+#include "platform/json_line.h"
 #include "tools/ocr_command.h"
 
 namespace vireon::ocr {
@@ -21,17 +20,17 @@ std::string TextLine(const PackedFontSummary& font, const std::string& file) {
 }
 
 std::string JsonLine(const PackedFontSummary& font, const std::string& file) {
-  nlohmann::json line = {{"path", ShownPath(font, file)}};
+  // Paths inside a ROM are bytes the game chose; a stray one must not stop the listing.
+  Json line = {{"path", JsonFromBytes(ShownPath(font, file))}};
   if (!font.problem.empty()) {
-    line["problem"] = font.problem;
+    line["problem"] = JsonFromBytes(font.problem);
   } else {
     line["glyphs"] = font.glyphCount;
     line["cellWidth"] = font.cellWidth;
     line["cellHeight"] = font.cellHeight;
     line["bitsPerPixel"] = font.bitsPerPixel;
   }
-  // Paths inside a ROM are bytes the game chose; a stray one must not stop the listing.
-  return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+  return DumpJsonLine(line);
 }
 
 }  // namespace

@@ -107,8 +107,8 @@ std::optional<std::string> ExportTable(const DecodedFont& font, const std::strin
 }
 
 TranscriptWriter::TranscriptWriter(const OcrOptions& options, std::ostream& out, FontEncoding encoding,
-                                   std::size_t pictureCount)
-    : options_(options), out_(out), encoding_(encoding), headers_(pictureCount > 1) {}
+                                   std::size_t inputCount)
+    : options_(options), out_(out), encoding_(encoding), headers_(inputCount > 1) {}
 
 void TranscriptWriter::Begin() {
   if (options_.outputDir.empty() && options_.format == OutputFormat::Tsv) out_ << batch::kTsvHeader;
@@ -130,17 +130,30 @@ void TranscriptWriter::WriteToOutput(const ImageOutcome& outcome) {
       out_ << batch::TsvRows(outcome.file, outcome.reading.textLines);
       break;
     case OutputFormat::PlainText:
-      if (headers_) out_ << "==> " << outcome.file << " <==\n";
+      WriteHeading(outcome.file);
       out_ << PlainText(outcome.reading.textLines);
       break;
     case OutputFormat::Codes:
-      if (headers_) out_ << "==> " << outcome.file << " <==\n";
+      WriteHeading(outcome.file);
       for (const batch::CodeLine& line : CodeLinesOf(outcome)) out_ << batch::CodesLine(encoding_, line);
       break;
     case OutputFormat::SubRip:
       break;  // for recordings only; a picture is refused before it is read
   }
   out_.flush();
+}
+
+void TranscriptWriter::WriteRecording(const batch::PictureInput& recording, const std::string& transcript) {
+  // Text is written as SubRip for a recording; JSON lines and TSV rows need no heading.
+  if (options_.format == OutputFormat::PlainText || options_.format == OutputFormat::SubRip) {
+    WriteHeading(recording.path);
+  }
+  out_ << transcript;
+  out_.flush();
+}
+
+void TranscriptWriter::WriteHeading(const std::string& path) {
+  if (headers_) out_ << "==> " << path << " <==\n";
 }
 
 std::optional<std::string> TranscriptWriter::WriteTextFile(const batch::PictureInput& picture,

@@ -37,9 +37,9 @@ std::optional<std::string> ExportTable(const DecodedFont& font, const std::strin
 // file per picture with --output-dir; --unique leaves out repeats and empty readings.
 class TranscriptWriter {
  public:
-  // `encoding` is the font's, used by the codes format only. With more than one picture
-  // the text and codes forms put a line "==> PATH <==" before each reading.
-  TranscriptWriter(const OcrOptions& options, std::ostream& out, FontEncoding encoding, std::size_t pictureCount);
+  // `encoding` is the font's, used by the codes format only. With more than one input
+  // the text, codes and SubRip forms put a line "==> PATH <==" before each reading.
+  TranscriptWriter(const OcrOptions& options, std::ostream& out, FontEncoding encoding, std::size_t inputCount);
 
   // Writes what comes before the first reading: the TSV header.
   void Begin();
@@ -47,7 +47,12 @@ class TranscriptWriter {
   // Writes one picture's reading. Returns the failure to write its text file, if any.
   std::optional<std::string> Write(const batch::PictureInput& picture, const ImageOutcome& outcome);
 
+  // Writes a recording's transcript, already in its output form; as SubRip it follows the
+  // same "==> PATH <==" line as a picture's text.
+  void WriteRecording(const batch::PictureInput& recording, const std::string& transcript);
+
  private:
+  void WriteHeading(const std::string& path);
   void WriteToOutput(const ImageOutcome& outcome);
   std::optional<std::string> WriteTextFile(const batch::PictureInput& picture, const ImageOutcome& outcome) const;
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <utility>
 
 #include "platform/ordered_jobs.h"
@@ -162,11 +161,9 @@ InputReading ReadRecording(const reading::ReadingService& service, const OcrOpti
   if (options.engine != Engine::Exact || !service.HasFont(Engine::Exact)) {
     return Refused(std::move(reading), "\"" + path + "\" is a recording, which only the exact engine reads");
   }
-  std::ostringstream transcript;
-  if (const auto problem = ReadVideoInput(service, options, path, transcript, jobs)) {
-    return Refused(std::move(reading), *problem);
-  }
-  reading.transcript = std::move(transcript).str();
+  Result<WrittenTranscript> transcript = ReadVideoInput(service, options, path, jobs);
+  if (!transcript) return Refused(std::move(reading), transcript.error());
+  reading.transcript = std::move(transcript).value().text;
   return reading;
 }
 
@@ -251,8 +248,7 @@ int ReadAll(reading::ReadingService& service, const OcrOptions& options, const B
       [&](std::size_t index, InputReading&& reading) {
         for (const std::string& message : reading.messages) messages.Report(message);
         if (reading.recording) {
-          out << reading.transcript;
-          out.flush();
+          if (reading.ok) writer.WriteRecording(inputs[index], reading.transcript);
         } else {
           // A batch of recordings only has no picture rows, so no picture heading either.
           if (!std::exchange(begun, true)) writer.Begin();
@@ -283,7 +279,7 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err, batc
     return kExitUsage;
   }
   const std::string fontPath = PickFont(options.fontPath, plan.inputs.pictures, err);
-  reading::ReadingFont font = reading::OpenReadingFont(fontPath, SidesFor(options));
+  reading::ReadingFont font = reading::OpenReadingFont(fontPath, SidesFor(options), options.fontCache);
   if (const auto problem = reading::ProblemFor(font, options.engine)) {
     err << kProgram << *problem << '\n';
     return kExitInputFailed;

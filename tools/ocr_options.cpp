@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -19,13 +21,38 @@ namespace {
 
 // The settings take the values the menu items store: Thickness item N stores -N, Color
 // Gap item i stores i x 500000, Color Count item N (index N - 1) stores N - 1.
-constexpr std::array<std::string_view, 4> kColorGapNames = {"none", "small", "medium", "large"};
-static_assert(kColorGapNames.size() == kColorGapItems.last - kColorGapItems.first + 1);
+const std::vector<std::string> kColorGapNames = {"none", "small", "medium", "large"};
 
 // The accuracies of "Auto Optimize...", in the order of their items (High is item 1).
 constexpr std::array<std::string_view, 3> kAccuracyNames = {"high", "normal", "low"};
 static_assert(static_cast<std::size_t>(Accuracy::High) == 1 &&
               static_cast<std::size_t>(Accuracy::Low) == kAccuracyNames.size());
+
+// Output formats by the names --format takes, in the order the help lists them.
+constexpr std::array<std::pair<std::string_view, OutputFormat>, 5> kFormatNames = {{
+    {"text", OutputFormat::PlainText},
+    {"json", OutputFormat::JsonLines},
+    {"tsv", OutputFormat::Tsv},
+    {"codes", OutputFormat::Codes},
+    {"srt", OutputFormat::SubRip},
+}};
+
+// Reading the screen: how often, and how long a text must stand.
+constexpr int kMaxMilliseconds = 3'600'000;
+// Recordings: far beyond any recording, and small enough that frame numbers stay exact.
+constexpr double kMaxSeconds = 1e7;
+constexpr int kMaxEvery = 1'000'000;
+
+// The groups are the help's sections and also say which runs an option belongs to: the
+// classic engine's settings mean nothing to the exact engine, a watch reads no files and
+// writes none but standard output, and its own options mean nothing to a run over files.
+const std::string kGeneralGroup = "Options";
+const std::string kFilesGroup = "Reading files (not with --watch)";
+const std::string kClassicGroup = "Classic engine only (with --engine classic; with the exact engine they are an error)";
+const std::string kWatchGroup =
+    "Watching the screen (X11 only; no image is given, and the options for files do not apply)";
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::optional<int> ParseInteger(std::string_view text) {
   int value = 0;
@@ -33,18 +60,6 @@ std::optional<int> ParseInteger(std::string_view text) {
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
   return value;
-}
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// Each option's effect on the options struct. A failure returns what was wrong with the
-// value; success returns nothing.
-using Apply = std::optional<std::string> (*)(OcrOptions&, std::string_view value);
-
-std::optional<std::string> ApplyFont(OcrOptions& options, std::string_view value) {
-  if (value.empty()) return "expects a font file";
-  options.fontPath = value;
-  return std::nullopt;
 }
 
 // "A,B,C,D" as four whole numbers; nothing when there are more, fewer or other values.
@@ -63,7 +78,48 @@ std::optional<std::array<int, 4>> FourNumbers(std::string_view value) {
   return numbers;
 }
 
-std::optional<std::string> ApplyRect(OcrOptions& options, std::string_view value) {
+std::optional<double> ParseSeconds(std::string_view text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end || !std::isfinite(value) || value < 0 || value > kMaxSeconds) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// A check that says what went wrong in the program's own words; CLI11 puts the option's
+// name in front. `problem` returns the message for a bad value and nothing for a good one.
+template <typename Problem>
+CLI::Validator Check(Problem problem) {
+  return CLI::Validator([problem](std::string& value) { return problem(value).value_or(std::string()); }, "");
+}
+
+// One of CLI11's own checks, worded as "expects ..., got "VALUE"".
+CLI::Validator Expects(std::string expectation, CLI::Validator check) {
+  return Check([expectation = std::move(expectation), check](const std::string& value) -> std::optional<std::string> {
+    std::string tried = value;
+    if (check(tried).empty()) return std::nullopt;
+    return "expects " + expectation + ", got " + Quoted(value);
+  });
+}
+
+CLI::Validator NotEmpty(std::string message) {
+  return Check([message = std::move(message)](const std::string& value) -> std::optional<std::string> {
+    if (value.empty()) return message;
+    return std::nullopt;
+  });
+}
+
+// A flag given a value ("--json=yes") is refused rather than read as yes or no.
+CLI::Validator NoValue() {
+  return Check([](const std::string& value) -> std::optional<std::string> {
+    if (value == "true") return std::nullopt;
+    return "takes no value";
+  });
+}
+
+std::optional<std::string> RectProblem(const std::string& value) {
   const auto numbers = FourNumbers(value);
   if (!numbers) return "expects four whole numbers X1,Y1,X2,Y2, got " + Quoted(value);
   for (const int number : *numbers) {
@@ -72,128 +128,10 @@ std::optional<std::string> ApplyRect(OcrOptions& options, std::string_view value
              std::to_string(kMaxCoordinate) + ", got " + Quoted(value);
     }
   }
-  // The drag's direction changes nothing the engines read.
-  const auto [anchorX, anchorY, releaseX, releaseY] = *numbers;
-  options.selection = PixelRect::Ordered(anchorX, anchorY, releaseX, releaseY);
   return std::nullopt;
 }
 
-std::optional<std::string> ApplyThickness(OcrOptions& options, std::string_view value) {
-  const auto index = ParseInteger(value);
-  if (!index || !kThicknessItems.Contains(*index)) return "expects a number from 1 to 5, got " + Quoted(value);
-  options.settings.thickness = static_cast<std::int16_t>(-*index);
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyColorGap(OcrOptions& options, std::string_view value) {
-  for (std::size_t index = 0; index < kColorGapNames.size(); ++index) {
-    if (value == kColorGapNames[index]) {
-      options.settings.colorGap = (kColorGapItems.first + static_cast<std::int32_t>(index)) * kColorGapStep;
-      return std::nullopt;
-    }
-  }
-  return "expects none, small, medium or large, got " + Quoted(value);
-}
-
-std::optional<std::string> ApplyColorCount(OcrOptions& options, std::string_view value) {
-  const auto number = ParseInteger(value);
-  if (!number || !kColorCountItems.Contains(*number - 1)) return "expects a number from 1 to 10, got " + Quoted(value);
-  options.settings.colorCount = *number - 1;
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyReversed(OcrOptions& options, std::string_view) {
-  options.order = ColorOrder::Reversed;
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyAuto(OcrOptions& options, std::string_view value) {
-  for (std::size_t index = 0; index < kAccuracyNames.size(); ++index) {
-    if (value == kAccuracyNames[index]) {
-      options.autoAccuracy = static_cast<Accuracy>(index + 1);
-      return std::nullopt;
-    }
-  }
-  return "expects high, normal or low, got " + Quoted(value);
-}
-
-std::optional<std::string> ApplyEngine(OcrOptions& options, std::string_view value) {
-  if (value == "exact") {
-    options.engine = Engine::Exact;
-  } else if (value == "classic") {
-    options.engine = Engine::Classic;
-  } else {
-    return "expects exact or classic, got " + Quoted(value);
-  }
-  return std::nullopt;
-}
-
-// Output formats by the names --format takes, in the order the usage text lists them.
-constexpr std::array<std::pair<std::string_view, OutputFormat>, 5> kFormatNames = {{
-    {"text", OutputFormat::PlainText},
-    {"json", OutputFormat::JsonLines},
-    {"tsv", OutputFormat::Tsv},
-    {"codes", OutputFormat::Codes},
-    {"srt", OutputFormat::SubRip},
-}};
-
-std::optional<std::string> ApplyFormat(OcrOptions& options, std::string_view value) {
-  for (const auto& [name, format] : kFormatNames) {
-    if (value == name) {
-      options.format = format;
-      return std::nullopt;
-    }
-  }
-  return "expects text, json, tsv, codes or srt, got " + Quoted(value);
-}
-
-std::optional<std::string> ApplyJson(OcrOptions& options, std::string_view) {
-  options.format = OutputFormat::JsonLines;
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyUnique(OcrOptions& options, std::string_view) {
-  options.repeats = Repeats::LeftOut;
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyJoinLines(OcrOptions& options, std::string_view) {
-  options.joining = LineJoining::Joined;
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyOutputDir(OcrOptions& options, std::string_view value) {
-  if (value.empty()) return "expects a folder";
-  options.outputDir = value;
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyExportTable(OcrOptions& options, std::string_view value) {
-  if (value.empty()) return "expects an output file";
-  options.tablePath = value;
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyMarks(OcrOptions& options, std::string_view value) {
-  if (value.empty()) return "expects an output file";
-  options.marksPattern = value;
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyJobs(OcrOptions& options, std::string_view value) {
-  const auto number = ParseInteger(value);
-  if (!number || *number < 1 || *number > static_cast<int>(kMaxJobs)) {
-    return "expects a number from 1 to " + std::to_string(kMaxJobs) + ", got " + Quoted(value);
-  }
-  options.jobs = static_cast<unsigned>(*number);
-  return std::nullopt;
-}
-
-// Reading the screen: how often, how long a text must stand, and where it goes besides
-// standard output.
-constexpr int kMaxMilliseconds = 3'600'000;
-
-std::optional<std::string> ApplyWatch(OcrOptions& options, std::string_view value) {
+std::optional<std::string> WatchAreaProblem(const std::string& value) {
   const auto numbers = FourNumbers(value);
   if (!numbers) return "expects four whole numbers X,Y,WIDTH,HEIGHT, got " + Quoted(value);
   const auto [left, top, width, height] = *numbers;
@@ -203,355 +141,537 @@ std::optional<std::string> ApplyWatch(OcrOptions& options, std::string_view valu
   if (width < 1 || height < 1 || width > kMaxCoordinate || height > kMaxCoordinate) {
     return "the width and height must lie between 1 and " + std::to_string(kMaxCoordinate) + ", got " + Quoted(value);
   }
-  options.watch.area = PixelRect::Sized(left, top, width, height);
   return std::nullopt;
 }
 
-std::optional<int> Milliseconds(std::string_view value, int lowest) {
-  const auto number = ParseInteger(value);
-  if (!number || *number < lowest || *number > kMaxMilliseconds) return std::nullopt;
-  return number;
+std::optional<std::string> SecondsProblem(const std::string& value) {
+  if (ParseSeconds(value)) return std::nullopt;
+  return "expects seconds from 0, got " + Quoted(value);
 }
 
-std::optional<std::string> ApplyInterval(OcrOptions& options, std::string_view value) {
-  const auto interval = Milliseconds(value, 1);
-  if (!interval) return "expects milliseconds from 1 to " + std::to_string(kMaxMilliseconds) + ", got " + Quoted(value);
-  options.watch.intervalMs = *interval;
-  return std::nullopt;
+std::optional<std::string> OriginProblem(const std::string& value) {
+  const Result<QString> origin = OriginFromText(QString::fromStdString(value));
+  if (origin) return std::nullopt;
+  return origin.error();
 }
 
-std::optional<std::string> ApplySettle(OcrOptions& options, std::string_view value) {
-  const auto settle = Milliseconds(value, 0);
-  if (!settle) return "expects milliseconds from 0 to " + std::to_string(kMaxMilliseconds) + ", got " + Quoted(value);
-  options.watch.settleMs = *settle;
-  return std::nullopt;
+std::vector<std::string> FormatNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, format] : kFormatNames) names.emplace_back(name);
+  return names;
 }
 
-std::optional<std::string> ApplyClipboard(OcrOptions& options, std::string_view) {
-  options.watch.clipboard = true;
-  return std::nullopt;
+std::vector<std::string> AccuracyNames() { return {kAccuracyNames.begin(), kAccuracyNames.end()}; }
+
+std::string MillisecondsExpected(int lowest) {
+  return "milliseconds from " + std::to_string(lowest) + " to " + std::to_string(kMaxMilliseconds);
 }
 
-std::optional<std::string> ApplyWebsocket(OcrOptions& options, std::string_view value) {
-  // Port 0 would let the system pick one that no page knows.
-  const auto port = ParseInteger(value);
-  if (!port || *port < 1 || *port > 65535) return "expects a port from 1 to 65535, got " + Quoted(value);
-  options.watch.websocketPort = static_cast<std::uint16_t>(*port);
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyListen(OcrOptions& options, std::string_view value) {
-  // Whether it is an address is the server's to say, once it tries to listen.
-  if (value.empty()) return "expects an address such as 127.0.0.1 or 0.0.0.0";
-  options.watch.listenAddress = value;
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyAllowOrigin(OcrOptions& options, std::string_view value) {
-  const Result<QString> origin = OriginFromText(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
-  if (!origin) return origin.error();
-  const std::string listed = origin.value().toStdString();
-  auto& allowed = options.watch.allowedOrigins;
-  if (std::find(allowed.begin(), allowed.end(), listed) == allowed.end()) allowed.push_back(listed);
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyOpenPage(OcrOptions& options, std::string_view) {
-  options.watch.openPage = true;
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyListFonts(OcrOptions& options, std::string_view value) {
-  if (value.empty()) return "expects a ROM image, an archive or a font file";
-  options.listFontsPath = value;
-  return std::nullopt;
-}
-
-// EachValue options may be given again and again; each value given is applied, in order.
-enum class Takes { Nothing, Value, EachValue };
-
-// Which engine an option steers, or which kind of run it belongs to. The exact engine
-// takes no settings, and the search chooses all four settings itself, so a setting given
-// beside it would be lost. Watching the screen reads no files and writes none but
-// standard output; its own options mean nothing to a run over files.
-enum class Scope { AnyEngine, ClassicSetting, ClassicSearch, WatchOnly, FilesOnly };
-
-struct OptionSpec {
-  std::string_view name;
-  Takes takes;
-  Scope scope;
-  Apply apply;
+// The usage lines name the three kinds of run, where CLI11's own line would show one, and
+// come first, before the description.
+class UsageFormatter : public CLI::Formatter {
+ public:
+  std::string make_description(const CLI::App*) const override { return {}; }
+  std::string make_usage(const CLI::App* app, std::string) const override {
+    return "Usage: vireon-ocr --font FONT.nftr [options] IMAGE|FOLDER|RECORDING...\n"
+           "       vireon-ocr --font FONT.nftr --watch X,Y,WIDTH,HEIGHT [options]\n"
+           "       vireon-ocr --list-fonts FILE [--json]\n\n" +
+           app->get_description() + "\n";
+  }
 };
 
-// One row per option; a new option is one more row here, one more member of OcrOptions
-// and one more paragraph of the usage text.
-constexpr std::array<OptionSpec, 28> kOptions = {{
-    {"--font", Takes::Value, Scope::AnyEngine, ApplyFont},
-    {"--engine", Takes::Value, Scope::AnyEngine, ApplyEngine},
-    {"--rect", Takes::Value, Scope::AnyEngine, ApplyRect},
-    {"--thickness", Takes::Value, Scope::ClassicSetting, ApplyThickness},
-    {"--color-gap", Takes::Value, Scope::ClassicSetting, ApplyColorGap},
-    {"--color-count", Takes::Value, Scope::ClassicSetting, ApplyColorCount},
-    {"--reversed", Takes::Nothing, Scope::ClassicSetting, ApplyReversed},
-    {"--auto", Takes::Value, Scope::ClassicSearch, ApplyAuto},
-    {"--format", Takes::Value, Scope::AnyEngine, ApplyFormat},
-    {"--json", Takes::Nothing, Scope::AnyEngine, ApplyJson},
-    {"--unique", Takes::Nothing, Scope::AnyEngine, ApplyUnique},
-    {"--join-lines", Takes::Nothing, Scope::AnyEngine, ApplyJoinLines},
-    {"--output-dir", Takes::Value, Scope::FilesOnly, ApplyOutputDir},
-    {"--export-table", Takes::Value, Scope::FilesOnly, ApplyExportTable},
-    {"--marks", Takes::Value, Scope::FilesOnly, ApplyMarks},
-    {"--every", Takes::Value, Scope::FilesOnly, ApplyEvery},
-    {"--from", Takes::Value, Scope::FilesOnly, ApplyFrom},
-    {"--to", Takes::Value, Scope::FilesOnly, ApplyTo},
-    {"--watch", Takes::Value, Scope::AnyEngine, ApplyWatch},
-    {"--interval", Takes::Value, Scope::WatchOnly, ApplyInterval},
-    {"--settle", Takes::Value, Scope::WatchOnly, ApplySettle},
-    {"--clipboard", Takes::Nothing, Scope::WatchOnly, ApplyClipboard},
-    {"--websocket", Takes::Value, Scope::WatchOnly, ApplyWebsocket},
-    {"--listen", Takes::Value, Scope::WatchOnly, ApplyListen},
-    {"--allow-origin", Takes::EachValue, Scope::WatchOnly, ApplyAllowOrigin},
-    {"--open-page", Takes::Nothing, Scope::WatchOnly, ApplyOpenPage},
-    {"--list-fonts", Takes::Value, Scope::AnyEngine, ApplyListFonts},
-    {"--jobs", Takes::Value, Scope::FilesOnly, ApplyJobs},
-}};
+constexpr const char* kDescription =
+    "Reads the text in screenshots (BMP, PNG or JPEG) and recordings (any video FFmpeg\n"
+    "decodes: MKV, MP4, AVI, WebM...) with the game's NFTR bitmap font. A folder stands for\n"
+    "every .bmp, .png, .jpg and .jpeg file below it, subfolders included, in natural order\n"
+    "(shot2 before shot10); files and folders may be mixed. Recordings are told from\n"
+    "pictures by their content and read by the exact engine.";
 
-ParsedCommandLine UsageError(std::string message) {
-  ParsedCommandLine parsed;
-  parsed.request = CommandRequest::UsageError;
-  parsed.error = std::move(message);
-  return parsed;
-}
+constexpr const char* kFooter =
+    "As text the text of each image is written as UTF-8, one line per text line; as text or\n"
+    "codes with several images each text follows a line \"==> IMAGE <==\". On a terminal,\n"
+    "standard error shows a progress bar for more than five images.\n"
+    "\n"
+    "Exit status: 0 when every image was read and recognised (also when --auto found\n"
+    "nothing), and for --list-fonts once the file was read; 1 when the font, an image, a\n"
+    "folder or an output file could not be read or written (the other images are still\n"
+    "processed), --list-fonts cannot read its file, or --watch cannot read the screen (no\n"
+    "X11 display) or serve readings (the port is in use); 2 for a usage error; 3 when a\n"
+    "reading was stopped by its time or memory budget (what it read before is given).";
 
-// With several images one marks pattern must name a different file for each of them,
-// or later images would silently overwrite earlier marks.
-// The options given that only the classic engine takes, in command-line order.
-struct ClassicOnlyOptions {
-  std::vector<std::string_view> settings;
-  std::optional<std::string_view> search;
-};
-
-// The first option given that belongs to one kind of run only.
-struct RunOnlyOptions {
-  std::optional<std::string_view> watch;
-  std::optional<std::string_view> files;
-};
-
-// Output formats a text read from the screen can take: a line, or a JSON line.
-bool WatchPrints(OutputFormat format) { return format == OutputFormat::PlainText || format == OutputFormat::JsonLines; }
-
-// Checked once every option is read, so --watch may come before or after the others.
-std::optional<std::string> CheckRunScope(const OcrOptions& options, const RunOnlyOptions& given) {
-  if (!options.watch.area) {
-    if (given.watch) return std::string(*given.watch) + ": works with --watch only";
-    return std::nullopt;
-  }
-  if (!options.imagePaths.empty()) {
-    return "--watch: reads the screen and takes no image, got " + Quoted(options.imagePaths.front());
-  }
-  if (given.files) return std::string(*given.files) + ": reads or writes files, which --watch does not";
-  if (!WatchPrints(options.format)) return "--watch: prints text or json only";
-  if (!options.watch.listenAddress.empty() && !options.watch.websocketPort) {
-    return "--listen: says where --websocket listens, and --websocket is not given";
-  }
-  if (!options.watch.allowedOrigins.empty() && !options.watch.websocketPort) {
-    return "--allow-origin: lets pages take the texts --websocket serves, and --websocket is not given";
-  }
-  if (options.watch.openPage && !options.watch.websocketPort) {
-    return "--open-page: opens the page --websocket serves, and --websocket is not given";
-  }
-  return std::nullopt;
-}
-
-// --list-fonts reads one file and prints its fonts as text or json; nothing else applies.
-bool ListingTakes(std::string_view option) {
-  return option == "--list-fonts" || option == "--format" || option == "--json";
-}
-
-std::optional<std::string> CheckListing(const OcrOptions& options, std::optional<std::string_view> besideListing) {
-  if (besideListing) return std::string(*besideListing) + ": does not apply to --list-fonts";
-  if (!options.imagePaths.empty()) {
-    return "--list-fonts: lists the fonts of one file and takes no image, got " + Quoted(options.imagePaths.front());
-  }
-  if (options.format != OutputFormat::PlainText && options.format != OutputFormat::JsonLines) {
-    return "--list-fonts: prints text or json only";
-  }
-  return std::nullopt;
-}
-
-// Checked once every option is read, so --engine may come before or after the others.
-std::optional<std::string> CheckEngineScope(const OcrOptions& options, const ClassicOnlyOptions& given) {
-  if (options.engine == Engine::Exact) {
-    const std::string_view first = given.settings.empty() ? given.search.value_or("") : given.settings.front();
-    if (!first.empty()) return std::string(first) + ": applies to the classic engine only (add --engine classic)";
-  }
-  if (given.search && !given.settings.empty()) {
-    return std::string(given.settings.front()) + ": cannot be combined with --auto, which tries the settings itself";
-  }
-  return std::nullopt;
-}
-
-
-// The option named by an argument that CLI11 could not place, without a value after "=".
-std::string OptionName(const std::string& argument) { return argument.substr(0, argument.find('=')); }
-
-// CLI11 reads the command line: option names, values after a space or "=", a missing
-// value, "--" and the images between the options. Each row of kOptions then applies the
-// last value given, so the options struct is filled the same way whatever the spelling.
+// The one declaration of vireon-ocr's options: each option's name, value, check, effect on
+// the options struct, group and help text. CLI11 reads the command line with it (names,
+// values after a space or "=", a missing value, "--" and the images between the options)
+// and writes the help from it.
 class CommandLineReader {
  public:
   CommandLineReader() {
-    app_.set_help_flag("-h,--help");
+    app_.formatter(std::make_shared<UsageFormatter>());
+    app_.get_formatter()->column_width(26);
+    app_.description(kDescription);
+    app_.footer(kFooter);
+    app_.set_help_flag("-h,--help", "show this text");
+    // Unknown options are named by the reader itself (see Parse), as CLI11 would list them
+    // together with the images that follow them.
     app_.allow_extras();
-    app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    for (std::size_t row = 0; row < kOptions.size(); ++row) {
-      const std::string name(kOptions[row].name);
-      switch (kOptions[row].takes) {
-        case Takes::Nothing:
-          options_[row] = app_.add_flag(name)->disable_flag_override();
-          break;
-        case Takes::Value:
-          options_[row] = app_.add_option(name, values_[row]);
-          break;
-        case Takes::EachValue:
-          // One value per occurrence: the arguments after it are images or other options.
-          options_[row] = app_.add_option(name, eachValues_[row])
-                              ->allow_extra_args(false)
-                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-          break;
-      }
-    }
-    app_.add_option("images", images_);
+    app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->group(kGeneralGroup);
+    DeclareGeneral();
+    DeclareFiles();
+    DeclareClassic();
+    DeclareWatch();
+    images_ = app_.add_option("IMAGE", options_.imagePaths,
+                              "a picture, a folder of pictures or a recording; several may be given")
+                  ->type_name("")
+                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   }
 
   ParsedCommandLine Parse(std::span<const std::string> arguments) {
-    // CLI11 takes the arguments last first, as argv without the program name reversed.
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    if (const auto problem = EmptyValueProblem(arguments)) return UsageError(*problem);
+    std::vector<std::string> given = SplitEmptyValues(arguments);
+    std::vector<const char*> argv = {"vireon-ocr"};
+    for (const std::string& argument : given) argv.push_back(argument.c_str());
     try {
-      app_.parse(reversed);
+      app_.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::CallForHelp&) {
-      ParsedCommandLine parsed;
-      parsed.request = CommandRequest::ShowHelp;
-      return parsed;
+      return Help();
     } catch (const CLI::ArgumentMismatch& error) {
-      return UsageError(MismatchMessage(error));
+      if (HelpAsked()) return Help();
+      return UsageError(MissingValueMessage(given).value_or(error.what()));
     } catch (const CLI::ParseError& error) {
+      if (HelpAsked()) return Help();
       return UsageError(error.what());
     }
     for (const std::string& extra : app_.remaining()) {
       // Everything after "--" is an image, even when it looks like an option.
       if (extra == "--") break;
-      return UsageError("unknown option " + Quoted(OptionName(extra)));
+      return UsageError("unknown option " + Quoted(extra.substr(0, extra.find('='))));
     }
-    return Apply();
+    return CheckTogether();
   }
+
+  std::string HelpText() const { return app_.help(); }
 
  private:
-  // CLI11 reports a missing value ("--font: 1 required TEXT missing") and a value given to
-  // a flag ("json was given a disallowed flag override") as the same error; the message
-  // names the option either way.
-  static std::string MismatchMessage(const CLI::ArgumentMismatch& error) {
-    const std::string text = error.what();
-    for (const OptionSpec& spec : kOptions) {
-      const std::string bare(spec.name.substr(2));
-      if (text.rfind(bare, 0) != 0 && text.rfind(std::string(spec.name), 0) != 0) continue;
-      return std::string(spec.name) + (spec.takes == Takes::Nothing ? ": takes no value" : ": a value is missing");
-    }
-    return text;
+  CLI::Option* Flag(const std::string& name, std::function<void()> effect, const std::string& help) {
+    return app_.add_flag_callback(name, std::move(effect), help)->check(NoValue());
   }
 
-  // CLI11 would take the next argument as the value of "--font=", so an empty value after
-  // "=" is given to the option's own check, which refuses it.
-  static std::optional<std::string> EmptyValueProblem(std::span<const std::string> arguments) {
+  void DeclareGeneral() {
+    app_.add_option("--font", options_.fontPath,
+                    "the NFTR font to match against (required), or a font inside a\n"
+                    "ROM image or archive (game.nds:/data/font/talk.NFTR); a ROM\n"
+                    "or archive of several fonts given alone has each of them\n"
+                    "tried on the first pictures (up to five), and the one whose\n"
+                    "glyphs explain the most ink is used and named on standard\n"
+                    "error")
+        ->type_name("FONT.nftr")
+        ->check(NotEmpty("expects a font file"));
+    app_.add_option("--list-fonts", options_.listFontsPath,
+                    "print each font in FILE (a ROM image, an archive or a font)\n"
+                    "and exit: its path inside FILE, glyph count, cell size and\n"
+                    "bits per pixel, tab-separated; with --json one JSON object\n"
+                    "per font (path, glyphs, cellWidth, cellHeight, bitsPerPixel,\n"
+                    "or problem). Needs no --font and no image")
+        ->type_name("FILE")
+        ->check(NotEmpty("expects a ROM image, an archive or a font file"));
+    app_.add_option_function<std::string>(
+            "--engine", [this](const std::string& name) { options_.engine = name == "classic" ? Engine::Classic : Engine::Exact; },
+            "exact (default): matches whole glyphs where the font puts\n"
+            "them, picks the ink colours itself and reads spaces;\n"
+            "classic: reads the way the window does when a rectangle is\n"
+            "dragged over the screenshot, steered by the options below")
+        ->type_name("ENGINE")
+        ->check(Expects("exact or classic", CLI::IsMember({"exact", "classic"})));
+    app_.add_option_function<std::string>(
+            "--rect",
+            [this](const std::string& value) {
+              // The drag's direction changes nothing the engines read.
+              const auto [anchorX, anchorY, releaseX, releaseY] = *FourNumbers(value);
+              options_.selection = PixelRect::Ordered(anchorX, anchorY, releaseX, releaseY);
+            },
+            "the selection: (X1,Y1) is where the drag starts, (X2,Y2) where\n"
+            "it is released, in image pixels, edges included; default the\n"
+            "whole image. Pixels beyond the image read as -1 (classic) or\n"
+            "as background (exact). Without it the exact engine finds\n"
+            "every block of text itself and prints the blocks top to\n"
+            "bottom, then left to right, an empty line between them.")
+        ->type_name("X1,Y1,X2,Y2")
+        ->check(Check(RectProblem));
+    app_.add_option_function<std::string>(
+            "--format",
+            [this](const std::string& name) {
+              formatName_ = name;
+              for (const auto& [known, format] : kFormatNames) {
+                if (name == known) options_.format = format;
+              }
+            },
+            "text (default): each image's text;\n"
+            "json: one JSON object per image and line: file, engine, text,\n"
+            "rect, the number of marked pixels, and per engine: classic the\n"
+            "settings and the boxes; exact the scale and the characters,\n"
+            "and without --rect the blocks, each with its box, lines and\n"
+            "characters;\n"
+            "tsv: a header row, then one row per text line with the\n"
+            "columns file, line and text (tab, line break and backslash\n"
+            "written as \\t, \\n and \\\\);\n"
+            "codes: each text line as the font's character codes in the\n"
+            "font's own encoding (UTF-8, UTF-16, Shift-JIS or\n"
+            "Windows-1252), as hex bytes; ?? where a placeholder stands;\n"
+            "srt: for recordings only, SubRip subtitles.\n"
+            "A recording's transcript has one entry per text shown, from\n"
+            "its first to its last frame: srt (also for text), json (one\n"
+            "object per entry: start, end in seconds, frames, box, text)\n"
+            "or tsv (a header row, then start, end and text)")
+        ->type_name("FORMAT")
+        ->check(Expects("text, json, tsv, codes or srt", CLI::IsMember(FormatNames())));
+    json_ = Flag("--json", [this] { options_.format = OutputFormat::JsonLines; }, "the same as --format json");
+    Flag("--unique", [this] { options_.repeats = Repeats::LeftOut; },
+         "leave out an image's text when it equals the last one\n"
+         "printed, and leave out empty texts");
+    Flag("--join-lines", [this] { options_.joining = LineJoining::Joined; },
+         "join each text's lines into one: a space between Latin\n"
+         "words, nothing between Japanese characters");
+    Flag("--no-cache", [this] { options_.fontCache = exact::FontCacheUse::Skip; },
+         "prepare the font here and leave nothing in the font cache\n"
+         "($XDG_CACHE_HOME/vireon, or ~/.cache/vireon), which a run\n"
+         "otherwise reads a prepared font from and writes it to");
+  }
+
+  void DeclareFiles() {
+    app_.add_option("--output-dir", options_.outputDir,
+                    "write each image's text to DIR/NAME.txt instead, with the\n"
+                    "image's path below the folder given (text format only)")
+        ->type_name("DIR")
+        ->group(kFilesGroup)
+        ->check(NotEmpty("expects a folder"));
+    app_.add_option("--export-table", options_.tablePath,
+                    "write the font's character map as \"HEX=character\" lines\n"
+                    "sorted by code, HEX being the bytes the game stores; with\n"
+                    "--json one JSON object per line that adds the glyph index,\n"
+                    "left, width and advance. Codes without a character show\n"
+                    "U+FFFD. No image is needed.")
+        ->type_name("FILE")
+        ->group(kFilesGroup)
+        ->check(NotEmpty("expects an output file"));
+    app_.add_option("--marks", options_.marksPattern,
+                    "write the screenshot with the ink pixels marked; with several\n"
+                    "images OUT must hold %n, which becomes each image's name.\n"
+                    "Classic marks each box's ink as the window does; exact\n"
+                    "blends half of a colour over the ink, so the text stays\n"
+                    "readable: green for characters read, orange for characters\n"
+                    "read with little confidence, red for placeholders (ink no\n"
+                    "glyph explains, or a glyph without a character).")
+        ->type_name("OUT.png")
+        ->group(kFilesGroup)
+        ->check(NotEmpty("expects an output file"));
+    app_.add_option("--every", options_.video.every, "recordings: read every Nth frame (default 1, every frame)")
+        ->type_name("N")
+        ->group(kFilesGroup)
+        ->check(Expects("a whole number from 1 to " + std::to_string(kMaxEvery), CLI::Range(1, kMaxEvery)));
+    app_.add_option_function<std::string>(
+            "--from", [this](const std::string& value) { options_.video.fromSeconds = *ParseSeconds(value); },
+            "recordings: start reading at this time (default 0)")
+        ->type_name("SECONDS")
+        ->group(kFilesGroup)
+        ->check(Check(SecondsProblem));
+    app_.add_option_function<std::string>(
+            "--to", [this](const std::string& value) { options_.video.toSeconds = *ParseSeconds(value); },
+            "recordings: stop reading at this time (default the end)")
+        ->type_name("SECONDS")
+        ->group(kFilesGroup)
+        ->check(Check(SecondsProblem));
+    app_.add_option("--jobs", options_.jobs,
+                    "read N inputs at once (default: one per core); the output\n"
+                    "keeps the order of the inputs")
+        ->type_name("N")
+        ->group(kFilesGroup)
+        ->check(Expects("a number from 1 to " + std::to_string(kMaxJobs), CLI::Range(1U, kMaxJobs)));
+  }
+
+  void DeclareClassic() {
+    app_.add_option_function<int>(
+            "--thickness", [this](const int& blankColumns) { options_.settings.thickness = static_cast<std::int16_t>(-blankColumns); },
+            "blank columns between characters, 1 to 5 (default 2)")
+        ->type_name("N")
+        ->group(kClassicGroup)
+        ->check(Expects("a number from 1 to 5", CLI::Range(kThicknessItems.first, kThicknessItems.last)));
+    app_.add_option_function<std::string>(
+            "--color-gap",
+            [this](const std::string& name) {
+              const auto index = std::find(kColorGapNames.begin(), kColorGapNames.end(), name) - kColorGapNames.begin();
+              options_.settings.colorGap = (kColorGapItems.first + static_cast<std::int32_t>(index)) * kColorGapStep;
+            },
+            "none, small, medium or large (default none)")
+        ->type_name("GAP")
+        ->group(kClassicGroup)
+        ->check(Expects("none, small, medium or large", CLI::IsMember(kColorGapNames)));
+    app_.add_option_function<int>(
+            "--color-count", [this](const int& count) { options_.settings.colorCount = count - 1; },
+            "how many of the sorted colours count as ink, 1 to 10 (default 1)")
+        ->type_name("N")
+        ->group(kClassicGroup)
+        ->check(Expects("a number from 1 to 10", CLI::Range(kColorCountItems.first + 1, kColorCountItems.last + 1)));
+    Flag("--reversed", [this] { options_.order = ColorOrder::Reversed; },
+         "take the ink from the highest colours instead of the lowest")
+        ->group(kClassicGroup);
+    app_.add_option_function<std::string>(
+            "--auto",
+            [this](const std::string& name) {
+              const auto index = std::find(kAccuracyNames.begin(), kAccuracyNames.end(), name) - kAccuracyNames.begin();
+              options_.autoAccuracy = static_cast<Accuracy>(index + 1);
+            },
+            "high, normal or low: search the four settings above as \"Auto\n"
+            "Optimize...\" does, from that accuracy (level 1, 2 or 3) down\n"
+            "to level 4, and stop at the first result. Prints that result's\n"
+            "text; --json adds the settings found and \"auto\": accuracy,\n"
+            "level reached, found. When nothing is found the text is empty\n"
+            "and a line on standard error says so. Not with the four\n"
+            "options above, which it sets itself.")
+        ->type_name("ACCURACY")
+        ->group(kClassicGroup)
+        ->check(Expects("high, normal or low", CLI::IsMember(AccuracyNames())));
+  }
+
+  void DeclareWatch() {
+    app_.add_option_function<std::string>(
+            "--watch",
+            [this](const std::string& value) {
+              const auto [left, top, width, height] = *FourNumbers(value);
+              options_.watch.area = PixelRect::Sized(left, top, width, height);
+            },
+            "read this area of the screen, its top-left corner at (X,Y),\n"
+            "W by H pixels, again and again, and print each new text once\n"
+            "it has settled: a text is printed when it stayed unchanged\n"
+            "for the settle time, so dialogue drawn letter by letter is\n"
+            "printed once, complete. Empty readings are not printed, nor\n"
+            "a text equal to the last one printed. As text each text is\n"
+            "printed as its lines (one line with --join-lines); as json\n"
+            "one object per text: {\"time\": UTC time stamp, \"text\"}. Runs\n"
+            "until Ctrl+C (SIGINT) or SIGTERM, then exits with 0.")
+        ->type_name("X,Y,W,H")
+        ->group(kWatchGroup)
+        ->check(Check(WatchAreaProblem));
+    app_.add_option("--interval", options_.watch.intervalMs, "read every MS milliseconds (default 200)")
+        ->type_name("MS")
+        ->group(kWatchGroup)
+        ->check(Expects(MillisecondsExpected(1), CLI::Range(1, kMaxMilliseconds)));
+    app_.add_option("--settle", options_.watch.settleMs,
+                    "how long a text must stay unchanged, in milliseconds\n"
+                    "(default 400; 0 prints every change at once)")
+        ->type_name("MS")
+        ->group(kWatchGroup)
+        ->check(Expects(MillisecondsExpected(0), CLI::Range(0, kMaxMilliseconds)));
+    Flag("--clipboard", [this] { options_.watch.clipboard = true; }, "also put each new text on the clipboard")
+        ->group(kWatchGroup);
+    // Port 0 would let the system pick one that no page knows.
+    app_.add_option_function<int>(
+            "--websocket", [this](const int& port) { options_.watch.websocketPort = static_cast<std::uint16_t>(port); },
+            "also send each new text to the WebSocket clients connected to\n"
+                    "this port (reading-aid pages in a browser), as one text\n"
+                    "message holding the text alone")
+        ->type_name("PORT")
+        ->group(kWatchGroup)
+        ->check(Expects("a port from 1 to 65535", CLI::Range(1, 65535)));
+    // Whether it is an address is the server's to say, once it tries to listen.
+    app_.add_option("--listen", options_.watch.listenAddress,
+                    "the address --websocket listens on (default 127.0.0.1, this\n"
+                    "machine only; 0.0.0.0 lets other machines connect)")
+        ->type_name("ADDRESS")
+        ->group(kWatchGroup)
+        ->check(NotEmpty("expects an address such as 127.0.0.1 or 0.0.0.0"));
+    // One value per occurrence: the arguments after it are images or other options.
+    app_.add_option("--allow-origin",
+                    "also let pages from ORIGIN (https://example.org,\n"
+                    "http://192.168.1.20:8080, or null for file pages) take the\n"
+                    "texts; may be given again. Without it only the page the port\n"
+                    "serves and pages from this machine's loopback addresses may,\n"
+                    "and a refused page is named on standard error")
+        ->type_name("ORIGIN")
+        ->group(kWatchGroup)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(Check(OriginProblem))
+        ->each([this](const std::string& value) {
+          const std::string listed = OriginFromText(QString::fromStdString(value)).value().toStdString();
+          auto& allowed = options_.watch.allowedOrigins;
+          if (std::find(allowed.begin(), allowed.end(), listed) == allowed.end()) allowed.push_back(listed);
+        });
+    Flag("--open-page", [this] { options_.watch.openPage = true; },
+         "open the reading page at http://127.0.0.1:PORT/ in the\n"
+         "browser once --websocket listens")
+        ->group(kWatchGroup);
+  }
+
+  // CLI11 reads "--font=" as "--font" and takes the next argument as its value; an empty
+  // value after "=" is a value all the same, which the option's check then refuses.
+  std::vector<std::string> SplitEmptyValues(std::span<const std::string> arguments) const {
+    std::vector<std::string> split;
+    bool ended = false;
     for (const std::string& argument : arguments) {
-      if (argument == "--") break;
-      if (argument.size() < 3 || argument.back() != '=') continue;
-      const std::string name = argument.substr(0, argument.size() - 1);
-      for (const OptionSpec& spec : kOptions) {
-        if (spec.name != name || spec.takes == Takes::Nothing) continue;
-        OcrOptions ignored;
-        if (const auto problem = spec.apply(ignored, "")) return name + ": " + *problem;
+      ended = ended || argument == "--";
+      const CLI::Option* option =
+          ended || argument.size() < 4 || argument.back() != '=' ? nullptr : app_.get_option_no_throw(argument.substr(0, argument.size() - 1));
+      if (option != nullptr && option->get_type_size_max() > 0) {
+        split.push_back(argument.substr(0, argument.size() - 1));
+        split.emplace_back();
+      } else {
+        split.push_back(argument);
       }
     }
-    return std::nullopt;
+    return split;
   }
 
-  std::size_t RowOf(const CLI::Option* option) const {
-    return static_cast<std::size_t>(std::find(options_.begin(), options_.end(), option) - options_.begin());
+  // CLI11 takes any argument after an option as its value, so only the last argument can
+  // lack one.
+  std::optional<std::string> MissingValueMessage(const std::vector<std::string>& arguments) const {
+    if (arguments.empty()) return std::nullopt;
+    const CLI::Option* option = app_.get_option_no_throw(arguments.back());
+    if (option == nullptr || option->get_type_size_max() == 0) return std::nullopt;
+    return arguments.back() + ": a value is missing";
   }
 
-  ParsedCommandLine Apply() {
+  bool HelpAsked() const { return app_.get_help_ptr()->count() > 0; }
+
+  static ParsedCommandLine Help() {
     ParsedCommandLine parsed;
-    OcrOptions& options = parsed.options;
-    options.imagePaths = images_;
-    ClassicOnlyOptions classicOnly;
-    RunOnlyOptions runOnly;
-    std::set<std::size_t> applied;
-    std::optional<std::string_view> besideListing;  // the first option a listing has no use for
+    parsed.request = CommandRequest::ShowHelp;
+    return parsed;
+  }
+
+  static ParsedCommandLine UsageError(std::string message) {
+    ParsedCommandLine parsed;
+    parsed.request = CommandRequest::UsageError;
+    parsed.error = std::move(message);
+    return parsed;
+  }
+
+  // The options given from the groups that belong to one engine or one kind of run, in
+  // command-line order.
+  struct GivenOptions {
+    std::vector<std::string> classicSettings;
+    std::optional<std::string> classicSearch;
+    std::optional<std::string> watchOnly;
+    std::optional<std::string> filesOnly;
+    std::optional<std::string> besideListing;  // the first option a listing has no use for
+  };
+
+  GivenOptions Given() const {
+    GivenOptions given;
+    std::set<const CLI::Option*> seen;
     for (const CLI::Option* option : app_.parse_order()) {
-      const std::size_t row = RowOf(option);
-      if (row == kOptions.size()) continue;  // an image
-      const OptionSpec& spec = kOptions[row];
-      if (applied.insert(row).second) {
-        const std::vector<std::string> given =
-            spec.takes == Takes::EachValue ? eachValues_[row] : std::vector<std::string>{values_[row]};
-        for (const std::string& value : given) {
-          if (const auto problem = spec.apply(options, value)) {
-            return UsageError(std::string(spec.name) + ": " + *problem);
-          }
+      if (option == images_ || !seen.insert(option).second) continue;
+      const std::string name = option->get_name();
+      const std::string& group = option->get_group();
+      if (group == kClassicGroup) {
+        if (name == "--auto") {
+          given.classicSearch = name;
+        } else {
+          given.classicSettings.push_back(name);
         }
       }
-      if (spec.scope == Scope::ClassicSetting) classicOnly.settings.push_back(spec.name);
-      if (spec.scope == Scope::ClassicSearch) classicOnly.search = spec.name;
-      if (spec.scope == Scope::WatchOnly && !runOnly.watch) runOnly.watch = spec.name;
-      if (spec.scope == Scope::FilesOnly && !runOnly.files) runOnly.files = spec.name;
-      if (!ListingTakes(spec.name) && !besideListing) besideListing = spec.name;
+      if (group == kWatchGroup && name != "--watch" && !given.watchOnly) given.watchOnly = name;
+      if (group == kFilesGroup && !given.filesOnly) given.filesOnly = name;
+      // --list-fonts reads one file and prints its fonts as text or json; nothing else applies.
+      const bool listingTakes = name == "--list-fonts" || name == "--format" || name == "--json";
+      if (!listingTakes && !given.besideListing) given.besideListing = name;
     }
-    if (const auto problem = CheckFormat(options)) return UsageError(*problem);
-    if (!options.listFontsPath.empty()) {
-      if (const auto problem = CheckListing(options, besideListing)) return UsageError(*problem);
-      parsed.request = CommandRequest::Run;
-      return parsed;
+    return given;
+  }
+
+  // What no single option can check: options that must or must not come together. Checked
+  // once every option is read, so their order on the command line does not matter.
+  ParsedCommandLine CheckTogether() {
+    const GivenOptions given = Given();
+    if (const auto problem = CheckFormat()) return UsageError(*problem);
+    if (!options_.listFontsPath.empty()) {
+      if (const auto problem = CheckListing(given)) return UsageError(*problem);
+      return Run();
     }
-    if (options.fontPath.empty()) return UsageError("no font given: --font FONT.nftr is required");
-    if (const auto problem = CheckRunScope(options, runOnly)) return UsageError(*problem);
-    if (!options.watch.area && options.imagePaths.empty() && options.tablePath.empty()) {
+    if (options_.fontPath.empty()) return UsageError("no font given: --font FONT.nftr is required");
+    if (const auto problem = CheckRunScope(given)) return UsageError(*problem);
+    if (!options_.watch.area && options_.imagePaths.empty() && options_.tablePath.empty()) {
       return UsageError("no image given");
     }
-    if (const auto problem = CheckEngineScope(options, classicOnly)) return UsageError(*problem);
-    if (const auto problem = CheckMarksPaths(options.marksPattern, options.imagePaths)) return UsageError(*problem);
+    if (const auto problem = CheckEngineScope(given)) return UsageError(*problem);
+    if (const auto problem = CheckMarksPaths(options_.marksPattern, options_.imagePaths)) return UsageError(*problem);
+    return Run();
+  }
+
+  ParsedCommandLine Run() {
+    ParsedCommandLine parsed;
     parsed.request = CommandRequest::Run;
+    parsed.options = std::move(options_);
     return parsed;
   }
 
   // --json is --format json; given beside another --format it would be unclear which is meant.
-  std::optional<std::string> CheckFormat(const OcrOptions& options) const {
-    const bool jsonGiven = options_[RowOfName("--json")]->count() > 0;
-    if (jsonGiven && options.format != OutputFormat::JsonLines) {
-      return "--json: cannot be combined with --format " + values_[RowOfName("--format")];
+  std::optional<std::string> CheckFormat() const {
+    if (json_->count() > 0 && !formatName_.empty() && formatName_ != "json") {
+      return "--json: cannot be combined with --format " + formatName_;
     }
-    if (options.video.toSeconds && *options.video.toSeconds < options.video.fromSeconds) {
+    if (options_.video.toSeconds && *options_.video.toSeconds < options_.video.fromSeconds) {
       return "--to: comes before --from";
     }
-    if (!options.outputDir.empty() && options.format != OutputFormat::PlainText) {
+    if (!options_.outputDir.empty() && options_.format != OutputFormat::PlainText) {
       return "--output-dir: writes text files; --format applies to standard output only";
     }
     return std::nullopt;
   }
 
-  static std::size_t RowOfName(std::string_view name) {
-    for (std::size_t row = 0; row < kOptions.size(); ++row) {
-      if (kOptions[row].name == name) return row;
+  std::optional<std::string> CheckListing(const GivenOptions& given) const {
+    if (given.besideListing) return *given.besideListing + ": does not apply to --list-fonts";
+    if (!options_.imagePaths.empty()) {
+      return "--list-fonts: lists the fonts of one file and takes no image, got " + Quoted(options_.imagePaths.front());
     }
-    return kOptions.size();
+    if (options_.format != OutputFormat::PlainText && options_.format != OutputFormat::JsonLines) {
+      return "--list-fonts: prints text or json only";
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> CheckRunScope(const GivenOptions& given) const {
+    const WatchOptions& watch = options_.watch;
+    if (!watch.area) {
+      if (given.watchOnly) return *given.watchOnly + ": works with --watch only";
+      return std::nullopt;
+    }
+    if (!options_.imagePaths.empty()) {
+      return "--watch: reads the screen and takes no image, got " + Quoted(options_.imagePaths.front());
+    }
+    if (given.filesOnly) return *given.filesOnly + ": reads or writes files, which --watch does not";
+    // A text read from the screen is printed as a line or as a JSON line.
+    if (options_.format != OutputFormat::PlainText && options_.format != OutputFormat::JsonLines) {
+      return "--watch: prints text or json only";
+    }
+    if (!watch.listenAddress.empty() && !watch.websocketPort) {
+      return "--listen: says where --websocket listens, and --websocket is not given";
+    }
+    if (!watch.allowedOrigins.empty() && !watch.websocketPort) {
+      return "--allow-origin: lets pages take the texts --websocket serves, and --websocket is not given";
+    }
+    if (watch.openPage && !watch.websocketPort) {
+      return "--open-page: opens the page --websocket serves, and --websocket is not given";
+    }
+    return std::nullopt;
+  }
+
+  // The exact engine takes no settings, and the search chooses all four settings itself,
+  // so a setting given beside it would be lost.
+  std::optional<std::string> CheckEngineScope(const GivenOptions& given) const {
+    if (options_.engine == Engine::Exact) {
+      const std::string first = given.classicSettings.empty() ? given.classicSearch.value_or("") : given.classicSettings.front();
+      if (!first.empty()) return first + ": applies to the classic engine only (add --engine classic)";
+    }
+    if (given.classicSearch && !given.classicSettings.empty()) {
+      return given.classicSettings.front() + ": cannot be combined with --auto, which tries the settings itself";
+    }
+    return std::nullopt;
   }
 
   CLI::App app_{"", "vireon-ocr"};
-  std::array<CLI::Option*, kOptions.size()> options_{};
-  std::array<std::string, kOptions.size()> values_{};
-  std::array<std::vector<std::string>, kOptions.size()> eachValues_{};
-  std::vector<std::string> images_;
+  OcrOptions options_;
+  std::string formatName_;  // the name given to --format, for the message about --json beside it
+  CLI::Option* json_ = nullptr;
+  CLI::Option* images_ = nullptr;
 };
 
 }  // namespace
@@ -593,133 +713,6 @@ std::string MarksPathFor(std::string_view pattern, std::string_view imagePath) {
   return path;
 }
 
-std::string UsageText() {
-  return R"(Usage: vireon-ocr --font FONT.nftr [options] IMAGE|FOLDER...
-       vireon-ocr --font FONT.nftr --watch X,Y,WIDTH,HEIGHT [options]
-       vireon-ocr --list-fonts FILE [--json]
-
-Reads the text in screenshots (BMP, PNG or JPEG) and recordings (any video FFmpeg
-decodes: MKV, MP4, AVI, WebM...) with the game's NFTR bitmap font. A folder stands for
-every .bmp, .png, .jpg and .jpeg file below it, subfolders included, in natural order
-(shot2 before shot10); files and folders may be mixed. Recordings are told from
-pictures by their content and read by the exact engine.
-
-Options:
-  --font FONT.nftr        the NFTR font to match against (required), or a font inside a
-                          ROM image or archive (game.nds:/data/font/talk.NFTR); a ROM
-                          or archive of several fonts given alone has each of them
-                          tried on the first pictures (up to five), and the one whose
-                          glyphs explain the most ink is used and named on standard
-                          error
-  --list-fonts FILE       print each font in FILE (a ROM image, an archive or a font)
-                          and exit: its path inside FILE, glyph count, cell size and
-                          bits per pixel, tab-separated; with --json one JSON object
-                          per font (path, glyphs, cellWidth, cellHeight, bitsPerPixel,
-                          or problem). Needs no --font and no image
-  --engine ENGINE         exact (default): matches whole glyphs where the font puts
-                          them, picks the ink colours itself and reads spaces;
-                          classic: reads the way the window does when a rectangle is
-                          dragged over the screenshot, steered by the options below
-  --rect X1,Y1,X2,Y2      the selection: (X1,Y1) is where the drag starts, (X2,Y2) where
-                          it is released, in image pixels, edges included; default the
-                          whole image. Pixels beyond the image read as -1 (classic) or
-                          as background (exact). Without it the exact engine finds
-                          every block of text itself and prints the blocks top to
-                          bottom, then left to right, an empty line between them.
-  --format FORMAT         text (default): each image's text;
-                          json: one JSON object per image and line: file, engine, text,
-                          rect, the number of marked pixels, and per engine: classic the
-                          settings and the boxes; exact the scale and the characters,
-                          and without --rect the blocks, each with its box, lines and
-                          characters;
-                          tsv: a header row, then one row per text line with the
-                          columns file, line and text (tab, line break and backslash
-                          written as \t, \n and \\);
-                          codes: each text line as the font's character codes in the
-                          font's own encoding (UTF-8, UTF-16, Shift-JIS or
-                          Windows-1252), as hex bytes; ?? where a placeholder stands;
-                          srt: for recordings only, SubRip subtitles.
-                          A recording's transcript has one entry per text shown, from
-                          its first to its last frame: srt (also for text), json (one
-                          object per entry: start, end in seconds, frames, box, text)
-                          or tsv (a header row, then start, end and text)
-  --json                  the same as --format json
-  --unique                leave out an image's text when it equals the last one
-                          printed, and leave out empty texts
-  --join-lines            join each text's lines into one: a space between Latin
-                          words, nothing between Japanese characters
-  --output-dir DIR        write each image's text to DIR/NAME.txt instead, with the
-                          image's path below the folder given (text format only)
-  --export-table FILE     write the font's character map as "HEX=character" lines
-                          sorted by code, HEX being the bytes the game stores; with
-                          --json one JSON object per line that adds the glyph index,
-                          left, width and advance. Codes without a character show
-                          U+FFFD. No image is needed.
-  --marks OUT.png         write the screenshot with the ink pixels marked; with several
-                          images OUT must hold %n, which becomes each image's name.
-                          Classic marks each box's ink as the window does; exact
-                          blends half of a colour over the ink, so the text stays
-                          readable: green for characters read, orange for characters
-                          read with little confidence, red for placeholders (ink no
-                          glyph explains, or a glyph without a character).
-  --every N               recordings: read every Nth frame (default 1, every frame)
-  --from SECONDS          recordings: start reading at this time (default 0)
-  --to SECONDS            recordings: stop reading at this time (default the end)
-  --jobs N                read N inputs at once (default: one per core); the output
-                          keeps the order of the inputs
-  -h, --help              show this text
-
-Classic engine only (with --engine classic; with the exact engine they are an error):
-  --thickness N           blank columns between characters, 1 to 5 (default 2)
-  --color-gap GAP         none, small, medium or large (default none)
-  --color-count N         how many of the sorted colours count as ink, 1 to 10 (default 1)
-  --reversed              take the ink from the highest colours instead of the lowest
-  --auto ACCURACY         high, normal or low: search the four settings above as "Auto
-                          Optimize..." does, from that accuracy (level 1, 2 or 3) down
-                          to level 4, and stop at the first result. Prints that result's
-                          text; --json adds the settings found and "auto": accuracy,
-                          level reached, found. When nothing is found the text is empty
-                          and a line on standard error says so. Not with the four
-                          options above, which it sets itself.
-
-As text the text of each image is written as UTF-8, one line per text line; as text or
-codes with several images each text follows a line "==> IMAGE <==". On a terminal,
-standard error shows a progress bar for more than five images.
-
-Watching the screen (X11 only; no image is given, and --output-dir, --export-table,
---marks, --every, --from, --to and --jobs do not apply):
-  --watch X,Y,W,H         read this area of the screen, its top-left corner at (X,Y),
-                          W by H pixels, again and again, and print each new text once
-                          it has settled: a text is printed when it stayed unchanged
-                          for the settle time, so dialogue drawn letter by letter is
-                          printed once, complete. Empty readings are not printed, nor
-                          a text equal to the last one printed. As text each text is
-                          printed as its lines (one line with --join-lines); as json
-                          one object per text: {"time": UTC time stamp, "text"}. Runs
-                          until Ctrl+C (SIGINT) or SIGTERM, then exits with 0.
-  --interval MS           read every MS milliseconds (default 200)
-  --settle MS             how long a text must stay unchanged, in milliseconds
-                          (default 400; 0 prints every change at once)
-  --clipboard             also put each new text on the clipboard
-  --websocket PORT        also send each new text to the WebSocket clients connected to
-                          this port (reading-aid pages in a browser), as one text
-                          message holding the text alone
-  --listen ADDRESS        the address --websocket listens on (default 127.0.0.1, this
-                          machine only; 0.0.0.0 lets other machines connect)
-  --allow-origin ORIGIN   also let pages from ORIGIN (https://example.org,
-                          http://192.168.1.20:8080, or null for file pages) take the
-                          texts; may be given again. Without it only the page the port
-                          serves and pages from this machine's loopback addresses may,
-                          and a refused page is named on standard error
-  --open-page             open the reading page at http://127.0.0.1:PORT/ in the
-                          browser once --websocket listens
-
-Exit status: 0 when every image was read and recognised (also when --auto found
-nothing), and for --list-fonts once the file was read; 1 when the font, an image, a
-folder or an output file could not be read or written (the other images are still
-processed), --list-fonts cannot read its file, or --watch cannot read the screen (no
-X11 display) or serve readings (the port is in use); 2 for a usage error.
-)";
-}
+std::string UsageText() { return CommandLineReader().HelpText(); }
 
 }  // namespace vireon::ocr

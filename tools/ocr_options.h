@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/pixel_rect.h"
+#include "reading/reading_font.h"
 #include "reading/reading_result.h"
 #include "reading/reading_settings.h"
 #include "tools/video_input.h"
@@ -67,6 +68,9 @@ struct OcrOptions {
   unsigned jobs = 0;        // pictures read at once (--jobs); 0: one per core
   WatchOptions watch;
   std::string listFontsPath;  // --list-fonts: the file whose fonts are listed; nothing is read
+  // The font's prepared index is kept between runs in the user's cache folder, unless
+  // --no-cache asks for a run that uses no cache and leaves none.
+  exact::FontCacheUse fontCache = exact::FontCacheUse::Use;
 };
 
 // --jobs takes at most this many: far more threads than cores only costs memory.

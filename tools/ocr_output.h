@@ -48,17 +48,10 @@ struct ImageOutcome {
 //  "characters": [...]}...] in reading order, lines numbered within each block.
 std::string JsonLine(const ImageOutcome& outcome);
 
-// A JSON string literal holding exactly these UTF-16 code units: pairs as UTF-8, a lone
-// surrogate as its \u escape, so nothing of the text is lost.
-std::string JsonString(std::u16string_view text);
-
 // The text for a terminal: every CR LF becomes a line feed, the rest UTF-8 (a lone
 // surrogate becomes U+FFFD).
 std::string PlainText(std::u16string_view text);
 // The same for a reading's lines: each line in UTF-8 followed by a line feed.
 std::string PlainText(const std::vector<std::u16string>& lines);
-
-// UTF-8 bytes (a file path) as UTF-16; a byte that is not part of valid UTF-8 becomes U+FFFD.
-std::u16string Utf16FromUtf8(std::string_view bytes);
 
 }  // namespace vireon::ocr

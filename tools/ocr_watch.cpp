@@ -175,7 +175,7 @@ std::string PageAddress(const ReadingServer& server, const WatchOptions& watch) 
 
 int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
   const PixelRect area = *options.watch.area;
-  reading::ReadingFont font = reading::OpenReadingFont(options.fontPath, SidesFor(options));
+  reading::ReadingFont font = reading::OpenReadingFont(options.fontPath, SidesFor(options), options.fontCache);
   if (const auto problem = reading::ProblemFor(font, options.engine)) {
     err << kProgram << *problem << '\n';
     return kExitInputFailed;

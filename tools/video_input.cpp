@@ -3,30 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <charconv>
-#include <cmath>
 
 #include "tools/ocr_options.h"
 #include "video/video_transcript.h"
 
 namespace vireon::ocr {
 namespace {
-
-// Far beyond any recording, and small enough that frame numbers stay exact.
-constexpr double kMaxSeconds = 1e7;
-constexpr int kMaxEvery = 1'000'000;
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-std::optional<double> ParseSeconds(std::string_view text) {
-  double value = 0.0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || stop != end || !std::isfinite(value) || value < 0 || value > kMaxSeconds) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 std::optional<transcript::TranscriptFormat> FormatFor(OutputFormat format) {
   switch (format) {
@@ -54,49 +36,22 @@ bool StartsLikeAPicture(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ApplyEvery(OcrOptions& options, std::string_view value) {
-  int every = 0;
-  const char* end = value.data() + value.size();
-  const auto [stop, error] = std::from_chars(value.data(), end, every);
-  if (value.empty() || error != std::errc{} || stop != end || every < 1 || every > kMaxEvery) {
-    return "expects a whole number from 1 to " + std::to_string(kMaxEvery) + ", got " + Quoted(value);
-  }
-  options.video.every = every;
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyFrom(OcrOptions& options, std::string_view value) {
-  const auto seconds = ParseSeconds(value);
-  if (!seconds) return "expects seconds from 0, got " + Quoted(value);
-  options.video.fromSeconds = *seconds;
-  return std::nullopt;
-}
-
-std::optional<std::string> ApplyTo(OcrOptions& options, std::string_view value) {
-  const auto seconds = ParseSeconds(value);
-  if (!seconds) return "expects seconds from 0, got " + Quoted(value);
-  options.video.toSeconds = *seconds;
-  return std::nullopt;
-}
-
 bool IsVideoInput(const std::string& path) { return !StartsLikeAPicture(path) && video::IsVideoFile(path); }
 
-std::optional<std::string> ReadVideoInput(const reading::ReadingService& service, const OcrOptions& options,
-                                          const std::string& path, std::ostream& out, unsigned jobs) {
+Result<WrittenTranscript> ReadVideoInput(const reading::ReadingService& service, const OcrOptions& options,
+                                   const std::string& path, unsigned jobs) {
   const std::optional<transcript::TranscriptFormat> format = FormatFor(options.format);
   if (!format) {
-    return "\"" + path + "\" is a recording: its transcript is written as srt, json or tsv, not as codes";
+    return Result<WrittenTranscript>::Failure("\"" + path +
+                                              "\" is a recording: its transcript is written as srt, json or tsv, not as codes");
   }
   video::VideoReadOptions reading;
   reading.selection = video::FrameSelection{options.video.every, options.video.fromSeconds, options.video.toSeconds};
   reading.area = options.selection;
   reading.jobs = jobs;
   const Result<video::VideoTranscript> transcript = video::ReadVideoTranscript(service, path, reading);
-  if (!transcript) return transcript.error();
-  if (options.imagePaths.size() > 1 && *format == transcript::TranscriptFormat::SubRip) out << "==> " << path << " <==\n";
-  out << transcript::WriteTranscript(transcript.value().entries, *format);
-  out.flush();
-  return std::nullopt;
+  if (!transcript) return Result<WrittenTranscript>::Failure(transcript.error());
+  return WrittenTranscript{transcript::WriteTranscript(transcript.value().entries, *format)};
 }
 
 }  // namespace vireon::ocr

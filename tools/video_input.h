@@ -1,10 +1,10 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
 #include "reading/reading_service.h"
 #include "transcript/transcript_writers.h"
 
@@ -20,19 +20,17 @@ struct VideoInputOptions {
   std::optional<double> toSeconds;
 };
 
-// The option rows' effects; each returns what was wrong with the value, or nothing.
-std::optional<std::string> ApplyEvery(OcrOptions& options, std::string_view value);
-std::optional<std::string> ApplyFrom(OcrOptions& options, std::string_view value);
-std::optional<std::string> ApplyTo(OcrOptions& options, std::string_view value);
-
 // True when the input is a recording rather than a picture, by its content. Pictures are
 // known by their first bytes, so a batch of screenshots never starts FFmpeg's probing.
 bool IsVideoInput(const std::string& path);
 
-// Reads a recording's text over time with the service's exact engine and writes its
-// transcript to `out`, reading changed frames on `jobs` threads. Returns the failure,
-// naming the file, if any.
-std::optional<std::string> ReadVideoInput(const reading::ReadingService& service, const OcrOptions& options,
-                                          const std::string& path, std::ostream& out, unsigned jobs = 1);
+// Reads a recording's text over time with the service's exact engine, reading changed
+// frames on `jobs` threads, and gives its transcript in the output form the options ask
+// for. Fails with a message naming the file.
+struct WrittenTranscript {
+  std::string text;
+};
+Result<WrittenTranscript> ReadVideoInput(const reading::ReadingService& service, const OcrOptions& options,
+                                   const std::string& path, unsigned jobs = 1);
 
 }  // namespace vireon::ocr

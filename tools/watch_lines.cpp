@@ -3,16 +3,14 @@
 #include <cstdio>
 #include <ctime>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/json_line.h"
 #include "tools/ocr_output.h"
 
 namespace vireon::ocr {
 
 std::string WatchLine(OutputFormat format, std::u16string_view text, std::chrono::system_clock::time_point time) {
   if (format != OutputFormat::JsonLines) return PlainText(text) + '\n';
-  const nlohmann::json line = {{"time", UtcTimeStamp(time)}, {"text", PlainText(text)}};
-  return line.dump() + '\n';
+  return DumpJsonLine(Json{{"time", UtcTimeStamp(time)}, {"text", JsonFromText(text)}});
 }
 
 std::string UtcTimeStamp(std::chrono::system_clock::time_point time) {

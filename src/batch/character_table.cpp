@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
 
 #include "batch/transcript_formats.h"
 #include "font/font_encoding.h"
+#include "platform/json_line.h"
 #include "platform/text_holder.h"
 #include "font/code_text.h"
 
@@ -71,13 +71,14 @@ std::string TableText(const std::vector<TableEntry>& entries) {
 std::string TableJsonLines(const std::vector<TableEntry>& entries) {
   std::string text;
   for (const TableEntry& entry : entries) {
-    const nlohmann::ordered_json object = {
-        {"code", HexDigits(entry.bytes)},   {"character", ToUtf8(entry.character)},
+    // A code without a character is a placeholder and shows U+FFFD, as in the text form.
+    const Json object = {
+        {"code", HexDigits(entry.bytes)},   {"character", JsonFromBytes(ToUtf8(entry.character))},
         {"placeholder", entry.placeholder}, {"glyph", entry.glyph},
         {"left", entry.metrics.left},       {"width", entry.metrics.glyphWidth},
         {"advance", entry.metrics.advance},
     };
-    text += object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    text += DumpJsonLine(object);
   }
   return text;
 }

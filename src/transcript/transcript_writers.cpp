@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/json_line.h"
 #include "platform/text_holder.h"
 #include "platform/tsv_field.h"
 
@@ -24,25 +25,7 @@ std::string SecondsText(double seconds) {
   return text;
 }
 
-std::string JsonText(std::u16string_view text) {
-  std::string json = "\"";
-  for (char c : ToUtf8(std::u16string(text))) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += c;
-    } else if (c == '\n') {
-      json += "\\n";
-    } else if (byte < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      json += escape;
-    } else {
-      json += c;
-    }
-  }
-  return json + "\"";
-}
+std::string JsonText(std::u16string_view text) { return DumpJson(JsonFromText(text)); }
 
 std::string SubRipCue(std::size_t number, const TranscriptEntry& entry) {
   return std::to_string(number) + "\n" + SubRipTime(entry.start) + " --> " + SubRipTime(entry.end) + "\n" +

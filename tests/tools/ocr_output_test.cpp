@@ -9,46 +9,12 @@
 namespace vireon::ocr {
 namespace {
 
-struct JsonStringCase {
-  std::u16string text;
-  std::string json;
-};
-
-TEST(JsonString, KeepsEveryCodeUnit) {
-  const JsonStringCase cases[] = {
-      {u"", R"("")"},
-      {u"AB\r\n", R"("AB\r\n")"},
-      {u"say \"hi\" \\ /", R"("say \"hi\" \\ /")"},
-      {u"\t\b\f", R"("\t\b\f")"},
-      {std::u16string{u'\x01', u'\x1F'}, R"("\u0001\u001f")"},
-      {u"\u00E9\u3042", "\"\xC3\xA9\xE3\x81\x82\""},
-      // A valid pair is one character of four UTF-8 bytes.
-      {u"\U0001F600", "\"\xF0\x9F\x98\x80\""},
-      // Lone halves have no UTF-8 form; their escapes keep them.
-      {std::u16string{u'A', char16_t{0xD800}}, R"("A\ud800")"},
-      {std::u16string{char16_t{0xDC00}, u'B'}, R"("\udc00B")"},
-      {std::u16string{char16_t{0xDC00}, char16_t{0xD800}}, R"("\udc00\ud800")"},
-      {std::u16string{char16_t{0xD800}, char16_t{0xD800}, char16_t{0xDC00}}, "\"\\ud800\xF0\x90\x80\x80\""},
-      {std::u16string{char16_t{0xFFFF}}, "\"\xEF\xBF\xBF\""},
-  };
-  for (const JsonStringCase& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.json;
-}
-
 TEST(PlainText, WritesEachLineBreakAsALineFeed) {
   EXPECT_EQ(PlainText(u"AB\r\nCD\r\n"), "AB\nCD\n");
   EXPECT_EQ(PlainText(u"\r\n\r\n"), "\n\n");
   // Only the pair is a line break; a lone carriage return or line feed is a character.
   EXPECT_EQ(PlainText(u"A\rB\nC\n\r"), "A\rB\nC\n\r");
   EXPECT_EQ(PlainText(std::u16string{u'A', char16_t{0xD800}}), "A\xEF\xBF\xBD");
-}
-
-TEST(Utf16FromUtf8, ReplacesEachByteThatIsNotUtf8) {
-  EXPECT_EQ(Utf16FromUtf8("shots/\xC3\xA9t\xC3\xA9.bmp"), u"shots/\u00E9t\u00E9.bmp");
-  EXPECT_EQ(Utf16FromUtf8("\xF0\x9F\x98\x80"), u"\U0001F600");
-  EXPECT_EQ(Utf16FromUtf8("a\xFF" "b"), u"a\uFFFDb");
-  EXPECT_EQ(Utf16FromUtf8("\xC3"), u"\uFFFD");                    // cut short
-  EXPECT_EQ(Utf16FromUtf8("\xC0\xAF"), u"\uFFFD\uFFFD");          // overlong
-  EXPECT_EQ(Utf16FromUtf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // an encoded surrogate
 }
 
 TEST(JsonLine, HoldsTheWholeOutcomeOnOneLine) {

@@ -48,6 +48,38 @@ TEST_F(OcrProcess, JoinLinesWritesEachTextAsOneLine) {
   EXPECT_NE(json.out.find(R"("text":"VIRE ON\r\n")"), std::string::npos) << json.out;
 }
 
+// Files below `folder`, none when it does not exist.
+std::size_t FilesBelow(const std::string& folder) {
+  std::size_t count = 0;
+  std::error_code error;
+  for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+    count += entry->is_regular_file() ? 1 : 0;
+  }
+  return count;
+}
+
+// A run keeps the prepared font in the user's cache folder, and the next run reads it from
+// there with the same result; --no-cache reads none and leaves none.
+TEST_F(OcrProcess, KeepsOneCacheEntryPerFontUnlessAskedNotTo) {
+  const struct {
+    const char* folder;
+    std::vector<std::string> options;
+    std::size_t entries;
+  } cases[] = {{"cache-used", {}, 1}, {"cache-skipped", {"--no-cache"}, 0}};
+  for (const auto& c : cases) {
+    const std::string cache = dir_.File(c.folder);
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--font", dir_.File("font.nftr"), dir_.File("shot.bmp")});
+    for (int run = 0; run < 2; ++run) {
+      const OcrRun read = Execute(arguments, {"XDG_CACHE_HOME=" + cache});
+      EXPECT_EQ(read.status, 0) << read.err;
+      EXPECT_EQ(read.out, "VIRE\nON\n") << c.folder << " run " << run;
+      EXPECT_EQ(FilesBelow(cache), c.entries) << c.folder << " run " << run;
+    }
+  }
+}
+
 TEST_F(OcrProcess, ExitsWithOneWhenAnImageCannotBeRead) {
   const OcrRun run = Execute({"--font", dir_.File("font.nftr"), dir_.File("gone.bmp"), dir_.File("shot.bmp")});
   EXPECT_EQ(run.status, 1);

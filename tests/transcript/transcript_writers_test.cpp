@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"JsonLines", TranscriptFormat::JsonLines,
                    "{\"start\":0.500,\"end\":2.250,\"frames\":[30,134],\"box\":[16,140,111,171],\"text\":\"Hello there,\\ntraveller.\"}\n"
                    "{\"start\":3661.002,\"end\":3662.000,\"frames\":[219660,219719],\"box\":[160,8,223,23],"
-                   "\"text\":\"Caf\xC3\xA9 \\\"A\\\"\\u0009B\\\\C\"}\n"},
+                   "\"text\":\"Caf\xC3\xA9 \\\"A\\\"\\tB\\\\C\"}\n"},
         WriterCase{"TabSeparated", TranscriptFormat::TabSeparated,
                    "start\tend\ttext\n0.500\t2.250\tHello there,\\ntraveller.\n3661.002\t3662.000\tCaf\xC3\xA9 \"A\"\\tB\\\\C\n"}),
     [](const auto& test) { return test.param.name; });
