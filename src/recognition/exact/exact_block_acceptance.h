@@ -1,0 +1,35 @@
+#pragma once
+
+#include "recognition/exact/exact_font_index.h"
+#include "recognition/exact/exact_reader.h"
+
+namespace vireon::exact {
+
+// A block found in a whole picture is text only when the font's glyphs explain at least
+// this share of its ink. A line of text read right leaves nothing over, and a doubtful
+// character or two on a degraded picture leaves a few pixels each; scenery, icons,
+// portraits and an emulator's own interface are explained only in patches (an edge
+// here, a dot there), and a frame's corner or a sprite beside a line is a fifth of a
+// line's ink at the most. Four parts in five keeps every line of the corpus and drops the
+// blocks that read as pages of placeholders.
+inline constexpr int kTextExplainedPercent = 80;
+
+// Glyphs that scenery draws by itself: a solid rectangle of ink (bars, rules, underscores,
+// dashes, heavy box-drawing lines, full blocks, square dots) or a speck of at most 6
+// pixels' box (commas, apostrophes). Posts, rails, tile edges and stars read as these;
+// text uses them too, but among letters.
+bool IsPlainStroke(const ExactFontIndex& index, std::uint32_t glyph);
+
+// Whether a block read from a whole picture is text: its glyphs explain at least
+// kTextExplainedPercent of its ink, less than half of the ink its glyphs explain is that
+// of plain strokes (counted by ink, so the thin 'l' and 'i' of a small font count for
+// little beside the letters around them), and it is not one glyph repeated four times or
+// more. By the first rule the ink left to placeholders is at most a quarter of what the
+// glyphs explain, so the characters a whole picture gives are bounded by the ink its
+// glyphs explain.
+bool IsTextBlock(const ExactFontIndex& index, const ExactReading& reading);
+
+// The picture pixels of a reading's ink, edges included; empty when it has none.
+PixelRect InkBox(const ExactReading& reading);
+
+}  // namespace vireon::exact
