@@ -85,7 +85,17 @@ std::string BlockJson(const reading::ReadBlock& block) {
     if (i != 0) json += ',';
     json += JsonString(block.lines[i]);
   }
-  return json + "],\"characters\":" + CharactersJson(block.characters) + "}";
+  json += "],\"characters\":" + CharactersJson(block.characters);
+  if (block.screen) json += ",\"screen\":" + std::to_string(*block.screen);
+  return json + "}";
+}
+
+std::string ScreenJson(const reading::FoundGameScreen& screen) {
+  static constexpr const char* kRotations[] = {"none", "clockwise", "counterclockwise"};
+  char scale[16];
+  std::snprintf(scale, sizeof scale, "%.4g", screen.scale);
+  return "{\"box\":" + RectJson(screen.box) + ",\"scale\":" + scale + ",\"rotation\":\"" +
+         kRotations[static_cast<int>(screen.rotation)] + "\"}";
 }
 
 std::string ExactJson(const ImageOutcome& outcome) {
@@ -96,7 +106,12 @@ std::string ExactJson(const ImageOutcome& outcome) {
     json += ",\"unread\":\"" + std::string(reading::UnreadText(reading.unread)) + "\"";
   }
   if (reading.blocks) {
-    json += ",\"blocks\":[";
+    json += ",\"screens\":[";
+    for (std::size_t i = 0; i < reading.screens.size(); ++i) {
+      if (i != 0) json += ',';
+      json += ScreenJson(reading.screens[i]);
+    }
+    json += "],\"blocks\":[";
     for (std::size_t i = 0; i < reading.blocks->size(); ++i) {
       if (i != 0) json += ',';
       json += BlockJson((*reading.blocks)[i]);
