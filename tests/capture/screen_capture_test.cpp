@@ -325,13 +325,14 @@ class ScreenCaptureTest : public QObject {
     f_->window.dragSelection(kLeftButton, 74, 12);
     f_->window.readSelection(74, 12);
     f_->window.readWholeScreenAction().trigger();
-    QCOMPARE(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("HELLO\r\nWORLD\r\n"));
+    // The lines stand a blank cell apart: two blocks.
+    QCOMPARE(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("HELLO\r\n\r\nWORLD\r\n"));
     const Picture next = DrawnText(u"WORLD", u"HELLO");
     ShowOnScreen(next);
 
     f_->window.captureAgainAction().trigger();
 
-    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("WORLD\r\nHELLO\r\n"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("WORLD\r\n\r\nHELLO\r\n"), 5000);
     VerifyMainPicture(next, 6, 5, 75, 25);
     QVERIFY(f_->window.lastReadingWasWhole());
   }

@@ -4,9 +4,11 @@
 
 namespace vireon::exact {
 
-// Ink boxes of this many pixels or fewer (a full stop, a comma, an apostrophe) are specks
-// that scenery makes as easily.
+// Glyphs in a box of this many pixels or fewer (a full stop, a comma, an apostrophe), or
+// of at most kLeastLetterInk pixels of ink (a pair of dots, a shaded apostrophe; the
+// thinnest letters of an 8 x 16 font have more), are specks that scenery makes as easily.
 constexpr int kLargestSpeck = 6;
+constexpr int kLeastLetterInk = 8;
 // A block of at least this many glyphs that are all one glyph is a pattern: posts of a
 // fence, a row of tiles.
 constexpr int kLongestRepeat = 4;
@@ -27,14 +29,14 @@ bool IsPlainStroke(const ExactFontIndex& index, std::uint32_t glyph) {
   }
   if (right < 0) return false;
   const int area = (right - left + 1) * (bottom - top + 1);
-  return ink == area || area <= kLargestSpeck;
+  return ink == area || area <= kLargestSpeck || ink <= kLeastLetterInk;
 }
 
 bool IsTextBlock(const ExactFontIndex& index, const ExactReading& reading) {
   const long long explained = reading.explainedInk, unexplained = reading.unexplainedInk;
   if (explained <= 0 || explained * 100 < (explained + unexplained) * kTextExplainedPercent) return false;
   long long glyphInk = 0, plainInk = 0;
-  int glyphs = 0, first = -1;
+  int glyphs = 0, plain = 0, first = -1;
   bool repeated = true;
   for (const ExactCharacter& character : reading.characters) {
     if (character.kind != ExactCharacter::Kind::Glyph || character.glyph < 0) continue;
@@ -43,10 +45,15 @@ bool IsTextBlock(const ExactFontIndex& index, const ExactReading& reading) {
     ++glyphs;
     const auto ink = static_cast<long long>(character.ink.size());
     glyphInk += ink;
-    if (IsPlainStroke(index, static_cast<std::uint32_t>(character.glyph))) plainInk += ink;
+    // A glyph without a character is as doubtful as a stroke: one large one among rules
+    // must not carry them.
+    if (character.placeholder || IsPlainStroke(index, static_cast<std::uint32_t>(character.glyph))) {
+      plainInk += ink;
+      ++plain;
+    }
   }
   if (glyphs == 0 || (repeated && glyphs >= kLongestRepeat)) return false;
-  return plainInk * 2 < glyphInk;
+  return plainInk * 2 < glyphInk && plain * 3 < glyphs * 2;
 }
 
 PixelRect InkBox(const ExactReading& reading) {

@@ -17,15 +17,15 @@ inline constexpr int kTextExplainedPercent = 70;
 
 // Glyphs that scenery draws by itself: a solid rectangle of ink (bars, rules, underscores,
 // dashes, heavy box-drawing lines, full blocks, square dots) or a speck of at most 6
-// pixels' box (commas, apostrophes). Posts, rails, tile edges and stars read as these;
+// pixels of box or 8 of ink (commas, apostrophes, pairs of dots). Posts, rails, tile edges and stars read as these;
 // text uses them too, but among letters.
 bool IsPlainStroke(const ExactFontIndex& index, std::uint32_t glyph);
 
 // Whether a block read from a whole picture is text: its glyphs explain at least
 // kTextExplainedPercent of its ink, less than half of the ink its glyphs explain is that
-// of plain strokes (counted by ink, so the thin 'l' and 'i' of a small font count for
-// little beside the letters around them), and it is not one glyph repeated four times or
-// more. By the first rule the ink left to placeholders is at most three sevenths of what
+// of plain strokes or of glyphs without a character (counted by ink, so the thin 'l' and
+// 'i' of a small font count for little beside the letters around them), fewer than two
+// in three of its glyphs are such, and it is not one glyph repeated four times or more. By the first rule the ink left to placeholders is at most three sevenths of what
 // the glyphs explain, so the characters a whole picture gives are bounded by the ink its
 // glyphs explain.
 bool IsTextBlock(const ExactFontIndex& index, const ExactReading& reading);
