@@ -20,7 +20,7 @@ constexpr int kShortestRun = 64;
 constexpr int kRunGap = 3;
 // Runs kept, longest first, and screens kept, best first: a desktop full of windows has
 // many edges, a picture few screens.
-constexpr std::size_t kMostRuns = 3000;
+constexpr std::size_t kMostRuns = 1000;
 constexpr std::size_t kMostScreens = 4;
 // A box is a screen when its sides are edges along at least kMeanEdge of their length on
 // average and kLeastEdge each (a game may draw black along one side, on black).
@@ -28,6 +28,9 @@ constexpr double kMeanEdge = 0.7;
 constexpr double kLeastEdge = 0.35;
 // How far beyond a box's corners its sides are looked along (see RunsOn).
 constexpr int kReach = 6;
+// Larger pictures than an 8K capture are read whole without a search: the edge sums take
+// 8 bytes a pixel.
+constexpr long long kMostSearchedArea = 7680LL * 4320;
 // Boxes whose scores differ by less than a step are equally clear.
 constexpr int kScoreSteps = 20;
 // How far a side may lie from where the runs put it, for blurred edges.
@@ -226,6 +229,7 @@ void Split(const Candidate& candidate, std::vector<FoundScreen>& screens) {
 std::vector<FoundScreen> FindScreens(const Picture& picture) {
   const int smallestSide = static_cast<int>(kGameScreenHeight * kSmallestScale);
   if (picture.width < smallestSide || picture.height < smallestSide || picture.pixels.empty()) return {};
+  if (static_cast<long long>(picture.width) * picture.height > kMostSearchedArea) return {};
   const EdgeSums columns = ColumnEdges(picture);
   const EdgeSums rows = RowEdges(picture);
   const std::vector<Run> runs = LongRuns(columns, picture.width + 1);

@@ -31,8 +31,9 @@ struct FoundScreen {
 // found as one box of 4:6 or 8:3 (3:8 or 6:4 turned) and given as two. In reading order:
 // the upper screen first, the left one first when side by side. Nothing when the picture
 // holds no such box: it is then read as it is.
-// Time and memory in proportion to the picture's area, with a bounded number of boxes
-// weighed.
+// Time and memory in proportion to the picture's area (8 bytes a pixel), with a bounded
+// number of edge runs (1,000) and so of boxes weighed; pictures beyond an 8K capture's
+// area are not searched.
 std::vector<FoundScreen> FindScreens(const Picture& picture);
 
 }  // namespace vireon::exact
