@@ -73,7 +73,18 @@ void AddClassic(Json& json, const ImageOutcome& outcome) {
 Json BlockJson(const reading::ReadBlock& block) {
   Json lines = Json::array();
   for (const std::u16string& line : block.lines) lines.push_back(JsonFromText(line));
-  return Json{{"box", RectJson(block.box)}, {"lines", std::move(lines)}, {"characters", CharactersJson(block.characters)}};
+  Json json{{"box", RectJson(block.box)}, {"lines", std::move(lines)}, {"characters", CharactersJson(block.characters)}};
+  if (block.screen) json["screen"] = *block.screen;
+  return json;
+}
+
+Json ScreenJson(const reading::FoundGameScreen& screen) {
+  static constexpr const char* kRotations[] = {"none", "clockwise", "counterclockwise"};
+  // Four significant digits: the estimate is not finer than that, and 2 reads better than 2.0000000001.
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.4g", screen.scale);
+  const double scale = std::strtod(digits, nullptr);
+  return Json{{"box", RectJson(screen.box)}, {"scale", scale}, {"rotation", kRotations[static_cast<int>(screen.rotation)]}};
 }
 
 void AddExact(Json& json, const ImageOutcome& outcome) {
@@ -83,6 +94,9 @@ void AddExact(Json& json, const ImageOutcome& outcome) {
   json["characters"] = CharactersJson(reading.characters);
   if (reading.unread != reading::Unread::Read) json["unread"] = reading::UnreadText(reading.unread);
   if (reading.blocks) {
+    Json screens = Json::array();
+    for (const reading::FoundGameScreen& screen : reading.screens) screens.push_back(ScreenJson(screen));
+    json["screens"] = std::move(screens);
     Json blocks = Json::array();
     for (const reading::ReadBlock& block : *reading.blocks) blocks.push_back(BlockJson(block));
     json["blocks"] = std::move(blocks);

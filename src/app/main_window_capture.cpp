@@ -31,7 +31,12 @@ void MainWindowHandOver::SetSelectionAnchor(float x, float y) {
 // The window reads whatever button was let go, as a release over its own area does.
 void MainWindowHandOver::ReadSelection(int /*button*/, int /*shift*/, float x, float y) { window_.readSelection(x, y); }
 
+// After Read Whole Screen the new capture is read whole too; after a drag, its selection.
 void MainWindowHandOver::RepeatReading() {
+  if (window_.lastReadingWasWhole()) {
+    window_.readWholeScreen();
+    return;
+  }
   window_.RunRecognition(window_.choices().lastCornerX, window_.choices().lastCornerY);
 }
 

@@ -29,8 +29,9 @@ class CaptureHandOver {
   // the overlay saw them (bits as in selection_rectangle.h).
   virtual void ReadSelection(int button, int shift, float x, float y) = 0;
 
-  // Runs the recognition again on the screenshot area's selection as it stands: its
-  // anchor and the corner of the last run.
+  // Reads the screenshot area again the way it was last read: its selection as it stands
+  // (its anchor and the corner of the last run), or the whole area when the last reading
+  // was of the whole picture.
   virtual void RepeatReading() = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "reading/marks.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "recognition/classic/text_assembly.h"
@@ -12,6 +13,8 @@ Color MarkColorFor(MarkMeaning meaning, Color shown) {
     case MarkMeaning::ReadInk: return kReadMarkColor;
     case MarkMeaning::PlaceholderInk: return kPlaceholderMarkColor;
     case MarkMeaning::UncertainInk: return kUncertainMarkColor;
+    case MarkMeaning::ScreenOutline: return kScreenOutlineColor;
+    case MarkMeaning::BlockOutline: return kBlockOutlineColor;
   }
   return kPlaceholderMarkColor;
 }
@@ -30,6 +33,19 @@ void DrawMarkOverlay(Picture& picture, const std::vector<Mark>& marks) {
     if (!IsOverlayMark(mark.meaning) || !picture.Contains(mark.x, mark.y)) continue;
     picture.Set(mark.x, mark.y, BlendMark(picture.At(mark.x, mark.y), mark.color));
   }
+}
+
+std::vector<Mark> OutlineMarks(const PixelRect& box, int thickness, MarkMeaning meaning, int width, int height) {
+  std::vector<Mark> marks;
+  const Color color = MarkColorFor(meaning, 0);
+  const PixelRect outer{box.left - thickness, box.top - thickness, box.right + thickness, box.bottom + thickness};
+  for (int y = std::max(0, outer.top); y <= std::min(height - 1, outer.bottom); ++y) {
+    for (int x = std::max(0, outer.left); x <= std::min(width - 1, outer.right); ++x) {
+      const bool inside = x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+      if (!inside) marks.push_back({x, y, meaning, color});
+    }
+  }
+  return marks;
 }
 
 void PaintMarks(const std::vector<Mark>& marks, PictureSurface& surface) {

@@ -15,6 +15,8 @@ namespace vireon::reading {
 inline constexpr Color kReadMarkColor = PackColor(0, 200, 0);
 inline constexpr Color kUncertainMarkColor = PackColor(255, 160, 0);
 inline constexpr Color kPlaceholderMarkColor = PackColor(255, 0, 0);
+inline constexpr Color kScreenOutlineColor = PackColor(0, 150, 255);
+inline constexpr Color kBlockOutlineColor = PackColor(230, 0, 230);
 // How much of a mark's colour covers the ink, out of 256.
 inline constexpr int kMarkOpacity = 128;
 
@@ -43,6 +45,10 @@ Color BlendMark(Color shown, Color mark);
 // window shows them and vireon-ocr --marks writes them; classic marks are already part of
 // the surface and are left out. Marks outside the picture are skipped.
 void DrawMarkOverlay(Picture& picture, const std::vector<Mark>& marks);
+
+// Marks of `meaning` along a frame `thickness` pixels wide just outside `box`, on the
+// part of it within a picture of `width` x `height`.
+std::vector<Mark> OutlineMarks(const PixelRect& box, int thickness, MarkMeaning meaning, int width, int height);
 
 // Paints the marks on `surface`, in order.
 void PaintMarks(const std::vector<Mark>& marks, PictureSurface& surface);

@@ -49,6 +49,8 @@ enum class MarkMeaning {
   PlaceholderInk,  // ink that no glyph explains, or of a glyph without a character
   UncertainInk,    // ink of a character read with a confidence below kUncertainBelow
   ClassicInk,      // ink of a box the classic engine read
+  ScreenOutline,   // the frame around a handheld screen a whole-picture reading found
+  BlockOutline,    // the frame around a block of text a whole-picture reading read
 };
 
 struct Mark {
@@ -69,6 +71,19 @@ struct ReadBlock {
   PixelRect box;  // its ink, edges included, in picture pixels
   std::vector<std::u16string> lines;
   std::vector<ReadCharacter> characters;  // lines numbered within the block
+  // The screen (an index into Reading::screens) it was read on; nothing when the picture
+  // held no screen and was read whole.
+  std::optional<std::size_t> screen;
+};
+
+// How a handheld screen is shown turned in the picture; it is read turned back upright.
+enum class ScreenRotation { None, Clockwise, CounterClockwise };
+
+// A handheld screen (256 x 192 game pixels) that a whole-picture reading found.
+struct FoundGameScreen {
+  PixelRect box;  // in picture pixels, edges included
+  double scale = 1.0;  // picture pixels per game pixel, not always whole
+  ScreenRotation rotation = ScreenRotation::None;
 };
 
 // The text lines as one text, every line followed by "\r\n": the form the window's text
@@ -112,12 +127,19 @@ struct Reading {
   std::vector<ReadCharacter> characters;  // in reading order
   std::vector<ReadLine> lines;
   std::vector<Mark> marks;  // in the order they were painted
+  // A whole picture read by the exact engine: frames around each screen found and each
+  // block read, drawn over the picture with the marks (DrawMarkOverlay) by the window.
+  std::vector<Mark> outlines;
   // Only a budget stops a reading that has characters; a stopped one keeps what it read.
   Unread unread = Unread::Read;
   int scale = 1;  // the enlargement the exact engine undid
   // A whole picture read by the exact engine: its blocks of text in reading order, with
   // `characters` numbering lines across all of them. Nothing for a selection.
   std::optional<std::vector<ReadBlock>> blocks;
+  // A whole picture read by the exact engine: the handheld screens found in it, in reading
+  // order (the upper first, the left first when side by side); empty when it held none
+  // and was read whole.
+  std::vector<FoundGameScreen> screens;
 
   // The classic engine's own account: census and one outcome per record of its box list.
   ColorList classicColors;

@@ -10,6 +10,7 @@
 #include "recognition/exact/exact_blocks.h"
 #include "recognition/exact/exact_ink_model.h"
 #include "recognition/exact/exact_reader.h"
+#include "recognition/exact/exact_screens.h"
 
 namespace vireon::reading {
 namespace {
@@ -207,20 +208,47 @@ Reading ReadingService::ReadScreenExact(PictureSurface& surface) {
     return reading;
   }
   // The surface keeps the picture's own pixels: the marks are drawn over it.
-  return ReadScreenExact(surface.Image());
+  return ReadScreenExact(surface.Image(), WholePicture::FindScreens);
 }
 
-Reading ReadingService::ReadScreenExact(const Picture& picture) const {
+namespace {
+
+// Screens are framed thicker than the blocks on them, so that both show.
+constexpr int kScreenOutlineWidth = 3;
+constexpr int kBlockOutlineWidth = 1;
+
+ScreenRotation RotationOf(exact::ScreenTurn turn) {
+  switch (turn) {
+    case exact::ScreenTurn::Clockwise: return ScreenRotation::Clockwise;
+    case exact::ScreenTurn::CounterClockwise: return ScreenRotation::CounterClockwise;
+    case exact::ScreenTurn::None: break;
+  }
+  return ScreenRotation::None;
+}
+
+}  // namespace
+
+Reading ReadingService::ReadScreenExact(const Picture& picture, WholePicture whole) const {
   Reading reading;
   reading.engine = Engine::Exact;
   reading.rectangle = PixelRect::Sized(0, 0, picture.width, picture.height);
   reading.status = ReadStatus::Read;
-  const exact::ExactScreen screen = exact::ReadScreen(*exactFont_, picture);
+  exact::PictureReading found;
+  if (whole == WholePicture::FindScreens) {
+    found = exact::ReadPicture(*exactFont_, picture);
+  } else {
+    found.reading = exact::ReadScreen(*exactFont_, picture);
+  }
+  const exact::ExactScreen& screen = found.reading;
   reading.scale = screen.scale;
+  for (const exact::PictureScreen& placed : found.screens) {
+    reading.screens.push_back(FoundGameScreen{placed.box, placed.scale, RotationOf(placed.turn)});
+  }
   reading.blocks.emplace();
   int linesBefore = 0;
-  for (const exact::ExactBlock& found : screen.blocks) {
-    ExactPart part = PartOf(exactFont_->Font(), found.reading);
+  for (std::size_t index = 0; index < screen.blocks.size(); ++index) {
+    const exact::ExactBlock& block = screen.blocks[index];
+    ExactPart part = PartOf(exactFont_->Font(), block.reading);
     // Blocks are told apart by an empty line.
     if (!reading.blocks->empty()) reading.textLines.emplace_back();
     reading.textLines.insert(reading.textLines.end(), part.lines.begin(), part.lines.end());
@@ -228,12 +256,24 @@ Reading ReadingService::ReadScreenExact(const Picture& picture) const {
       character.line += linesBefore;
       reading.characters.push_back(std::move(character));
     }
-    std::vector<Mark> marks = MarksOf(found.reading, picture);
+    std::vector<Mark> marks = MarksOf(block.reading, picture);
     reading.marks.insert(reading.marks.end(), marks.begin(), marks.end());
-    linesBefore += found.reading.lines;
-    reading.blocks->push_back(ReadBlock{found.box, std::move(part.lines), std::move(part.characters)});
+    linesBefore += block.reading.lines;
+    std::optional<std::size_t> on;
+    for (std::size_t s = 0; s < found.screens.size(); ++s) {
+      if (index >= found.screens[s].firstBlock && index < found.screens[s].firstBlock + found.screens[s].blockCount) on = s;
+    }
+    reading.blocks->push_back(ReadBlock{block.box, std::move(part.lines), std::move(part.characters), on});
   }
   reading.lines = LinesOf(reading.characters);
+  for (const FoundGameScreen& found : reading.screens) {
+    std::vector<Mark> frame = OutlineMarks(found.box, kScreenOutlineWidth, MarkMeaning::ScreenOutline, picture.width, picture.height);
+    reading.outlines.insert(reading.outlines.end(), frame.begin(), frame.end());
+  }
+  for (const ReadBlock& block : *reading.blocks) {
+    std::vector<Mark> frame = OutlineMarks(block.box, kBlockOutlineWidth, MarkMeaning::BlockOutline, picture.width, picture.height);
+    reading.outlines.insert(reading.outlines.end(), frame.begin(), frame.end());
+  }
   // Scenery that no glyph explains is not text: only a picture where no block at all was
   // read is said to hold unexplained ink.
   reading.unread = StoppedBy(screen.stopped);
@@ -245,7 +285,9 @@ Reading ReadingService::ReadScreenExact(const Picture& picture) const {
 
 Reading ReadingService::ReadFrame(const Picture& frame, const std::optional<PixelRect>& area) const {
   if (!exactFont_) return Reading{};
-  if (!area) return ReadScreenExact(frame);
+  // Frames of a recording are the game's screens already, and are many: the search for
+  // screens in a desktop is left out.
+  if (!area) return ReadScreenExact(frame, WholePicture::AsItIs);
   Reading reading;
   reading.engine = Engine::Exact;
   reading.status = ReadStatus::Read;

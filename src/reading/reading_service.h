@@ -84,8 +84,11 @@ class ReadingService {
   Reading Read(PictureSurface& surface, const ReadRequest& request);
 
   // The whole surface. The classic engine reads it as the selection from its top-left
-  // pixel to its bottom-right one; the exact engine finds every block of text itself, in
-  // any colour, leaving out frames and scenery.
+  // pixel to its bottom-right one; the exact engine finds the handheld screens in it (an
+  // emulator's window on a desktop, both screens in any layout, scale or quarter turn),
+  // reads each upright, and finds every block of text on them itself, in any colour,
+  // leaving out frames, scenery and everything around the screens (Reading::screens). A
+  // picture with no screen in it is read whole the same way.
   Reading ReadWhole(PictureSurface& surface, Engine engine, ColorOrder order, RecognitionSettings settings = {});
 
   // One frame of a recording with the exact engine: `area` (edges included, the part on
@@ -98,8 +101,10 @@ class ReadingService {
 
   Reading ReadClassic(PictureSurface& surface, const ReadRequest& request);
   Reading ReadExact(PictureSurface& surface, const ReadRequest& request);
+  // Whether a whole picture is searched for handheld screens first, or read as it is.
+  enum class WholePicture { FindScreens, AsItIs };
   Reading ReadScreenExact(PictureSurface& surface);
-  Reading ReadScreenExact(const Picture& picture) const;
+  Reading ReadScreenExact(const Picture& picture, WholePicture whole) const;
 
   SessionState classic_;
   std::shared_ptr<const exact::ExactFontIndex> exactFont_;

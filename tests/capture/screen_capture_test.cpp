@@ -3,6 +3,7 @@
 // must hold the picked pixels and the text read from them.
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "tests/support/draw_text.h"
+#include "tests/support/nftr_builder.h"
 #include "capture/capture_overlay.h"
 #include "app/main_window_capture.h"
 #include "capture/screen_grabber.h"
@@ -311,6 +313,28 @@ class ScreenCaptureTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("WORLD\r\nHELLO\r\n"),
                               5000);
     VerifyMainPicture(next, 6, 5, 75, 25);
+  }
+  // After Read Whole Screen, Capture Again reads the new capture whole, not the selection
+  // drawn before it.
+  void captureAgainAfterReadWholeScreenReadsItWhole() {
+    const QString font = f_->FilePath(QStringLiteral("font.nftr"));
+    MakeNftrBuilder(BlockLetters()).WriteTo(QFile::encodeName(font).toStdString());
+    QVERIFY(f_->window.loadFontFile(font));
+    Capture([](CaptureOverlay& overlay) { Drag(overlay, QPoint(6, 5), QPoint(81, 30)); });
+    f_->window.startSelection(0, 0);
+    f_->window.dragSelection(kLeftButton, 74, 12);
+    f_->window.readSelection(74, 12);
+    f_->window.readWholeScreenAction().trigger();
+    // The lines stand a blank cell apart: two blocks.
+    QCOMPARE(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("HELLO\r\n\r\nWORLD\r\n"));
+    const Picture next = DrawnText(u"WORLD", u"HELLO");
+    ShowOnScreen(next);
+
+    f_->window.captureAgainAction().trigger();
+
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdU16String(f_->window.textBox().Text()), QStringLiteral("WORLD\r\n\r\nHELLO\r\n"), 5000);
+    VerifyMainPicture(next, 6, 5, 75, 25);
+    QVERIFY(f_->window.lastReadingWasWhole());
   }
 };
 

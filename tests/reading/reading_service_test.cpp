@@ -14,6 +14,7 @@
 #include "recognition/classic/recognition_run.h"
 #include "tests/support/draw_text.h"
 #include "tests/support/nftr_builder.h"
+#include "tests/support/render_text.h"
 
 namespace vireon::reading {
 namespace {
@@ -161,6 +162,48 @@ TEST_F(ReadingServiceTest, WholeSurfaceIsReadByEitherEngine) {
   EXPECT_EQ(exact.Text().substr(0, 3), u"HEL");
   EXPECT_FALSE(exact.marks.empty());
   EXPECT_EQ(surface.MarkedCount(), 0U);
+}
+
+// A desktop with an emulator showing both screens at 2x, and block letters on the
+// wallpaper too: the screens are found and read, the wallpaper is not, and every box is
+// in the picture's pixels.
+TEST_F(ReadingServiceTest, WholeDesktopGivesItsScreensAndTheirBlocks) {
+  ReadingService& service = OpenedService();
+  Picture desktop(900, 900, PackColor(90, 140, 90));
+  testing::DrawText(desktop, BlockLetters(), u"WORLD", 20, 20, kInk, 2);
+  for (int y = 60; y < 60 + 2 * 384 + 10 + 24; ++y) {
+    for (int x = 300; x < 300 + 512 + 24; ++x) desktop.Set(x, y, 0);
+  }
+  const std::u16string texts[] = {u"HELLO", u"WORLD"};
+  for (int screen = 0; screen < 2; ++screen) {
+    Picture game(256, 192, kWhite);
+    testing::DrawText(game, BlockLetters(), texts[screen], 40, 60 + 20 * screen, kInk, 2);
+    const Picture shown = testing::Enlarge(game, 2);
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) desktop.Set(312 + x, 72 + screen * (384 + 10) + y, shown.At(x, y));
+    }
+  }
+  MemorySurface surface(900, 900, kWhite);
+  surface.SetPicture(desktop);
+  const Reading reading = service.ReadWhole(surface, Engine::Exact, ColorOrder::Normal);
+  EXPECT_EQ(reading.textLines, (std::vector<std::u16string>{u"HELLO", u"", u"WORLD"}));
+  ASSERT_EQ(reading.screens.size(), 2U);
+  EXPECT_EQ(reading.screens[0].box, (PixelRect{312, 72, 823, 455}));
+  EXPECT_EQ(reading.screens[1].box, (PixelRect{312, 466, 823, 849}));
+  for (const FoundGameScreen& screen : reading.screens) {
+    EXPECT_DOUBLE_EQ(screen.scale, 2.0);
+    EXPECT_EQ(screen.rotation, ScreenRotation::None);
+  }
+  ASSERT_EQ(reading.blocks->size(), 2U);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const ReadBlock& block = (*reading.blocks)[i];
+    EXPECT_EQ(block.screen, std::optional<std::size_t>(i));
+    EXPECT_EQ(block.box, (PixelRect{312 + 80, 72 + static_cast<int>(i) * 394 + 120 + 40 * static_cast<int>(i), block.box.right, block.box.bottom}));
+    EXPECT_EQ(block.characters.front().x, 312 + 80);
+  }
+  // The marks lie on the screens' ink, in the picture's pixels.
+  ASSERT_FALSE(reading.marks.empty());
+  for (const Mark& mark : reading.marks) EXPECT_GE(mark.x, 312);
 }
 
 // Every reading says why it gives no characters: a selection or picture with ink the font

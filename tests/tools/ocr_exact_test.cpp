@@ -13,6 +13,7 @@
 #include "tools/ocr_command.h"
 #include "tests/support/ocr_run.h"
 #include "tests/tools/ocr_fixtures.h"
+#include "tests/support/render_text.h"
 
 namespace vireon::ocr {
 namespace {
@@ -197,6 +198,39 @@ TEST_F(ExactEngine, WithoutASelectionReadsEveryBlockInReadingOrder) {
   EXPECT_EQ(all.last().toObject()["line"].toInt(), 2);
   // A selection gives no blocks.
   EXPECT_FALSE(Json({"--font", font, "--rect", "0,0,60,15", image}).contains("blocks"));
+}
+
+// A desktop capture with an emulator's screen at 2x: --json reports the screen found and
+// which screen each block was read on, all in the picture's pixels.
+TEST_F(ExactEngine, WholeDesktopReportsItsScreens) {
+  const std::string font = Font(testing::TestFont());
+  const Picture text = DrawText({"VIRE ON"});
+  Picture screen(256, 192, kPaper);
+  for (int y = 0; y < text.height; ++y) {
+    for (int x = 0; x < text.width; ++x) screen.Set(40 + x, 30 + y, text.At(x, y));
+  }
+  const Picture shown = testing::Enlarge(screen, 2);
+  Picture desktop(800, 520, PackColor(20, 20, 24));
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) desktop.Set(100 + x, 50 + y, shown.At(x, y));
+  }
+  const std::string image = dir_.File("desktop.bmp");
+  testing::WriteImage(desktop, ImageEncoding::Bmp24, image);
+
+  EXPECT_EQ(testing::RunOcr({"--font", font, image}).out, "VIRE ON\n");
+  const QJsonObject object = Json({"--font", font, image});
+  const QJsonArray screens = object["screens"].toArray();
+  ASSERT_EQ(screens.size(), 1);
+  EXPECT_EQ(screens[0].toObject()["box"].toArray(), QJsonArray({100, 50, 611, 433}));
+  EXPECT_EQ(screens[0].toObject()["scale"].toDouble(), 2.0);
+  EXPECT_EQ(screens[0].toObject()["rotation"].toString(), QString("none"));
+  const QJsonArray blocks = object["blocks"].toArray();
+  ASSERT_EQ(blocks.size(), 1);
+  EXPECT_EQ(blocks[0].toObject()["screen"].toInt(), 0);
+  EXPECT_EQ(blocks[0].toObject()["box"].toArray()[0].toInt(), 100 + 2 * (40 + 4));
+  // A picture with no screen in it has none.
+  const std::string plain = Image("plain.bmp", {"VIRE ON"});
+  EXPECT_EQ(Json({"--font", font, plain})["screens"].toArray().size(), 0);
 }
 
 TEST_F(ExactEngine, RefusesCellsTallerThanItReads) {

@@ -1,8 +1,11 @@
 #include "recognition/exact/exact_blocks.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "recognition/exact/exact_assembly.h"
+#include "recognition/exact/exact_block_acceptance.h"
+#include "recognition/exact/exact_block_merge.h"
 #include "recognition/exact/exact_degraded_blocks.h"
 #include "recognition/exact/exact_ink.h"
 #include "recognition/exact/exact_ink_model.h"
@@ -19,6 +22,11 @@ constexpr int kMostFillPercent = 60;
 // Strokes of glyphs join their neighbours; a colour of which more pixels than this stand
 // alone is the noise of a texture.
 constexpr int kMostIsolatedPercent = 20;
+// Neighbouring colours no further apart than this in any channel are steps of one
+// gradient or shading; a colour with at least kMostFaintPercent of its edges that faint
+// is not text.
+constexpr int kFaintStep = 24;
+constexpr int kMostFaintPercent = 80;
 // A colour counts as a shade of another when at least this share of its pixels near that
 // one's ink touch it.
 constexpr int kShadeTouchPercent = 90;
@@ -36,20 +44,6 @@ struct Candidate {
 
 bool Overlap(const PixelRect& a, const PixelRect& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-PixelRect InkBox(const ExactReading& reading) {
-  PixelRect box{0, 0, -1, -1};
-  for (const ExactCharacter& character : reading.characters) {
-    for (const InkPoint& point : character.ink) {
-      if (box.Empty()) {
-        box = {point.x, point.y, point.x, point.y};
-        continue;
-      }
-      box = {std::min(box.left, point.x), std::min(box.top, point.y), std::max(box.right, point.x), std::max(box.bottom, point.y)};
-    }
-  }
-  return box;
 }
 
 // Groups the spans of one reading into blocks: a span joins the block whose last line lies
@@ -149,6 +143,49 @@ std::vector<int> IsolatedCounts(const SelectionGrid& grid, const ColorCensus& ce
   return isolated;
 }
 
+// Per colour, how many of its edges with other colours (pairs of neighbouring cells) are
+// faint ones, and how many edges it has.
+struct Edges {
+  std::vector<int> faint;
+  std::vector<int> all;
+};
+
+int ChannelDistance(Color a, Color b) {
+  int most = 0;
+  for (int shift : {0, 8, 16}) most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+  return most;
+}
+
+Edges CountEdges(const SelectionGrid& grid, const ColorCensus& census) {
+  Edges edges{std::vector<int>(census.colors.size(), 0), std::vector<int>(census.colors.size(), 0)};
+  const auto width = static_cast<std::size_t>(grid.width);
+  auto count = [&](std::size_t a, std::size_t b) {
+    const int first = census.ids[a], second = census.ids[b];
+    if (first == second) return;
+    const bool faint = ChannelDistance(census.colors[static_cast<std::size_t>(first)], census.colors[static_cast<std::size_t>(second)]) <= kFaintStep;
+    for (int id : {first, second}) {
+      ++edges.all[static_cast<std::size_t>(id)];
+      if (faint) ++edges.faint[static_cast<std::size_t>(id)];
+    }
+  };
+  for (int y = 0; y < grid.height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < grid.width; ++x) {
+      const std::size_t at = row + static_cast<std::size_t>(x);
+      if (x + 1 < grid.width) count(at, at + 1);
+      if (y + 1 < grid.height) count(at, at + width);
+    }
+  }
+  return edges;
+}
+
+// Text stands out from what it touches; a band of a gradient or a shade of scenery
+// touches mostly colours a step or two away from its own.
+bool Faint(const Edges& edges, int color) {
+  const auto id = static_cast<std::size_t>(color);
+  return edges.faint[id] * 100 >= edges.all[id] * kMostFaintPercent;
+}
+
 bool Noise(const ColorCensus& census, const std::vector<int>& isolated, int color) {
   const auto id = static_cast<std::size_t>(color);
   return isolated[id] * 100 > census.counts[id] * kMostIsolatedPercent;
@@ -207,7 +244,7 @@ void AddBlocks(const ExactFontIndex& index, const SelectionGrid& grid, const Col
     AssembleReading(index, grid, region, rule, options, reading);
     candidate.block.box = InkBox(reading);
     candidate.score = region.explainedInk - region.unexplainedInk;
-    if (candidate.score > 0 && !candidate.block.box.Empty()) candidates.push_back(std::move(candidate));
+    if (!candidate.block.box.Empty() && IsTextBlock(index, reading)) candidates.push_back(std::move(candidate));
   }
 }
 
@@ -230,16 +267,30 @@ ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
   if (grid.width == 0 || grid.height == 0) return screen;
   const ColorCensus census = TakeCensus(grid);
   std::vector<int> colors = TextColors(census, kMinimumCorners);
-  if (colors.size() > kMostColors) colors.resize(kMostColors);
   const std::vector<PixelRect> boxes = ColorBoxes(grid, census);
   const std::vector<int> isolated = IsolatedCounts(grid, census);
+  const Edges edges = CountEdges(grid, census);
+  // Before the colours are cut to the most likely: a gradient's bands and a texture's
+  // specks would otherwise take every place.
+  std::erase_if(colors, [&](int color) {
+    return Solid(census, boxes[static_cast<std::size_t>(color)], color) || Noise(census, isolated, color) || Faint(edges, color);
+  });
+  // Text packs its corners into a small box; a band of a gradient spreads as many across
+  // the whole picture, and read first it would use up the reading's share of areas.
+  std::stable_sort(colors.begin(), colors.end(), [&](int a, int b) {
+    const auto density = [&](int id) {
+      const PixelRect& box = boxes[static_cast<std::size_t>(id)];
+      return static_cast<double>(census.corners[static_cast<std::size_t>(id)]) / (static_cast<double>(box.Width()) * box.Height());
+    };
+    return density(a) > density(b);
+  });
+  if (colors.size() > kMostColors) colors.resize(kMostColors);
   std::vector<Candidate> candidates;
   const long long mostRead = kMostPicturesRead * grid.width * grid.height;
   long long read = 0;
   for (int color : colors) {
     if (budget.Spent()) break;
     const PixelRect& area = boxes[static_cast<std::size_t>(color)];
-    if (Solid(census, area, color) || Noise(census, isolated, color)) continue;
     read += static_cast<long long>(area.Width()) * area.Height();
     if (read > mostRead) break;
     // A crop of most of a large picture would double its memory for little gain in time.
@@ -265,11 +316,6 @@ ExactScreen ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
                                    [&](const ExactBlock& kept) { return Overlap(kept.box, candidate.block.box); });
     if (free) screen.blocks.push_back(std::move(candidate.block));
   }
-  SortForReading(screen.blocks);
-  for (std::size_t i = 0; i < screen.blocks.size(); ++i) {
-    if (i > 0) screen.text += options.lineBreak;
-    screen.text += screen.blocks[i].reading.text;
-  }
   return screen;
 }
 
@@ -284,12 +330,6 @@ long long Score(const ExactScreen& screen) {
   long long score = 0;
   for (const ExactBlock& block : screen.blocks) score += block.reading.explainedInk - block.reading.unexplainedInk;
   return score;
-}
-
-bool HasText(const ExactReading& reading) {
-  return std::any_of(reading.characters.begin(), reading.characters.end(), [](const ExactCharacter& character) {
-    return character.kind == ExactCharacter::Kind::Glyph && !character.placeholder;
-  });
 }
 
 // Blocks were found, and their glyphs leave under a twentieth of the ink unexplained.
@@ -308,17 +348,22 @@ ExactScreen ReadDegraded(const ExactFontIndex& index, const Picture& picture, co
   for (const PixelRect& box : DegradedTextBoxes(picture, index.Font().cellHeight)) {
     if (budget.Spent()) break;
     ExactReading reading = ReadExact(index, ReadSelection(picture, box), options, budget);
-    if (!HasText(reading) || reading.explainedInk <= reading.unexplainedInk) continue;
+    if (!IsTextBlock(index, reading)) continue;
     const PixelRect ink = InkBox(reading);
     screen.scale = std::max(screen.scale, reading.scale);
     screen.blocks.push_back(ExactBlock{ink.Empty() ? box : ink, std::move(reading)});
   }
+  return screen;
+}
+
+// The blocks in reading order and their text, an empty line between blocks.
+void PutInOrder(ExactScreen& screen, const ExactOptions& options) {
   SortForReading(screen.blocks);
+  screen.text.clear();
   for (std::size_t i = 0; i < screen.blocks.size(); ++i) {
     if (i > 0) screen.text += options.lineBreak;
     screen.text += screen.blocks[i].reading.text;
   }
-  return screen;
 }
 
 }  // namespace
@@ -342,6 +387,8 @@ ExactScreen ReadScreen(const ExactFontIndex& index, const Picture& picture, cons
     ExactScreen degraded = ReadDegraded(index, picture, options, budget);
     if (Score(degraded) > Score(screen)) screen = std::move(degraded);
   }
+  if (!budget.Spent()) screen.blocks = MergeNeighbours(index, picture, std::move(screen.blocks), options, budget);
+  PutInOrder(screen, options);
   screen.stopped = budget.Stop();
   screen.work = budget.Used();
   return screen;

@@ -15,6 +15,13 @@ namespace {
 constexpr int kInkDistance = 48;
 // Beyond this many pieces of ink the picture is scenery or noise, not a screen of text.
 constexpr std::size_t kMostPieces = 3000;
+// The side of the square tiles whose commonest colour is the local background.
+constexpr int kTile = 16;
+// A piece whose ink fills less than this share of its box, and whose box is larger than a
+// few cells, is a frame, a grid of tile edges or a rule, not a letter.
+constexpr int kThinestFillPercent = 10;
+// Letters of one line are of like heights; scenery beside a line is of any height.
+constexpr int kMostHeightRatio = 3;
 
 int Channel(Color color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
 
@@ -24,23 +31,58 @@ int Distance(Color a, Color b) {
   return most;
 }
 
-// The most common colour, after coarse rounding so that coding noise does not split it.
-Color Background(const Picture& picture) {
-  std::vector<int> counts(4096, 0);
-  auto bin = [](Color c) { return (Channel(c, 0) >> 4) | (Channel(c, 8) >> 4) << 4 | (Channel(c, 16) >> 4) << 8; };
-  for (Color c : picture.pixels) ++counts[static_cast<std::size_t>(bin(c))];
-  const int common = static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-  std::array<long long, 3> sum{};
-  long long n = 0;
-  for (Color c : picture.pixels) {
-    if (bin(c) != common) continue;
-    sum[0] += Channel(c, 0);
-    sum[1] += Channel(c, 8);
-    sum[2] += Channel(c, 16);
-    ++n;
+int Bin(Color c) { return (Channel(c, 0) >> 4) | (Channel(c, 8) >> 4) << 4 | (Channel(c, 16) >> 4) << 8; }
+
+Color BinColor(int bin) {
+  auto level = [&](int shift) { return static_cast<Color>(((bin >> shift) & 0xF) * 16 + 8); };
+  return level(0) | level(4) << 8 | level(8) << 16;
+}
+
+// The most common colour of each tile, after coarse rounding so that coding noise does
+// not split it. One colour for the whole picture takes the scenery around a dialogue box
+// for ink; a tile's own colour is the background its ink stands on.
+struct TileBackgrounds {
+  int columns = 0;
+  int rows = 0;
+  std::vector<Color> colors;
+  Color At(int column, int row) const {
+    column = std::clamp(column, 0, columns - 1);
+    row = std::clamp(row, 0, rows - 1);
+    return colors[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)];
   }
-  if (n == 0) return 0;
-  return static_cast<Color>(sum[0] / n) | static_cast<Color>(sum[1] / n) << 8 | static_cast<Color>(sum[2] / n) << 16;
+};
+
+TileBackgrounds Backgrounds(const Picture& picture) {
+  TileBackgrounds tiles;
+  tiles.columns = (picture.width + kTile - 1) / kTile;
+  tiles.rows = (picture.height + kTile - 1) / kTile;
+  std::vector<int> counts(4096, 0);
+  for (int row = 0; row < tiles.rows; ++row) {
+    for (int column = 0; column < tiles.columns; ++column) {
+      std::fill(counts.begin(), counts.end(), 0);
+      int best = 0;
+      for (int y = row * kTile; y < std::min(picture.height, (row + 1) * kTile); ++y) {
+        for (int x = column * kTile; x < std::min(picture.width, (column + 1) * kTile); ++x) {
+          const int bin = Bin(picture.At(x, y));
+          if (++counts[static_cast<std::size_t>(bin)] > counts[static_cast<std::size_t>(best)]) best = bin;
+        }
+      }
+      tiles.colors.push_back(BinColor(best));
+    }
+  }
+  return tiles;
+}
+
+// Ink stands out from the background of its own tile and of the tiles around it, so the
+// edge between a box and the scenery beside it is not ink.
+bool StandsOut(const TileBackgrounds& tiles, int x, int y, Color color) {
+  const int column = x / kTile, row = y / kTile;
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (Distance(color, tiles.At(column + dx, row + dy)) <= kInkDistance) return false;
+    }
+  }
+  return true;
 }
 
 using Box = PixelRect;
@@ -50,22 +92,26 @@ Box Join(const Box& a, const Box& b) { return a.UnitedWith(b); }
 int Gap(int aFirst, int aLast, int bFirst, int bLast) { return std::max(aFirst, bFirst) - std::min(aLast, bLast) - 1; }
 
 // The boxes of 8-connected pieces of ink.
-std::vector<Box> Pieces(const Picture& picture, const std::vector<std::uint8_t>& ink) {
+std::vector<Box> Pieces(const Picture& picture, const std::vector<std::uint8_t>& ink, int cellHeight) {
   const int w = picture.width, h = picture.height;
   std::vector<int> label(ink.size(), -1);
   std::vector<Box> boxes;
   std::vector<int> stack;
+  std::size_t labelled = 0;
+  // A letter is at most a few cells across, even at the largest enlargement read (4.5x).
+  const int largest = 5 * cellHeight;
   for (int start = 0; start < w * h; ++start) {
     if (!ink[static_cast<std::size_t>(start)] || label[static_cast<std::size_t>(start)] >= 0) continue;
-    if (boxes.size() >= kMostPieces) return {};
-    const int id = static_cast<int>(boxes.size());
+    const int id = static_cast<int>(labelled++);
     Box box{start % w, start / w, start % w, start / w};
+    long long pixels = 0;
     stack.assign(1, start);
     label[static_cast<std::size_t>(start)] = id;
     while (!stack.empty()) {
       const int at = stack.back();
       stack.pop_back();
       const int x = at % w, y = at / w;
+      ++pixels;
       box = Join(box, Box{x, y, x, y});
       for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
@@ -78,6 +124,12 @@ std::vector<Box> Pieces(const Picture& picture, const std::vector<std::uint8_t>&
         }
       }
     }
+    const long long area = static_cast<long long>(box.Width()) * box.Height();
+    const bool speck = std::max(box.Width(), box.Height()) < std::max(2, cellHeight / 4);
+    const bool thin = area > 4LL * cellHeight * cellHeight && pixels * 100 < area * kThinestFillPercent;
+    const bool huge = box.Height() > largest || box.Width() > 4 * largest;
+    if (speck || thin || huge) continue;
+    if (boxes.size() >= kMostPieces) return {};
     boxes.push_back(box);
   }
   return boxes;
@@ -105,15 +157,21 @@ std::vector<Box> Gather(std::vector<Box> boxes, Near near) {
 
 std::vector<PixelRect> DegradedTextBoxes(const Picture& picture, int cellHeight) {
   if (picture.width <= 0 || picture.height <= 0 || picture.pixels.empty()) return {};
-  const Color background = Background(picture);
+  const TileBackgrounds tiles = Backgrounds(picture);
   std::vector<std::uint8_t> ink(picture.pixels.size());
-  for (std::size_t i = 0; i < ink.size(); ++i) ink[i] = Distance(picture.pixels[i], background) > kInkDistance ? 1 : 0;
-  std::vector<Box> pieces = Pieces(picture, ink);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x);
+      ink[at] = StandsOut(tiles, x, y, picture.pixels[at]) ? 1 : 0;
+    }
+  }
+  std::vector<Box> pieces = Pieces(picture, ink, cellHeight);
   // Letters of a word stand closer than a letter is tall, and words of a line little
   // further: a space is about a letter wide, with the letters' own margins beside it.
   std::vector<Box> lines = Gather(std::move(pieces), [](const Box& a, const Box& b) {
     const bool sameRows = Gap(a.top, a.bottom, b.top, b.bottom) < 0;
-    return sameRows && 2 * Gap(a.left, a.right, b.left, b.right) <= 3 * std::max(a.Height(), b.Height());
+    const bool alike = std::max(a.Height(), b.Height()) <= kMostHeightRatio * std::min(a.Height(), b.Height());
+    return sameRows && alike && 2 * Gap(a.left, a.right, b.left, b.right) <= 3 * std::max(a.Height(), b.Height());
   });
   // A glyph is at least half a cell tall even at 1x; anything lower is a speck or a rule.
   const int shortest = std::max(2, cellHeight / 2);

@@ -166,6 +166,9 @@ class MainWindow : public QMainWindow, public SettingsHost {
   }
   // What the last reading read and marked.
   const reading::Reading& lastReading() const { return lastReading_; }
+  // Whether the last reading asked for was "Read &Whole Screen" rather than a selection:
+  // "Capture &Again" then reads its capture whole.
+  bool lastReadingWasWhole() const { return lastReadingWasWhole_; }
 
   // What the settings handlers need of the window.
   void SetMenuChecked(MenuGroup group, int index, bool checked) override;
@@ -196,8 +199,9 @@ class MainWindow : public QMainWindow, public SettingsHost {
   // settings, is unavailable.
   void toggleExactMatch();
   // "Read &Whole Screen" (Ctrl+W): reads the whole loaded picture with the exact engine,
-  // which finds the blocks of text itself, and marks what it read; no drag is needed and
-  // the selection stays as it was.
+  // which finds the handheld screens in it (a desktop or an emulator's window) and the
+  // blocks of text on them itself, frames each screen found and each block read, and
+  // marks what it read; no drag is needed and the selection stays as it was.
   void readWholeScreen();
   // "Copy &Readings" and "&Join Lines": toggle the check mark and write it to the
   // settings file. The next reading follows the new state; the text shown stays.
@@ -271,6 +275,7 @@ class MainWindow : public QMainWindow, public SettingsHost {
   WindowSettings windowSettings_{settings_};
   reading::ReadingService reading_;
   reading::Reading lastReading_;
+  bool lastReadingWasWhole_ = false;
   ReadingChoices choices_;
   SettingsMenus menus_{choices_, *this, settings_};
   SelectionRectangle selection_{kScreenshotAreaRules};

@@ -44,6 +44,7 @@ void MainWindow::showFontProblemOnce(reading::Engine engine) {
 
 void MainWindow::readWholeScreen() {
   if (!screenshotArea_->HasPicture()) return;
+  lastReadingWasWhole_ = true;
   const ColorOrder order = reversedColorsAction_->isChecked() ? ColorOrder::Reversed : ColorOrder::Normal;
   const auto started = std::chrono::steady_clock::now();
   lastReading_ = reading_.ReadWhole(*screenshotArea_, reading::Engine::Exact, order);

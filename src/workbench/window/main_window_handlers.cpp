@@ -32,6 +32,7 @@ void MainWindow::readSelection(float x, float y) {
   // font.
   selection_.SetStyle(LineStyle::Dotted);
   screenshotArea_->update();
+  lastReadingWasWhole_ = false;
   const reading::ReadRequest request{
       exactMatchAction_->isChecked() ? reading::Engine::Exact : reading::Engine::Classic,
       reading::SelectionDrag{selection_.AnchorX(), selection_.AnchorY(), x, y},

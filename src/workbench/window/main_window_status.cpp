@@ -61,7 +61,11 @@ void MainWindow::showNotice(const QString& text) {
 }
 
 void MainWindow::showReading(std::chrono::milliseconds took) {
-  screenshotArea_->SetOverlay(lastReading_.marks);
+  // A whole picture's frames around its screens and blocks are drawn first, the ink's
+  // marks over them.
+  std::vector<reading::Mark> overlay = lastReading_.outlines;
+  overlay.insert(overlay.end(), lastReading_.marks.begin(), lastReading_.marks.end());
+  screenshotArea_->SetOverlay(std::move(overlay));
   screenshotArea_->update();
   readingStatus_->setText(Text(ReadingStatusText(lastReading_, took)));
   updatePictureStatus();

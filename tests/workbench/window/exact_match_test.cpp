@@ -96,6 +96,30 @@ Scene LoadScene(WindowFixture& f, const TestFont& drawnWith, const TestFont& loa
   return scene;
 }
 
+// A desktop as Print Screen gives it: an emulator's black client area with both screens
+// at 2x, 10 pixels apart, a line of block capitals on each, and block capitals on the
+// wallpaper beside the window too. `screens` are the screens' boxes.
+Picture DesktopShot(const TestFont& font, std::vector<PixelRect>& screens) {
+  Picture desktop(1000, 900, PackColor(60, 110, 150));
+  DrawText(desktop, font, u"WORLD", 20, 20, kInk, 2);
+  for (int y = 40; y < 40 + 2 * 384 + 10 + 24; ++y) {
+    for (int x = 300; x < 300 + 512 + 24; ++x) desktop.Set(x, y, 0);
+  }
+  const std::u16string_view lines[] = {u"HELLO", u"WORLD"};
+  screens.clear();
+  for (int screen = 0; screen < 2; ++screen) {
+    Picture game(256, 192, kWhite);
+    DrawText(game, font, lines[screen], 30, 50, kInk, 2);
+    const Picture shown = Enlarge(game, 2);
+    const int left = 312, top = 52 + screen * (384 + 10);
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) desktop.Set(left + x, top + y, shown.At(x, y));
+    }
+    screens.push_back(PixelRect::Sized(left, top, shown.width, shown.height));
+  }
+  return desktop;
+}
+
 }  // namespace
 
 class ExactMatchTest : public QObject {
@@ -131,6 +155,39 @@ class ExactMatchTest : public QObject {
     QCOMPARE(f.window.screenshotArea().Surface().MarkedCount(), std::size_t{0});
     QVERIFY(f.dialogs.messages.empty());
     QCOMPARE(f.window.choices().lastCornerX, 0.0f);
+  }
+
+  // A whole desktop: the screens are found and framed, only their text is read, and each
+  // block read is framed too, all drawn over the picture.
+  void readWholeScreenOutlinesTheScreensOfADesktop() {
+    WindowFixture f;
+    const TestFont font = BlockLetters();
+    std::vector<PixelRect> screens;
+    f.window.screenshotArea().SetPicture(DesktopShot(font, screens));
+    QVERIFY(f.window.loadFontFile(WriteFont(f, MakeNftrBuilder(font))));
+
+    f.window.readWholeScreenAction().trigger();
+
+    QCOMPARE(Text(f), QStringLiteral("HELLO\r\n\r\nWORLD\r\n"));
+    const reading::Reading& read = f.window.lastReading();
+    QCOMPARE(read.screens.size(), std::size_t{2});
+    QCOMPARE(read.blocks->size(), std::size_t{2});
+    const Picture shown = f.window.screenshotArea().ShownPicture();
+    const Picture& picture = *f.window.screenshotArea().Surface().CurrentPicture();
+    for (std::size_t i = 0; i < 2; ++i) {
+      QCOMPARE(read.screens[i].box, screens[i]);
+      QCOMPARE(read.screens[i].scale, 2.0);
+      // The frame lies just outside the screen, blended over the black client area.
+      const int x = screens[i].left - 1, y = (screens[i].top + screens[i].bottom) / 2;
+      QCOMPARE(shown.At(x, y), reading::BlendMark(picture.At(x, y), reading::kScreenOutlineColor));
+      QCOMPARE(shown.At(x + 1, y), picture.At(x + 1, y));
+      const PixelRect& block = (*read.blocks)[i].box;
+      QCOMPARE((*read.blocks)[i].screen, std::optional<std::size_t>(i));
+      QCOMPARE(shown.At(block.left - 1, block.top), reading::BlendMark(picture.At(block.left - 1, block.top), reading::kBlockOutlineColor));
+    }
+    QCOMPARE(f.window.screenshotArea().Surface().MarkedCount(), std::size_t{0});
+    QVERIFY(f.dialogs.messages.empty());
+    QVERIFY(f.window.lastReadingWasWhole());
   }
 
   void readWholeScreenWithARefusedFontSaysWhyOnce() {

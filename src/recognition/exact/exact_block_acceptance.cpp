@@ -1,0 +1,73 @@
+#include "recognition/exact/exact_block_acceptance.h"
+
+#include <algorithm>
+
+namespace vireon::exact {
+
+// Glyphs in a box of this many pixels or fewer (a full stop, a comma, an apostrophe), or
+// of at most kLeastLetterInk pixels of ink (a pair of dots, a shaded apostrophe; the
+// thinnest letters of an 8 x 16 font have more), are specks that scenery makes as easily.
+constexpr int kLargestSpeck = 6;
+constexpr int kLeastLetterInk = 8;
+// A block of at least this many glyphs that are all one glyph is a pattern: posts of a
+// fence, a row of tiles.
+constexpr int kLongestRepeat = 4;
+
+bool IsPlainStroke(const ExactFontIndex& index, std::uint32_t glyph) {
+  const DecodedFont& font = index.Font();
+  if (glyph >= font.glyphs.size()) return false;
+  int left = font.cellWidth, right = -1, top = font.cellHeight, bottom = -1, ink = 0;
+  for (int y = 0; y < font.cellHeight; ++y) {
+    for (int x = 0; x < font.cellWidth; ++x) {
+      if (font.PixelAt(glyph, x, y) == 0) continue;
+      ++ink;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return false;
+  const int area = (right - left + 1) * (bottom - top + 1);
+  return ink == area || area <= kLargestSpeck || ink <= kLeastLetterInk;
+}
+
+bool IsTextBlock(const ExactFontIndex& index, const ExactReading& reading) {
+  const long long explained = reading.explainedInk, unexplained = reading.unexplainedInk;
+  if (explained <= 0 || explained * 100 < (explained + unexplained) * kTextExplainedPercent) return false;
+  long long glyphInk = 0, plainInk = 0;
+  int glyphs = 0, plain = 0, first = -1;
+  bool repeated = true;
+  for (const ExactCharacter& character : reading.characters) {
+    if (character.kind != ExactCharacter::Kind::Glyph || character.glyph < 0) continue;
+    if (first < 0) first = character.glyph;
+    repeated = repeated && character.glyph == first;
+    ++glyphs;
+    const auto ink = static_cast<long long>(character.ink.size());
+    glyphInk += ink;
+    // A glyph without a character is as doubtful as a stroke: one large one among rules
+    // must not carry them.
+    if (character.placeholder || IsPlainStroke(index, static_cast<std::uint32_t>(character.glyph))) {
+      plainInk += ink;
+      ++plain;
+    }
+  }
+  if (glyphs == 0 || (repeated && glyphs >= kLongestRepeat)) return false;
+  return plainInk * 2 < glyphInk && plain * 3 < glyphs * 2;
+}
+
+PixelRect InkBox(const ExactReading& reading) {
+  PixelRect box{0, 0, -1, -1};
+  for (const ExactCharacter& character : reading.characters) {
+    for (const InkPoint& point : character.ink) {
+      if (box.Empty()) {
+        box = {point.x, point.y, point.x, point.y};
+        continue;
+      }
+      box = {std::min(box.left, point.x), std::min(box.top, point.y), std::max(box.right, point.x), std::max(box.bottom, point.y)};
+    }
+  }
+  return box;
+}
+
+}  // namespace vireon::exact
