@@ -5,11 +5,13 @@
 #include <string>
 
 #include "platform/picture_surface.h"
+#include "reading/frame_look.h"
 #include "reading/marks.h"
 #include "reading/reading_font.h"
 #include "reading/reading_result.h"
 #include "reading/reading_settings.h"
 #include "recognition/classic/session_state.h"
+#include "recognition/exact/exact_blocks.h"
 #include "recognition/exact/exact_font_index.h"
 
 namespace vireon::reading {
@@ -21,6 +23,13 @@ struct SelectionDrag {
   float anchorY = 0;
   float cornerX = 0;
   float cornerY = 0;
+};
+
+// A recording's frame as read, and the look it was read with (nothing when the frame
+// showed none: a crisp frame needs no estimate, and a frame without text gives none).
+struct FrameReading {
+  Reading reading;
+  std::optional<FrameLook> look;
 };
 
 struct ReadRequest {
@@ -92,6 +101,10 @@ class ReadingService {
   // the frame) or, with none, every block of text on it. Marks nothing and changes
   // nothing, so frames may be read on several threads at once.
   Reading ReadFrame(const Picture& frame, const std::optional<PixelRect>& area) const;
+  // The same, given the look an earlier frame of the recording showed: a degraded frame is
+  // then read on that grid without estimating its own, which is most of a degraded
+  // frame's reading. Without one, the frame's own look is found and handed back.
+  FrameReading ReadFrame(const Picture& frame, const std::optional<PixelRect>& area, const std::optional<FrameLook>& look) const;
 
  private:
   friend class RepeatedReadings;
@@ -100,6 +113,7 @@ class ReadingService {
   Reading ReadExact(PictureSurface& surface, const ReadRequest& request);
   Reading ReadScreenExact(PictureSurface& surface);
   Reading ReadScreenExact(const Picture& picture) const;
+  Reading ReadScreenExact(const Picture& picture, const exact::ExactScreen& screen) const;
 
   SessionState classic_;
   std::shared_ptr<const exact::ExactFontIndex> exactFont_;

@@ -196,6 +196,37 @@ void SetConfidences(const std::vector<double>& glyphConfidences, ExactReading& r
   }
 }
 
+// A grid moved by `offset` picture pixels, its phase kept within one game pixel of 0.
+AxisGrid Shifted(AxisGrid axis, double offset) {
+  axis.phase = std::fmod(axis.phase + offset, axis.scale);
+  if (axis.phase < -0.5) axis.phase += axis.scale;
+  if (axis.phase >= axis.scale - 0.5) axis.phase -= axis.scale;
+  return axis;
+}
+
+// Emulators and recorders enlarge by whole factors; a fit within this of one, made over
+// a short selection, is that factor.
+constexpr double kWholeReach = 0.03;
+
+// The grid as other selections of the picture take it: an enlargement close to a whole
+// factor becomes that factor, with the phase that puts the selection's middle game pixel
+// where the fit put it (over a short selection a slightly wrong enlargement fits as well,
+// but drifts by whole pixels across a frame).
+AxisGrid Shared(AxisGrid axis, int length) {
+  const double whole = std::round(axis.scale);
+  if (whole < 1.0 || std::abs(axis.scale - whole) > kWholeReach || axis.scale == whole) return axis;
+  const double middle = std::round((length / 2.0 - axis.phase) / axis.scale);
+  axis.phase = axis.Centre(static_cast<int>(middle)) - middle * whole;
+  axis.scale = whole;
+  return Shifted(axis, 0.0);
+}
+
+PixelGrid Shifted(PixelGrid grid, double offsetX, double offsetY) {
+  grid.x = Shifted(grid.x, offsetX);
+  grid.y = Shifted(grid.y, offsetY);
+  return grid;
+}
+
 }  // namespace
 
 ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options, WorkBudget& budget) {
@@ -205,8 +236,18 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
   if (modes.byContrast.empty()) return reading;
   reading.backgroundColors.push_back(modes.colors[static_cast<std::size_t>(modes.background)]);
 
-  InkModel anyInk(modes, TextModes(modes));
-  const PixelGrid pixelGrid = ChooseGrid(index, selection, modes, MakeLikelihoodMap(selection, anyInk), budget);
+  const auto left = static_cast<double>(selection.rect.left), top = static_cast<double>(selection.rect.top);
+  PixelGrid pixelGrid;
+  if (options.grid) {
+    pixelGrid = Shifted(*options.grid, -left, -top);
+  } else {
+    InkModel anyInk(modes, TextModes(modes));
+    pixelGrid = ChooseGrid(index, selection, modes, MakeLikelihoodMap(selection, anyInk), budget);
+  }
+  PixelGrid shared = pixelGrid;
+  shared.x = Shared(shared.x, selection.rect.Width());
+  shared.y = Shared(shared.y, selection.rect.Height());
+  reading.grid = Shifted(shared, left, top);
   reading.enlargement = pixelGrid.x.scale;
   reading.scale = std::max(1, static_cast<int>(std::lround(pixelGrid.x.scale)));
 
