@@ -22,6 +22,24 @@ std::vector<TextBlock> BlocksOfReading(const reading::Reading& reading, bool who
   return blocks;
 }
 
+// The blocks with the reading's outcome: a spent budget marks what was read; in the area
+// given (a dialogue box), ink that no glyph explains, with nothing read, is a block
+// without text over the area, so the transcript shows that those frames could not be read
+// rather than nothing. A whole frame of scenery alone is no text, not an unread one.
+std::vector<TextBlock> WithOutcome(std::vector<TextBlock> blocks, const reading::Reading& reading, bool whole) {
+  using reading::Unread;
+  if (reading.unread == Unread::Read || reading.unread == Unread::NoInk) return blocks;
+  if (whole && reading.unread == Unread::InkNotExplained) return blocks;
+  if (blocks.empty()) {
+    blocks.push_back(TextBlock{reading.rectangle, std::u16string(), reading.unread});
+    return blocks;
+  }
+  if (reading.unread != Unread::InkNotExplained) {
+    for (TextBlock& block : blocks) block.unread = reading.unread;
+  }
+  return blocks;
+}
+
 }  // namespace
 
 FrameReader::FrameReader(const reading::ReadingService& service, std::optional<PixelRect> area)
@@ -63,7 +81,7 @@ FrameBlocks FrameReader::ReadBlocks(const Picture& frame, const FramePlan& plan)
     read.look = plan.look;
   }
   FrameBlocks blocks;
-  blocks.blocks = BlocksOfReading(read.reading, !area_);
+  blocks.blocks = WithOutcome(BlocksOfReading(read.reading, !area_), read.reading, !area_);
   blocks.look = read.look;
   blocks.scale = read.reading.scale;
   blocks.readText = HasText(read.reading);

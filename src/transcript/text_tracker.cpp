@@ -14,7 +14,8 @@ bool ReadsOnFrom(const std::u16string& text, const std::u16string& before) {
 
 TextTracker::Track* TextTracker::Continued(const TextBlock& block) {
   for (Track& track : shown_) {
-    if (!track.seen && track.entry.box.Overlaps(block.box) && ReadsOnFrom(block.text, track.entry.text)) return &track;
+    const bool sameKind = track.entry.text.empty() == block.text.empty();
+    if (!track.seen && sameKind && track.entry.box.Overlaps(block.box) && ReadsOnFrom(block.text, track.entry.text)) return &track;
   }
   return nullptr;
 }
@@ -28,10 +29,11 @@ void TextTracker::Observe(const FrameStamp& frame, const std::vector<TextBlock>&
       track->entry.text = block.text;
       track->entry.box = track->entry.box.UnitedWith(block.box);
       track->entry.lastFrame = frame.number;
+      if (block.unread != reading::Unread::Read) track->entry.unread = block.unread;
       continue;
     }
     Track track;
-    track.entry = TranscriptEntry{frame.seconds, frame.seconds, frame.number, frame.number, block.box, block.text};
+    track.entry = TranscriptEntry{frame.seconds, frame.seconds, frame.number, frame.number, block.box, block.text, block.unread};
     track.seen = true;
     started.push_back(std::move(track));
   }
