@@ -17,6 +17,8 @@ struct FrameLook {
   // The picture coordinate of game pixel `i`'s centre.
   double CentreX(int i) const { return phaseX + i * enlargement; }
   double CentreY(int i) const { return phaseY + i * enlargement; }
+
+  friend bool operator==(const FrameLook&, const FrameLook&) = default;
 };
 
 }  // namespace vireon::reading

@@ -5,11 +5,18 @@
 namespace vireon::transcript {
 namespace {
 
-bool HasText(const reading::Reading& reading) {
-  return std::any_of(reading.characters.begin(), reading.characters.end(), [](const reading::ReadCharacter& character) {
+// A look is taken from a reading of at least this many glyphs: the grid fitted to one or
+// two letters (the first frame of typed dialogue) may be off by a fraction of a pixel,
+// which a whole line would not allow.
+constexpr long kLookEvidence = 6;
+
+long GlyphsRead(const reading::Reading& reading) {
+  return static_cast<long>(std::count_if(reading.characters.begin(), reading.characters.end(), [](const reading::ReadCharacter& character) {
     return character.kind == reading::CharacterKind::Glyph && !character.placeholder;
-  });
+  }));
 }
+
+bool HasText(const reading::Reading& reading) { return GlyphsRead(reading) > 0; }
 
 std::vector<TextBlock> BlocksOfReading(const reading::Reading& reading, bool whole) {
   if (!whole) return BlocksOf(reading.characters);
@@ -77,25 +84,30 @@ FrameBlocks FrameReader::ReadBlocks(const Picture& frame, const FramePlan& plan)
   // how the game is shown, and the frame shows its own.
   if (plan.look && plan.recheck && !HasText(read.reading) && read.reading.unread == reading::Unread::InkNotExplained) {
     read = service_.ReadFrame(frame, area, std::nullopt);
-  } else if (plan.look && !read.look) {
-    read.look = plan.look;
   }
   FrameBlocks blocks;
   blocks.blocks = WithOutcome(BlocksOfReading(read.reading, !area_), read.reading, !area_);
   blocks.look = read.look;
   blocks.scale = read.reading.scale;
   blocks.readText = HasText(read.reading);
+  blocks.degraded = read.look.has_value();
+  // The look a frame was read with stands; one found on it is kept only on enough evidence.
+  if (read.look && GlyphsRead(read.reading) < kLookEvidence && read.look != plan.look) blocks.look.reset();
   return blocks;
 }
 
 const std::vector<TextBlock>& FrameReader::Take(FrameBlocks read) {
   blocks_ = std::move(read.blocks);
   if (read.readText) {
-    // Frames read at once with an older look hand back that look: the newest kept stands.
-    if (read.look) look_ = read.look;
-    if (!look_) scale_ = read.scale;
-    settled_ = true;
-    recheck_ = false;
+    if (read.look) {
+      look_ = read.look;
+      settled_ = true;
+      recheck_ = false;
+    } else if (!look_ && !read.degraded) {
+      // A crisp recording needs no look: it is compared pixel for pixel at its scale.
+      scale_ = read.scale;
+      settled_ = true;
+    }
   }
   return blocks_;
 }

@@ -16,6 +16,7 @@ struct FrameBlocks {
   std::optional<reading::FrameLook> look;  // found on a degraded frame
   int scale = 1;                           // the enlargement a crisp frame was read at
   bool readText = false;
+  bool degraded = false;  // read on the tolerant path, whose look may not have been kept
 };
 
 // How a changed frame is read: with the look the recording showed so far, if any, and
