@@ -3,6 +3,8 @@
 //
 //   make_recording RECORDING.mkv FONT.nftr [MINUTES [CODEC SCALE ENLARGING QUALITY]]
 //
+// Beside the recording, RECORDING.mkv.texts holds the texts it shows in the order a
+// transcript gives them, one JSON string a line, for measuring the error rate.
 // MINUTES defaults to 10; CODEC is ffv1 (the default, lossless), h264 or vp9; SCALE 1 to 4;
 // ENLARGING nearest, bilinear or bicubic; QUALITY the encoder's constant rate factor.
 #include <cstdio>
@@ -69,5 +71,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  return writer->Close() ? 0 : 1;
+  if (!writer->Close()) return 1;
+  std::FILE* texts = std::fopen((std::string(argv[1]) + ".texts").c_str(), "w");
+  if (texts == nullptr) return 1;
+  for (const testing::ShownText& shown : testing::ExpectedTexts(scene)) {
+    std::string line = "\"";
+    for (char16_t c : shown.text) line += c == u'\n' ? std::string("\\n") : c == u'"' || c == u'\\' ? std::string("\\") + static_cast<char>(c) : std::string(1, static_cast<char>(c));
+    std::fprintf(texts, "%s\"\n", line.c_str());
+  }
+  return std::fclose(texts) == 0 ? 0 : 1;
 }
