@@ -32,7 +32,8 @@ struct TranscriptEntry {
 // frame when their boxes overlap and it reads the same or extends it (dialogue typed
 // letter by letter is one text growing); any other change ends the old text and starts
 // a new one. Frames that could not be read are followed the same way, as texts of their
-// own without text.
+// own without text, unless a text read in their place follows at once: then they were its
+// first letters, and the text starts with them.
 class TextTracker {
  public:
   // Frames come in order of time.
@@ -47,6 +48,7 @@ class TextTracker {
   struct Track {
     TranscriptEntry entry;
     bool seen = false;
+    bool absorbed = false;
   };
 
   Track* Continued(const TextBlock& block);

@@ -73,8 +73,11 @@ std::vector<TrackingCase> Cases() {
       // Unread frames give an entry of their own, which text read afterwards does not
       // continue, even though an empty text is where every text starts.
       {"UnreadFramesBetweenTexts",
-       {{Typing(u"Hi")}, {Unread()}, {Unread()}, {Typing(u"H")}, {Typing(u"Ho")}},
-       {{u"Hi", 0, 0, 1}, {u"", 1, 2, 3}, {u"Ho", 3, 4, 5}}},
+       {{Typing(u"Hi")}, {Unread()}, {Unread()}, {}, {Typing(u"H")}, {Typing(u"Ho")}},
+       {{u"Hi", 0, 0, 1}, {u"", 1, 2, 3}, {u"Ho", 4, 5, 6}}},
+      {"FirstLettersTooFewToRead",
+       {{}, {Unread()}, {Unread()}, {Typing(u"Hey")}, {}},
+       {{u"Hey", 1, 3, 4}}},
   };
 }
 

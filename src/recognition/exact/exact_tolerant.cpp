@@ -209,13 +209,13 @@ AxisGrid Shifted(AxisGrid axis, double offset) {
 constexpr double kWholeReach = 0.03;
 
 // The grid as other selections of the picture take it: an enlargement close to a whole
-// factor becomes that factor, with the phase that puts the selection's middle game pixel
-// where the fit put it (over a short selection a slightly wrong enlargement fits as well,
-// but drifts by whole pixels across a frame).
-AxisGrid Shared(AxisGrid axis, int length) {
+// factor becomes that factor, with the phase that puts the game pixel at `anchor` (the
+// middle of the ink read, where the fit is surest) where the fit put it. Over a short line
+// a slightly wrong enlargement fits as well, but drifts by whole pixels across a frame.
+AxisGrid Shared(AxisGrid axis, double anchor) {
   const double whole = std::round(axis.scale);
   if (whole < 1.0 || std::abs(axis.scale - whole) > kWholeReach || axis.scale == whole) return axis;
-  const double middle = std::round((length / 2.0 - axis.phase) / axis.scale);
+  const double middle = std::round((anchor - axis.phase) / axis.scale);
   axis.phase = axis.Centre(static_cast<int>(middle)) - middle * whole;
   axis.scale = whole;
   return Shifted(axis, 0.0);
@@ -244,10 +244,6 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
     InkModel anyInk(modes, TextModes(modes));
     pixelGrid = ChooseGrid(index, selection, modes, MakeLikelihoodMap(selection, anyInk), budget);
   }
-  PixelGrid shared = pixelGrid;
-  shared.x = Shared(shared.x, selection.rect.Width());
-  shared.y = Shared(shared.y, selection.rect.Height());
-  reading.grid = Shifted(shared, left, top);
   reading.enlargement = pixelGrid.x.scale;
   reading.scale = std::max(1, static_cast<int>(std::lround(pixelGrid.x.scale)));
 
@@ -282,6 +278,16 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
   reading.unexplainedInk = region.unexplainedInk;
   AssembleReading(index, grid, region, rule, options, reading);
   SetConfidences(best->reading.confidences, reading);
+  PixelRect ink{0, 0, -1, -1};
+  for (const ExactCharacter& character : reading.characters) {
+    for (const InkPoint& point : character.ink) ink = ink.UnitedWith(PixelRect{point.x, point.y, point.x, point.y});
+  }
+  PixelGrid shared = pixelGrid;
+  if (!ink.Empty()) {
+    shared.x = Shared(shared.x, (ink.left + ink.right) / 2.0 - left);
+    shared.y = Shared(shared.y, (ink.top + ink.bottom) / 2.0 - top);
+  }
+  reading.grid = Shifted(shared, left, top);
   return reading;
 }
 
