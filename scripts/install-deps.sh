@@ -9,7 +9,7 @@ packages="
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-websockets-dev
   libsimpleini-dev libjpeg62-turbo-dev libpng-dev libxxhash-dev libcli11-dev nlohmann-json3-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libavfilter-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libavfilter-dev ffmpeg python3
   unifont hyperfine parallel
   xvfb xauth xdotool fonts-dejavu-core
   chromium

@@ -95,6 +95,39 @@ ExactPart PartOf(const DecodedFont& font, const exact::ExactReading& found) {
   return ExactPart{TextLinesOf(found.text), CharactersOf(font, found)};
 }
 
+std::optional<exact::PixelGrid> GridOf(const std::optional<FrameLook>& look) {
+  if (!look) return std::nullopt;
+  exact::PixelGrid grid;
+  grid.x = exact::AxisGrid{look->enlargement, look->phaseX};
+  grid.y = exact::AxisGrid{look->enlargement, look->phaseY};
+  grid.enlargement = look->enlarging == FrameLook::Enlarging::Blocks ? exact::Enlargement::Blocks : exact::Enlargement::Smooth;
+  return grid;
+}
+
+std::optional<FrameLook> LookOf(const std::optional<exact::PixelGrid>& grid) {
+  if (!grid) return std::nullopt;
+  FrameLook look;
+  look.enlargement = grid->x.scale;
+  look.phaseX = grid->x.phase;
+  look.phaseY = grid->y.phase;
+  look.enlarging = grid->enlargement == exact::Enlargement::Blocks ? FrameLook::Enlarging::Blocks : FrameLook::Enlarging::Smoothed;
+  return look;
+}
+
+// The grid of the block whose glyphs explain the most ink: small blocks (one letter) give
+// the least certain estimates.
+std::optional<exact::PixelGrid> BestGrid(const exact::ExactScreen& screen) {
+  std::optional<exact::PixelGrid> best;
+  int mostInk = 0;
+  for (const exact::ExactBlock& block : screen.blocks) {
+    if (block.reading.grid && block.reading.explainedInk > mostInk) {
+      mostInk = block.reading.explainedInk;
+      best = block.reading.grid;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 std::u16string JoinedText(const std::vector<std::u16string>& lines) {
@@ -229,16 +262,20 @@ ScreenRotation RotationOf(exact::ScreenTurn turn) {
 }  // namespace
 
 Reading ReadingService::ReadScreenExact(const Picture& picture, WholePicture whole) const {
-  Reading reading;
-  reading.engine = Engine::Exact;
-  reading.rectangle = PixelRect::Sized(0, 0, picture.width, picture.height);
-  reading.status = ReadStatus::Read;
   exact::PictureReading found;
   if (whole == WholePicture::FindScreens) {
     found = exact::ReadPicture(*exactFont_, picture);
   } else {
     found.reading = exact::ReadScreen(*exactFont_, picture);
   }
+  return ReadingOfPicture(picture, found);
+}
+
+Reading ReadingService::ReadingOfPicture(const Picture& picture, const exact::PictureReading& found) const {
+  Reading reading;
+  reading.engine = Engine::Exact;
+  reading.rectangle = PixelRect::Sized(0, 0, picture.width, picture.height);
+  reading.status = ReadStatus::Read;
   const exact::ExactScreen& screen = found.reading;
   reading.scale = screen.scale;
   for (const exact::PictureScreen& placed : found.screens) {
@@ -284,15 +321,29 @@ Reading ReadingService::ReadScreenExact(const Picture& picture, WholePicture who
 }
 
 Reading ReadingService::ReadFrame(const Picture& frame, const std::optional<PixelRect>& area) const {
-  if (!exactFont_) return Reading{};
-  // Frames of a recording are the game's screens already, and are many: the search for
-  // screens in a desktop is left out.
-  if (!area) return ReadScreenExact(frame, WholePicture::AsItIs);
-  Reading reading;
+  return ReadFrame(frame, area, std::nullopt).reading;
+}
+
+FrameReading ReadingService::ReadFrame(const Picture& frame, const std::optional<PixelRect>& area,
+                                       const std::optional<FrameLook>& look) const {
+  FrameReading read;
+  if (!exactFont_) return read;
+  exact::ExactOptions options;
+  options.grid = GridOf(look);
+  if (!area) {
+    // Frames of a recording are the game's screens already, and are many: the search for
+    // screens in a desktop is left out.
+    exact::PictureReading found;
+    found.reading = exact::ReadScreen(*exactFont_, frame, options);
+    read.reading = ReadingOfPicture(frame, found);
+    read.look = LookOf(BestGrid(found.reading));
+    return read;
+  }
+  Reading& reading = read.reading;
   reading.engine = Engine::Exact;
   reading.status = ReadStatus::Read;
   reading.rectangle = *area;
-  const exact::ExactReading found = exact::ReadExact(*exactFont_, frame, *area);
+  const exact::ExactReading found = exact::ReadExact(*exactFont_, frame, *area, options);
   ExactPart part = PartOf(exactFont_->Font(), found);
   reading.textLines = std::move(part.lines);
   reading.scale = found.scale;
@@ -300,7 +351,8 @@ Reading ReadingService::ReadFrame(const Picture& frame, const std::optional<Pixe
   reading.lines = LinesOf(reading.characters);
   reading.unread = StoppedBy(found.stopped);
   if (reading.unread == Unread::Read) reading.unread = Outcome(reading, frame, frame.width, frame.height, *area);
-  return reading;
+  if (!reading.characters.empty()) read.look = LookOf(found.grid);
+  return read;
 }
 
 }  // namespace vireon::reading

@@ -5,12 +5,15 @@
 #include <string>
 
 #include "platform/picture_surface.h"
+#include "reading/frame_look.h"
 #include "reading/marks.h"
 #include "reading/reading_font.h"
 #include "reading/reading_result.h"
 #include "reading/reading_settings.h"
 #include "recognition/classic/session_state.h"
+#include "recognition/exact/exact_blocks.h"
 #include "recognition/exact/exact_font_index.h"
+#include "recognition/exact/exact_screens.h"
 
 namespace vireon::reading {
 
@@ -21,6 +24,13 @@ struct SelectionDrag {
   float anchorY = 0;
   float cornerX = 0;
   float cornerY = 0;
+};
+
+// A recording's frame as read, and the look it was read with (nothing when the frame
+// showed none: a crisp frame needs no estimate, and a frame without text gives none).
+struct FrameReading {
+  Reading reading;
+  std::optional<FrameLook> look;
 };
 
 struct ReadRequest {
@@ -95,6 +105,10 @@ class ReadingService {
   // the frame) or, with none, every block of text on it. Marks nothing and changes
   // nothing, so frames may be read on several threads at once.
   Reading ReadFrame(const Picture& frame, const std::optional<PixelRect>& area) const;
+  // The same, given the look an earlier frame of the recording showed: a degraded frame is
+  // then read on that grid without estimating its own, which is most of a degraded
+  // frame's reading. Without one, the frame's own look is found and handed back.
+  FrameReading ReadFrame(const Picture& frame, const std::optional<PixelRect>& area, const std::optional<FrameLook>& look) const;
 
  private:
   friend class RepeatedReadings;
@@ -105,6 +119,8 @@ class ReadingService {
   enum class WholePicture { FindScreens, AsItIs };
   Reading ReadScreenExact(PictureSurface& surface);
   Reading ReadScreenExact(const Picture& picture, WholePicture whole) const;
+  // The reading of a whole picture as the exact engine found it, screens and all.
+  Reading ReadingOfPicture(const Picture& picture, const exact::PictureReading& found) const;
 
   SessionState classic_;
   std::shared_ptr<const exact::ExactFontIndex> exactFont_;

@@ -1,10 +1,53 @@
 #include "transcript/frame_reader.h"
 
 #include <algorithm>
-#include <cstring>
-
 
 namespace vireon::transcript {
+namespace {
+
+// A look is taken from a reading of at least this many glyphs: the grid fitted to one or
+// two letters (the first frame of typed dialogue) may be off by a fraction of a pixel,
+// which a whole line would not allow.
+constexpr long kLookEvidence = 6;
+
+long GlyphsRead(const reading::Reading& reading) {
+  return static_cast<long>(std::count_if(reading.characters.begin(), reading.characters.end(), [](const reading::ReadCharacter& character) {
+    return character.kind == reading::CharacterKind::Glyph && !character.placeholder;
+  }));
+}
+
+bool HasText(const reading::Reading& reading) { return GlyphsRead(reading) > 0; }
+
+std::vector<TextBlock> BlocksOfReading(const reading::Reading& reading, bool whole) {
+  if (!whole) return BlocksOf(reading.characters);
+  // A whole frame is searched for its blocks of text, as a whole screenshot is.
+  std::vector<TextBlock> blocks;
+  for (const reading::ReadBlock& block : reading.blocks.value_or(std::vector<reading::ReadBlock>())) {
+    for (TextBlock& piece : BlocksOf(block.characters)) blocks.push_back(std::move(piece));
+  }
+  std::stable_sort(blocks.begin(), blocks.end(), [](const TextBlock& a, const TextBlock& b) { return a.box.top < b.box.top; });
+  return blocks;
+}
+
+// The blocks with the reading's outcome: a spent budget marks what was read; in the area
+// given (a dialogue box), ink that no glyph explains, with nothing read, is a block
+// without text over the area, so the transcript shows that those frames could not be read
+// rather than nothing. A whole frame of scenery alone is no text, not an unread one.
+std::vector<TextBlock> WithOutcome(std::vector<TextBlock> blocks, const reading::Reading& reading, bool whole) {
+  using reading::Unread;
+  if (reading.unread == Unread::Read || reading.unread == Unread::NoInk) return blocks;
+  if (whole && reading.unread == Unread::InkNotExplained) return blocks;
+  if (blocks.empty()) {
+    blocks.push_back(TextBlock{reading.rectangle, std::u16string(), reading.unread});
+    return blocks;
+  }
+  if (reading.unread != Unread::InkNotExplained) {
+    for (TextBlock& block : blocks) block.unread = reading.unread;
+  }
+  return blocks;
+}
+
+}  // namespace
 
 FrameReader::FrameReader(const reading::ReadingService& service, std::optional<PixelRect> area)
     : service_(service), area_(area) {}
@@ -14,61 +57,64 @@ PixelRect FrameReader::AreaOn(const Picture& frame) const {
   return area_ ? area_->ClippedTo(whole) : whole;
 }
 
-bool FrameReader::SameAreaAsBefore(const Picture& frame, const PixelRect& area) const {
-  const PixelRect& before = previousArea_;
-  if (readings_ == 0 || before != area) return false;
-  const auto width = static_cast<std::size_t>(area.Width());
-  const Color* kept = previousPixels_.data();
-  for (int y = area.top; y <= area.bottom; ++y, kept += width) {
-    const Color* row = frame.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(area.left);
-    if (std::memcmp(row, kept, width * sizeof(Color)) != 0) return false;
-  }
-  return true;
-}
-
-void FrameReader::KeepArea(const Picture& frame, const PixelRect& area) {
-  previousArea_ = area;
-  previousPixels_.resize(static_cast<std::size_t>(area.Width()) * static_cast<std::size_t>(area.Height()));
-  Color* kept = previousPixels_.data();
-  for (int y = area.top; y <= area.bottom; ++y, kept += area.Width()) {
-    const Color* row = frame.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(area.left);
-    std::memcpy(kept, row, static_cast<std::size_t>(area.Width()) * sizeof(Color));
-  }
-}
-
 bool FrameReader::Changed(const Picture& frame) {
   const PixelRect area = AreaOn(frame);
   if (area.Empty()) {
     // Nothing to read: the frame's blocks are none, whatever came before.
     blocks_.clear();
+    change_.Forget();
     return false;
   }
-  if (SameAreaAsBefore(frame, area)) return false;
-  KeepArea(frame, area);
+  // A lossy recording (one with a look) is compared at its game pixels; a crisp one pixel
+  // for pixel at the scale it was read at.
+  reading::FrameLook sampling = look_.value_or(reading::FrameLook{static_cast<double>(scale_), 0.0, 0.0});
+  const Change change = change_.Compare(frame, area, sampling, look_ ? Tolerance::CodingNoise : Tolerance::Exact);
+  if (change == Change::None && readings_ > 0) return false;
+  if (change == Change::Scene && look_) recheck_ = true;
   ++readings_;
   return true;
 }
 
-std::vector<TextBlock> FrameReader::ReadBlocks(const Picture& frame) const {
-  if (area_) return BlocksOf(service_.ReadFrame(frame, AreaOn(frame)).characters);
-  // A whole frame is searched for its blocks of text, as a whole screenshot is.
-  std::vector<TextBlock> blocks;
-  const reading::Reading whole = service_.ReadFrame(frame, std::nullopt);
-  for (const reading::ReadBlock& block : whole.blocks.value_or(std::vector<reading::ReadBlock>())) {
-    for (TextBlock& piece : BlocksOf(block.characters)) blocks.push_back(std::move(piece));
+FramePlan FrameReader::Plan() const { return FramePlan{look_, recheck_}; }
+
+FrameBlocks FrameReader::ReadBlocks(const Picture& frame, const FramePlan& plan) const {
+  const std::optional<PixelRect> area = area_ ? std::optional<PixelRect>(AreaOn(frame)) : std::nullopt;
+  reading::FrameReading read = service_.ReadFrame(frame, area, plan.look);
+  // A look that explains nothing where there is ink no longer holds: the scene changed
+  // how the game is shown, and the frame shows its own.
+  if (plan.look && plan.recheck && !HasText(read.reading) && read.reading.unread == reading::Unread::InkNotExplained) {
+    read = service_.ReadFrame(frame, area, std::nullopt);
   }
-  std::stable_sort(blocks.begin(), blocks.end(), [](const TextBlock& a, const TextBlock& b) { return a.box.top < b.box.top; });
+  FrameBlocks blocks;
+  blocks.blocks = WithOutcome(BlocksOfReading(read.reading, !area_), read.reading, !area_);
+  blocks.look = read.look;
+  blocks.scale = read.reading.scale;
+  blocks.readText = HasText(read.reading);
+  blocks.degraded = read.look.has_value();
+  // The look a frame was read with stands; one found on it is kept only on enough evidence.
+  if (read.look && GlyphsRead(read.reading) < kLookEvidence && read.look != plan.look) blocks.look.reset();
   return blocks;
 }
 
-const std::vector<TextBlock>& FrameReader::Take(std::vector<TextBlock> blocks) {
-  blocks_ = std::move(blocks);
+const std::vector<TextBlock>& FrameReader::Take(FrameBlocks read) {
+  blocks_ = std::move(read.blocks);
+  if (read.readText) {
+    if (read.look) {
+      look_ = read.look;
+      settled_ = true;
+      recheck_ = false;
+    } else if (!look_ && !read.degraded) {
+      // A crisp recording needs no look: it is compared pixel for pixel at its scale.
+      scale_ = read.scale;
+      settled_ = true;
+    }
+  }
   return blocks_;
 }
 
 const std::vector<TextBlock>& FrameReader::Read(const Picture& frame) {
   if (!Changed(frame)) return blocks_;
-  return Take(ReadBlocks(frame));
+  return Take(ReadBlocks(frame, Plan()));
 }
 
 }  // namespace vireon::transcript

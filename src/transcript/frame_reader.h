@@ -5,14 +5,34 @@
 
 #include "platform/pixel_rect.h"
 #include "reading/reading_service.h"
+#include "transcript/game_pixel_change.h"
 #include "transcript/text_block.h"
 
 namespace vireon::transcript {
 
+// What one frame's reading gave: its blocks, and what it showed of the recording.
+struct FrameBlocks {
+  std::vector<TextBlock> blocks;
+  std::optional<reading::FrameLook> look;  // found on a degraded frame
+  int scale = 1;                           // the enlargement a crisp frame was read at
+  bool readText = false;
+  bool degraded = false;  // read on the tolerant path, whose look may not have been kept
+};
+
+// How a changed frame is read: with the look the recording showed so far, if any, and
+// whether that look must prove itself (after a scene change) before it is kept.
+struct FramePlan {
+  std::optional<reading::FrameLook> look;
+  bool recheck = false;
+};
+
 // Reads the text blocks of successive frames with the exact engine, through the reading
-// service. A frame whose text
-// area shows the same pixels as the previous frame's is not read again: its blocks are
-// the previous ones, so a held line costs one comparison of the area.
+// service. A frame whose text area shows the same game pixels as the frame read last
+// (within coding noise, for a lossy recording) is not read again: its blocks are the
+// previous ones, so a held line costs one comparison of the area. The recording's look
+// (enlargement, grid) is found on the first frame that holds text and given to the
+// readings after it; after a scene change a reading that explains nothing with it finds
+// it anew.
 class FrameReader {
  public:
   // `area` is the part of each frame to read (edges included); nothing reads whole frames.
@@ -21,27 +41,33 @@ class FrameReader {
 
   const std::vector<TextBlock>& Read(const Picture& frame);
 
-  // Read in two steps, so the reading can run on other threads: Changed compares the
-  // frame's text area with the previous frame's, keeps the new one and says whether the
-  // frame must be read; ReadBlocks reads it and touches nothing the reader keeps.
-  // Take(blocks) then makes them the previous frame's blocks.
+  // Read in steps, so the reading can run on other threads: Changed compares the frame's
+  // text area with the frame read last and says whether the frame must be read, and how
+  // (Plan); ReadBlocks reads it and touches nothing the reader keeps; Take(blocks), in
+  // frame order, then makes them the latest blocks and keeps what they showed.
   bool Changed(const Picture& frame);
-  std::vector<TextBlock> ReadBlocks(const Picture& frame) const;
-  const std::vector<TextBlock>& Take(std::vector<TextBlock> blocks);
+  FramePlan Plan() const;
+  FrameBlocks ReadBlocks(const Picture& frame, const FramePlan& plan) const;
+  const std::vector<TextBlock>& Take(FrameBlocks read);
   const std::vector<TextBlock>& Blocks() const { return blocks_; }
+
+  // Until a frame with text was read, the recording's look is unknown: frames are best
+  // read one at a time, each looking for it, rather than many at once without it.
+  bool Settling() const { return !settled_; }
 
   // Frames read by the engine, as opposed to the ones the comparison settled.
   long long Readings() const { return readings_; }
 
  private:
   PixelRect AreaOn(const Picture& frame) const;
-  bool SameAreaAsBefore(const Picture& frame, const PixelRect& area) const;
-  void KeepArea(const Picture& frame, const PixelRect& area);
 
   const reading::ReadingService& service_;
   std::optional<PixelRect> area_;
-  PixelRect previousArea_;
-  std::vector<Color> previousPixels_;
+  GamePixelChange change_;
+  std::optional<reading::FrameLook> look_;
+  int scale_ = 1;
+  bool settled_ = false;
+  bool recheck_ = false;
   std::vector<TextBlock> blocks_;
   long long readings_ = 0;
 };

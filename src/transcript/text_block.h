@@ -13,6 +13,10 @@ namespace vireon::transcript {
 struct TextBlock {
   PixelRect box;
   std::u16string text;  // lines joined by '\n', spaces at line ends left out
+  // Read, or why the reading gave less than the frame holds: a budget spent (the text is
+  // what was read until then), or ink no glyph explains (the text is empty and the box is
+  // the area read).
+  reading::Unread unread = reading::Unread::Read;
   friend bool operator==(const TextBlock&, const TextBlock&) = default;
 };
 

@@ -14,7 +14,8 @@ bool ReadsOnFrom(const std::u16string& text, const std::u16string& before) {
 
 TextTracker::Track* TextTracker::Continued(const TextBlock& block) {
   for (Track& track : shown_) {
-    if (!track.seen && track.entry.box.Overlaps(block.box) && ReadsOnFrom(block.text, track.entry.text)) return &track;
+    const bool sameKind = track.entry.text.empty() == block.text.empty();
+    if (!track.seen && sameKind && track.entry.box.Overlaps(block.box) && ReadsOnFrom(block.text, track.entry.text)) return &track;
   }
   return nullptr;
 }
@@ -28,19 +29,33 @@ void TextTracker::Observe(const FrameStamp& frame, const std::vector<TextBlock>&
       track->entry.text = block.text;
       track->entry.box = track->entry.box.UnitedWith(block.box);
       track->entry.lastFrame = frame.number;
+      if (block.unread != reading::Unread::Read) track->entry.unread = block.unread;
       continue;
     }
     Track track;
-    track.entry = TranscriptEntry{frame.seconds, frame.seconds, frame.number, frame.number, block.box, block.text};
+    track.entry = TranscriptEntry{frame.seconds, frame.seconds, frame.number, frame.number, block.box, block.text, block.unread};
     track.seen = true;
     started.push_back(std::move(track));
+  }
+  // Ink that could not be read until the frame before, where a text now stands, was that
+  // text being typed: its first letters alone are often too few to read. The text starts
+  // where the ink did.
+  for (Track& text : started) {
+    if (text.entry.text.empty()) continue;
+    for (Track& track : shown_) {
+      if (track.seen || !track.entry.text.empty() || !track.entry.box.Overlaps(text.entry.box)) continue;
+      text.entry.start = track.entry.start;
+      text.entry.firstFrame = track.entry.firstFrame;
+      track.seen = true;  // taken up: neither shown on nor finished
+      track.absorbed = true;
+    }
   }
   for (Track& track : shown_) {
     if (track.seen) continue;
     track.entry.end = frame.seconds;
     finished_.push_back(std::move(track.entry));
   }
-  std::erase_if(shown_, [](const Track& track) { return !track.seen; });
+  std::erase_if(shown_, [](const Track& track) { return !track.seen || track.absorbed; });
   for (Track& track : started) shown_.push_back(std::move(track));
 }
 

@@ -24,12 +24,16 @@ struct TranscriptEntry {
   std::int64_t lastFrame = 0;
   PixelRect box;
   std::u16string text;
+  // Read, or why some frame of it could not be read in full (see TextBlock::unread).
+  reading::Unread unread = reading::Unread::Read;
 };
 
 // Follows text blocks from frame to frame. A block continues a text of the previous
 // frame when their boxes overlap and it reads the same or extends it (dialogue typed
 // letter by letter is one text growing); any other change ends the old text and starts
-// a new one.
+// a new one. Frames that could not be read are followed the same way, as texts of their
+// own without text, unless a text read in their place follows at once: then they were its
+// first letters, and the text starts with them.
 class TextTracker {
  public:
   // Frames come in order of time.
@@ -44,6 +48,7 @@ class TextTracker {
   struct Track {
     TranscriptEntry entry;
     bool seen = false;
+    bool absorbed = false;
   };
 
   Track* Continued(const TextBlock& block);

@@ -27,9 +27,15 @@ std::string SecondsText(double seconds) {
 
 std::string JsonText(std::u16string_view text) { return DumpJson(JsonFromText(text)); }
 
+// A cue of frames that could not be read shows why, so that the gap in the script is seen.
+std::string SubRipText(const TranscriptEntry& entry) {
+  if (!entry.text.empty() || entry.unread == reading::Unread::Read) return ToUtf8(entry.text);
+  return "[" + std::string(reading::UnreadText(entry.unread)) + "]";
+}
+
 std::string SubRipCue(std::size_t number, const TranscriptEntry& entry) {
   return std::to_string(number) + "\n" + SubRipTime(entry.start) + " --> " + SubRipTime(entry.end) + "\n" +
-         ToUtf8(entry.text) + "\n\n";
+         SubRipText(entry) + "\n\n";
 }
 
 std::string JsonLine(const TranscriptEntry& entry) {
@@ -37,7 +43,7 @@ std::string JsonLine(const TranscriptEntry& entry) {
   return "{\"start\":" + SecondsText(entry.start) + ",\"end\":" + SecondsText(entry.end) + ",\"frames\":[" +
          std::to_string(entry.firstFrame) + "," + std::to_string(entry.lastFrame) + "],\"box\":[" + std::to_string(box.left) + "," +
          std::to_string(box.top) + "," + std::to_string(box.right) + "," + std::to_string(box.bottom) + "],\"text\":" + JsonText(entry.text) +
-         "}\n";
+         (entry.unread == reading::Unread::Read ? "" : ",\"unread\":\"" + std::string(reading::UnreadText(entry.unread)) + "\"") + "}\n";
 }
 
 std::string TabSeparatedRow(const TranscriptEntry& entry) {

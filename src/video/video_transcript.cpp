@@ -65,23 +65,43 @@ Result<VideoTranscript> ReadVideoTranscript(const reading::ReadingService& servi
       Chunk chunk = decoding.get();
       const bool last = chunk.frames.empty() || !chunk.error.empty();
       if (!last) decoding = std::async(std::launch::async, DecodeChunk, std::ref(source));
+      // Changed frames are read on the workers in runs; a frame met while the recording's
+      // look is still unknown is read alone, so that the frames after it have that look.
+      std::size_t observed = 0;  // the chunk's frames handed to the tracker
       std::vector<std::size_t> changed;
-      std::vector<bool> needsReading(chunk.frames.size());
-      for (std::size_t i = 0; i < chunk.frames.size(); ++i) {
-        needsReading[i] = reader.Changed(chunk.frames[i].picture);
-        if (needsReading[i]) changed.push_back(i);
-      }
-      std::vector<std::vector<transcript::TextBlock>> read(chunk.frames.size());
-      RunInOrder<std::vector<transcript::TextBlock>>(
-          changed.size(), jobs,
-          [&](std::size_t index, unsigned) { return reader.ReadBlocks(chunk.frames[changed[index]].picture); },
-          [&](std::size_t index, std::vector<transcript::TextBlock>&& blocks) { read[changed[index]] = std::move(blocks); });
-      for (std::size_t i = 0; i < chunk.frames.size(); ++i) {
+      std::vector<transcript::FramePlan> plans;
+      auto observe = [&](std::size_t i, const std::vector<transcript::TextBlock>& blocks) {
         const VideoFrame& frame = chunk.frames[i];
         ++transcript.framesSelected;
-        const std::vector<transcript::TextBlock>& blocks = needsReading[i] ? reader.Take(std::move(read[i])) : reader.Blocks();
         tracker.Observe(transcript::FrameStamp{frame.seconds, frame.number}, blocks);
+        observed = i + 1;
+      };
+      // Reads the run and hands every frame before `end` to the tracker in order, each
+      // with the blocks of the last frame read at or before it.
+      auto finishRun = [&](std::size_t end) {
+        std::vector<transcript::FrameBlocks> read(changed.size());
+        RunInOrder<transcript::FrameBlocks>(
+            changed.size(), jobs,
+            [&](std::size_t index, unsigned) { return reader.ReadBlocks(chunk.frames[changed[index]].picture, plans[index]); },
+            [&](std::size_t index, transcript::FrameBlocks&& blocks) { read[index] = std::move(blocks); });
+        std::size_t next = 0;
+        for (std::size_t i = observed; i < end; ++i) {
+          if (next < changed.size() && changed[next] == i) reader.Take(std::move(read[next++]));
+          observe(i, reader.Blocks());
+        }
+        changed.clear();
+        plans.clear();
+      };
+      for (std::size_t i = 0; i < chunk.frames.size(); ++i) {
+        if (reader.Settling()) {
+          finishRun(i);
+          observe(i, reader.Read(chunk.frames[i].picture));
+        } else if (reader.Changed(chunk.frames[i].picture)) {
+          changed.push_back(i);
+          plans.push_back(reader.Plan());
+        }
       }
+      finishRun(chunk.frames.size());
       if (!chunk.error.empty()) return Result<VideoTranscript>::Failure(chunk.error);
       if (last) break;
     }

@@ -11,7 +11,24 @@ extern "C" {
 namespace vireon::testing {
 namespace {
 
-const char* EncoderName(VideoCodec codec) { return codec == VideoCodec::Ffv1 ? "ffv1" : "libx264"; }
+const char* EncoderName(VideoCodec codec) {
+  switch (codec) {
+    case VideoCodec::Ffv1: return "ffv1";
+    case VideoCodec::H264: return "libx264";
+    case VideoCodec::Vp9: return "libvpx-vp9";
+  }
+  return "ffv1";
+}
+
+int ScalerFlags(const VideoSpec& spec) {
+  if (spec.scale == 1) return SWS_POINT;
+  switch (spec.enlarging) {
+    case Enlarging::Nearest: return SWS_POINT;
+    case Enlarging::Bilinear: return SWS_BILINEAR;
+    case Enlarging::Bicubic: return SWS_BICUBIC;
+  }
+  return SWS_BILINEAR;
+}
 
 // FFV1 keeps RGB as it is; x264 takes the 4:2:0 most recordings use.
 AVPixelFormat EncodedFormat(VideoCodec codec) { return codec == VideoCodec::Ffv1 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P; }
@@ -85,6 +102,13 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path, int widt
     av_opt_set(parts->codec->priv_data, "crf", std::to_string(spec.quality).c_str(), 0);
     av_opt_set(parts->codec->priv_data, "preset", "veryfast", 0);
   }
+  if (spec.codec == VideoCodec::Vp9) {
+    // Constant quality needs a bit rate of 0; realtime speed keeps test clips quick to make.
+    parts->codec->bit_rate = 0;
+    av_opt_set(parts->codec->priv_data, "crf", std::to_string(spec.quality).c_str(), 0);
+    av_opt_set(parts->codec->priv_data, "deadline", "realtime", 0);
+    av_opt_set(parts->codec->priv_data, "cpu-used", "8", 0);
+  }
   if (avcodec_open2(parts->codec, encoder, nullptr) < 0) {
     error = "the encoder does not start";
     return nullptr;
@@ -98,7 +122,7 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const std::string& path, int widt
   }
   parts->headerWritten = true;
   parts->scaler = sws_getContext(width, height, AV_PIX_FMT_RGB0, parts->codec->width, parts->codec->height, parts->codec->pix_fmt,
-                                 spec.scale == 1 ? SWS_POINT : SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                 ScalerFlags(spec), nullptr, nullptr, nullptr);
   parts->frame = av_frame_alloc();
   parts->packet = av_packet_alloc();
   parts->frame->format = parts->codec->pix_fmt;

@@ -11,16 +11,25 @@ namespace vireon::testing {
 enum class VideoCodec {
   Ffv1,  // lossless, the frames' colours kept exactly
   H264,  // libx264 in 4:2:0, lossy
+  Vp9,   // libvpx-vp9 in 4:2:0, lossy
+};
+
+// How each frame is enlarged before coding: as an emulator's window or a screen recorder
+// gives it.
+enum class Enlarging {
+  Nearest,   // each game pixel a block of equal pixels
+  Bilinear,  // smoothed
+  Bicubic,   // filtered: sharper than bilinear, with a slight overshoot at edges
 };
 
 struct VideoSpec {
   VideoCodec codec = VideoCodec::Ffv1;
   int framesPerSecond = 60;
-  // x264's constant rate factor: 23 is its ordinary quality.
+  // The encoder's constant rate factor: 23 is x264's ordinary quality.
   int quality = 23;
-  // Each frame enlarged this many times with bilinear smoothing, as video capture of an
-  // emulator's enlarged window gives it; 1 keeps the game's pixels.
+  // Each frame enlarged this many times with `enlarging`; 1 keeps the game's pixels.
   int scale = 1;
+  Enlarging enlarging = Enlarging::Bilinear;
 };
 
 // True when this build of libavcodec has the codec's encoder.

@@ -36,6 +36,9 @@ void PrintTo(const TrackingCase& trackingCase, std::ostream* out) { *out << trac
 
 TextBlock Block(std::u16string text, PixelRect box = kDialogue) { return TextBlock{box, std::move(text)}; }
 
+// Frames of the dialogue box whose ink no glyph explains.
+TextBlock Unread() { return TextBlock{kDialogue, u"", reading::Unread::InkNotExplained}; }
+
 // Typing into the dialogue box shows a box growing with the text.
 TextBlock Typing(std::u16string text) {
   PixelRect box = kDialogue;
@@ -67,6 +70,14 @@ std::vector<TrackingCase> Cases() {
        {{Block(u"Ouch!"), Block(u"HP 10", kStatus)}, {Block(u"HP 10", kStatus)}},
        {{u"HP 10", 0, 1, 2}, {u"Ouch!", 0, 0, 1}}},
       {"NothingEverShown", {{}, {}}, {}},
+      // Unread frames give an entry of their own, which text read afterwards does not
+      // continue, even though an empty text is where every text starts.
+      {"UnreadFramesBetweenTexts",
+       {{Typing(u"Hi")}, {Unread()}, {Unread()}, {}, {Typing(u"H")}, {Typing(u"Ho")}},
+       {{u"Hi", 0, 0, 1}, {u"", 1, 2, 3}, {u"Ho", 4, 5, 6}}},
+      {"FirstLettersTooFewToRead",
+       {{}, {Unread()}, {Unread()}, {Typing(u"Hey")}, {}},
+       {{u"Hey", 1, 3, 4}}},
   };
 }
 
@@ -84,6 +95,7 @@ TEST_P(TextTrackerTest, GivesOneEntryPerText) {
     SCOPED_TRACE(i);
     const Expected& expected = trackingCase.entries[i];
     EXPECT_EQ(entries[i].text, expected.text);
+    EXPECT_EQ(entries[i].unread == reading::Unread::Read, !expected.text.empty());
     EXPECT_EQ(entries[i].firstFrame, expected.firstFrame);
     EXPECT_EQ(entries[i].lastFrame, expected.lastFrame);
     EXPECT_DOUBLE_EQ(entries[i].start, expected.firstFrame * kFrameLength);

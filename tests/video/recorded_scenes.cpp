@@ -86,12 +86,11 @@ std::u16string VisiblePart(const ShownText& text, int frame) {
 
 std::vector<RecordedScene> RecordedScenes() { return {TypedDialogue(), StatusLine(), ScrollingScene()}; }
 
-RecordedScene LongRecording() {
-  constexpr int kMinutes = 10;
+RecordedScene LongRecording(int minutes) {
   RecordedScene scene;
   scene.name = "LongRecording";
   scene.height = 384;
-  scene.frameCount = kMinutes * 60 * kFramesPerSecond;
+  scene.frameCount = minutes * 60 * kFramesPerSecond;
   const std::u16string lines[] = {u"Hello there,\ntraveller.", u"Where to now?", u"The bridge is out.", u"We go around."};
   int next = 10;
   for (int line = 0; next < scene.frameCount; ++line) {

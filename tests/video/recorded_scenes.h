@@ -36,9 +36,9 @@ struct RecordedScene {
 
 std::vector<RecordedScene> RecordedScenes();
 
-// A 10-minute recording of both screens of a handheld at 60 frames a second: a status line
-// on the top screen and dialogue typed into a box on the bottom one, over and over.
-RecordedScene LongRecording();
+// A recording of both screens of a handheld at 60 frames a second, `minutes` long: a
+// status line on the top screen and dialogue typed into a box on the bottom one, over and over.
+RecordedScene LongRecording(int minutes = 10);
 
 // Frame `frame` of the scene, as the game drew it.
 Picture DrawFrame(const RecordedScene& scene, const DecodedFont& font, int frame);

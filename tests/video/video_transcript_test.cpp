@@ -9,6 +9,7 @@
 #include "tests/support/nftr_builder.h"
 #include "tests/support/video_writer.h"
 #include "tests/video/recorded_scenes.h"
+#include "platform/text_holder.h"
 #include "video/video_transcript.h"
 
 namespace vireon {
@@ -16,6 +17,7 @@ namespace {
 
 using testing::RecordedScene;
 using testing::ShownText;
+using testing::Enlarging;
 using testing::VideoCodec;
 using testing::VideoSpec;
 using transcript::TranscriptEntry;
@@ -136,11 +138,11 @@ INSTANTIATE_TEST_SUITE_P(Ffv1, LosslessRecordingTest,
 
 class LossyRecordingTest : public ::testing::TestWithParam<Case> {};
 
-// Lossy recordings go through the exact engine's tolerant reading: the character error
-// rate of the texts against the drawing stays within 1%, and is shown.
+// Lossy recordings go through the exact engine's tolerant reading: every text drawn gives
+// its entry, read as drawn, and the character error rate of the whole (within 1%) is shown.
 TEST_P(LossyRecordingTest, IsReadToTheEndAndItsErrorRateIsShown) {
   ASSERT_TRUE(testing::UnifontInstalled());
-  if (!testing::CanEncode(VideoCodec::H264)) GTEST_SKIP() << "libavcodec has no H.264 encoder";
+  if (!testing::CanEncode(GetParam().recording.spec.codec)) GTEST_SKIP() << "libavcodec has no encoder for this codec";
   const Case& testCase = GetParam();
   testing::TempDir folder;
   const auto transcript = Transcribe(testCase, Record(folder.path(), testCase));
@@ -154,21 +156,38 @@ TEST_P(LossyRecordingTest, IsReadToTheEndAndItsErrorRateIsShown) {
   const double errorRate = static_cast<double>(EditDistance(truth, Joined(read))) / static_cast<double>(truth.size());
   RecordProperty("cer", std::to_string(errorRate));
   EXPECT_LE(errorRate, 0.01);
-  EXPECT_EQ(read.size(), expected.size());
+  ASSERT_EQ(read.size(), expected.size()) << ToUtf8(Joined(read));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ToUtf8(read[i]), ToUtf8(expected[i]));
+    EXPECT_EQ(transcript.value().entries[i].unread, reading::Unread::Read);
+  }
   std::printf("CER %s_%s: %.3f (%zu entries for %zu texts)\n", testCase.scene.name.c_str(), testCase.recording.name.c_str(), errorRate,
               read.size(), expected.size());
 }
 
-VideoSpec H264(int scale) {
+VideoSpec Lossy(VideoCodec codec, int scale, Enlarging enlarging = Enlarging::Bilinear, int quality = 23) {
   VideoSpec spec;
-  spec.codec = VideoCodec::H264;
+  spec.codec = codec;
   spec.scale = scale;
+  spec.enlarging = enlarging;
+  spec.quality = quality;
   return spec;
 }
 
+// As players record: an emulator's window enlarged by blocks or smoothed, at the rate
+// factors screen recorders choose for small files.
 INSTANTIATE_TEST_SUITE_P(H264, LossyRecordingTest,
-                         ::testing::ValuesIn(Cases({Recording{"OneToOne", H264(1), 1}, Recording{"TwiceSmoothed", H264(2), 1},
-                                                    Recording{"ThriceSmoothed", H264(3), 2}},
+                         ::testing::ValuesIn(Cases({Recording{"OneToOne", Lossy(VideoCodec::H264, 1), 1},
+                                                    Recording{"TwiceSmoothed", Lossy(VideoCodec::H264, 2), 1},
+                                                    Recording{"ThriceSmoothed", Lossy(VideoCodec::H264, 3), 2},
+                                                    Recording{"TwiceNearestCrf26", Lossy(VideoCodec::H264, 2, Enlarging::Nearest, 26), 1, 2},
+                                                    Recording{"ThriceBilinearCrf26", Lossy(VideoCodec::H264, 3, Enlarging::Bilinear, 26), 1, 2}},
+                                                   Scenes::WithoutScenery)),
+                         [](const auto& test) { return test.param.scene.name + "_" + test.param.recording.name; });
+
+INSTANTIATE_TEST_SUITE_P(Vp9, LossyRecordingTest,
+                         ::testing::ValuesIn(Cases({Recording{"TwiceFilteredCrf30", Lossy(VideoCodec::Vp9, 2, Enlarging::Bicubic, 30), 1, 2}},
                                                    Scenes::WithoutScenery)),
                          [](const auto& test) { return test.param.scene.name + "_" + test.param.recording.name; });
 

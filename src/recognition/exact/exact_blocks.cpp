@@ -373,6 +373,14 @@ ExactScreen ReadScreen(const ExactFontIndex& index, const Picture& picture, cons
   // The picture's pixels are taken again where needed rather than held beside the grid:
   // on an 8K capture each copy is 130 MB.
   const PixelRect whole{0, 0, picture.width - 1, picture.height - 1};
+  // A grid found on an earlier frame says the source is degraded: the search by colour
+  // would find nothing it can follow.
+  if (options.scale == 0 && options.grid) {
+    ExactScreen degraded = ReadDegraded(index, picture, options, budget);
+    degraded.stopped = budget.Stop();
+    degraded.work = budget.Used();
+    return degraded;
+  }
   ExactScreen screen = ReadGridOf(index, picture, options.scale, options, budget);
   // A whole picture puts its colour changes on a coarser grid by chance only when it
   // holds little; when nothing reads at that scale, it is read pixel by pixel.

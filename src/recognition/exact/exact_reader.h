@@ -9,6 +9,7 @@
 #include "recognition/exact/exact_font_index.h"
 #include "recognition/exact/exact_grid.h"
 #include "recognition/exact/exact_layout_rule.h"
+#include "recognition/exact/exact_scale_estimate.h"
 #include "platform/picture_surface.h"
 
 namespace vireon::exact {
@@ -23,6 +24,10 @@ struct ExactOptions {
   // What a reading may spend; nothing gives BudgetLimits::ForArea of the selection (or of
   // the whole picture).
   std::optional<BudgetLimits> limits;
+  // The game's pixel grid in picture coordinates, found on an earlier picture of the same
+  // source (a recording's frame before): a degraded picture is read on it instead of
+  // estimating its own, and a whole one goes to the degraded reading straight away.
+  std::optional<PixelGrid> grid;
 };
 
 struct InkPoint {
@@ -67,6 +72,8 @@ struct ExactReading {
   // The enlargement the picture was read at, which need not be whole on the tolerant path.
   double enlargement = 1.0;
   ReadingPath path = ReadingPath::Exact;
+  // The game's pixel grid a degraded picture was read on, in picture coordinates.
+  std::optional<PixelGrid> grid;
   std::vector<Color> inkColors;
   std::vector<Color> backgroundColors;
   LayoutRule layout;

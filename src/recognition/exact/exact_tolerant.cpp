@@ -216,6 +216,37 @@ void SetConfidences(const std::vector<double>& glyphConfidences, ExactReading& r
   }
 }
 
+// A grid moved by `offset` picture pixels, its phase kept within one game pixel of 0.
+AxisGrid Shifted(AxisGrid axis, double offset) {
+  axis.phase = std::fmod(axis.phase + offset, axis.scale);
+  if (axis.phase < -0.5) axis.phase += axis.scale;
+  if (axis.phase >= axis.scale - 0.5) axis.phase -= axis.scale;
+  return axis;
+}
+
+// Emulators and recorders enlarge by whole factors; a fit within this of one, made over
+// a short selection, is that factor.
+constexpr double kWholeReach = 0.03;
+
+// The grid as other selections of the picture take it: an enlargement close to a whole
+// factor becomes that factor, with the phase that puts the game pixel at `anchor` (the
+// middle of the ink read, where the fit is surest) where the fit put it. Over a short line
+// a slightly wrong enlargement fits as well, but drifts by whole pixels across a frame.
+AxisGrid Shared(AxisGrid axis, double anchor) {
+  const double whole = std::round(axis.scale);
+  if (whole < 1.0 || std::abs(axis.scale - whole) > kWholeReach || axis.scale == whole) return axis;
+  const double middle = std::round((anchor - axis.phase) / axis.scale);
+  axis.phase = axis.Centre(static_cast<int>(middle)) - middle * whole;
+  axis.scale = whole;
+  return Shifted(axis, 0.0);
+}
+
+PixelGrid Shifted(PixelGrid grid, double offsetX, double offsetY) {
+  grid.x = Shifted(grid.x, offsetX);
+  grid.y = Shifted(grid.y, offsetY);
+  return grid;
+}
+
 }  // namespace
 
 ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options, WorkBudget& budget) {
@@ -225,8 +256,14 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
   if (modes.byContrast.empty()) return reading;
   reading.backgroundColors.push_back(modes.colors[static_cast<std::size_t>(modes.background)]);
 
-  InkModel anyInk(modes, TextModes(modes));
-  const PixelGrid pixelGrid = ChooseGrid(index, selection, modes, MakeLikelihoodMap(selection, anyInk), budget);
+  const auto left = static_cast<double>(selection.rect.left), top = static_cast<double>(selection.rect.top);
+  PixelGrid pixelGrid;
+  if (options.grid) {
+    pixelGrid = Shifted(*options.grid, -left, -top);
+  } else {
+    InkModel anyInk(modes, TextModes(modes));
+    pixelGrid = ChooseGrid(index, selection, modes, MakeLikelihoodMap(selection, anyInk), budget);
+  }
   reading.enlargement = pixelGrid.x.scale;
   reading.scale = std::max(1, static_cast<int>(std::lround(pixelGrid.x.scale)));
 
@@ -262,6 +299,16 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
   reading.unexplainedInk = region.unexplainedInk;
   AssembleReading(index, grid, region, rule, options, reading);
   SetConfidences(best->reading.confidences, reading);
+  PixelRect ink{0, 0, -1, -1};
+  for (const ExactCharacter& character : reading.characters) {
+    for (const InkPoint& point : character.ink) ink = ink.UnitedWith(PixelRect{point.x, point.y, point.x, point.y});
+  }
+  PixelGrid shared = pixelGrid;
+  if (!ink.Empty()) {
+    shared.x = Shared(shared.x, (ink.left + ink.right) / 2.0 - left);
+    shared.y = Shared(shared.y, (ink.top + ink.bottom) / 2.0 - top);
+  }
+  reading.grid = Shifted(shared, left, top);
   return reading;
 }
 
