@@ -69,11 +69,17 @@ struct ReadBlock {
   PixelRect box;  // its ink, edges included, in picture pixels
   std::vector<std::u16string> lines;
   std::vector<ReadCharacter> characters;  // lines numbered within the block
+  // The path of the font that read it when several fonts read together (see
+  // ReadWithFonts); empty when one font read the whole picture.
+  std::string font;
 };
 
 // The text lines as one text, every line followed by "\r\n": the form the window's text
 // box shows and the engines have always given.
 std::u16string JoinedText(const std::vector<std::u16string>& lines);
+
+// The lines that characters numbered by line make up, in their order.
+std::vector<ReadLine> ReadLinesOf(const std::vector<ReadCharacter>& characters);
 
 enum class ReadStatus {
   Read,
@@ -118,6 +124,10 @@ struct Reading {
   // A whole picture read by the exact engine: its blocks of text in reading order, with
   // `characters` numbering lines across all of them. Nothing for a selection.
   std::optional<std::vector<ReadBlock>> blocks;
+  // A selection read by several fonts together: the path of the font whose reading was
+  // given, when it read any characters. Empty otherwise (a whole picture's blocks name
+  // their own fonts).
+  std::string font;
 
   // The classic engine's own account: census and one outcome per record of its box list.
   ColorList classicColors;

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "platform/text_holder.h"
+#include "platform/memory_surface.h"
 #include "reading/exact_characters.h"
+#include "reading/several_fonts.h"
 #include "recognition/classic/recognition_run.h"
 #include "recognition/classic/run_memo.h"
 #include "recognition/exact/exact_blocks.h"
@@ -13,16 +15,6 @@
 
 namespace vireon::reading {
 namespace {
-
-std::vector<ReadLine> LinesOf(const std::vector<ReadCharacter>& characters) {
-  std::vector<ReadLine> lines;
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    const auto line = static_cast<std::size_t>(characters[i].line);
-    while (lines.size() <= line) lines.push_back(ReadLine{i, 0});
-    ++lines[line].characterCount;
-  }
-  return lines;
-}
 
 // The classic box list as characters: every box a glyph matched, on the line the breaks
 // before it give. Boxes that matched no glyph add nothing to the text and are left out.
@@ -96,6 +88,16 @@ ExactPart PartOf(const DecodedFont& font, const exact::ExactReading& found) {
 
 }  // namespace
 
+std::vector<ReadLine> ReadLinesOf(const std::vector<ReadCharacter>& characters) {
+  std::vector<ReadLine> lines;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const auto line = static_cast<std::size_t>(characters[i].line);
+    while (lines.size() <= line) lines.push_back(ReadLine{i, 0});
+    ++lines[line].characterCount;
+  }
+  return lines;
+}
+
 std::u16string JoinedText(const std::vector<std::u16string>& lines) {
   std::u16string text;
   for (const std::u16string& line : lines) {
@@ -118,10 +120,19 @@ bool ReadingService::HasFont(Engine engine) const {
 
 void ReadingService::UseFont(ReadingFont font) {
   if (!SomeEngineReads(font)) return;
+  severalFonts_.clear();
   classicProblem_ = font.classic ? std::string() : std::move(font.classicProblem);
   classic_.SetFont(font.classic ? std::move(*font.classic) : NftrFont());
   exactFont_ = std::move(font.exact);
   exactProblem_ = exactFont_ ? std::string() : std::move(font.exactProblem);
+}
+
+void ReadingService::UseFonts(std::vector<ReadingFont> fonts) {
+  if (fonts.empty() || !SomeEngineReads(fonts.front())) return;
+  std::vector<ReadingFont> exactSides;
+  for (const ReadingFont& font : fonts) exactSides.push_back(ExactSideOf(font));
+  UseFont(std::move(fonts.front()));
+  if (exactSides.size() > 1) severalFonts_ = std::move(exactSides);
 }
 
 void ReadingService::UseClassicFont(NftrFont font) {
@@ -132,7 +143,7 @@ void ReadingService::UseClassicFont(NftrFont font) {
 Reading ReadingService::Read(PictureSurface& surface, const ReadRequest& request) {
   Reading reading =
       request.engine == Engine::Classic ? ReadClassic(surface, request) : ReadExact(surface, request);
-  reading.lines = LinesOf(reading.characters);
+  reading.lines = ReadLinesOf(reading.characters);
   return reading;
 }
 
@@ -175,6 +186,7 @@ Reading ReadingService::ReadExact(PictureSurface& surface, const ReadRequest& re
   // Only the part on the surface is read, so the classic engine's pull-in means nothing here.
   reading.rectangle = OrderRectangle(drag.anchorX, drag.anchorY, drag.cornerX, drag.cornerY);
   if (!exactFont_) return reading;
+  if (!severalFonts_.empty()) return ReadWithFonts(severalFonts_, surface, drag);
   reading.status = ReadStatus::Read;
 
   const PixelRect onSurface =
@@ -211,6 +223,7 @@ Reading ReadingService::ReadScreenExact(PictureSurface& surface) {
 }
 
 Reading ReadingService::ReadScreenExact(const Picture& picture) const {
+  if (!severalFonts_.empty()) return ReadWithFonts(severalFonts_, picture);
   Reading reading;
   reading.engine = Engine::Exact;
   reading.rectangle = PixelRect::Sized(0, 0, picture.width, picture.height);
@@ -231,9 +244,9 @@ Reading ReadingService::ReadScreenExact(const Picture& picture) const {
     std::vector<Mark> marks = MarksOf(found.reading, picture);
     reading.marks.insert(reading.marks.end(), marks.begin(), marks.end());
     linesBefore += found.reading.lines;
-    reading.blocks->push_back(ReadBlock{found.box, std::move(part.lines), std::move(part.characters)});
+    reading.blocks->push_back(ReadBlock{found.box, std::move(part.lines), std::move(part.characters), {}});
   }
-  reading.lines = LinesOf(reading.characters);
+  reading.lines = ReadLinesOf(reading.characters);
   // Scenery that no glyph explains is not text: only a picture where no block at all was
   // read is said to hold unexplained ink.
   reading.unread = StoppedBy(screen.stopped);
@@ -246,6 +259,14 @@ Reading ReadingService::ReadScreenExact(const Picture& picture) const {
 Reading ReadingService::ReadFrame(const Picture& frame, const std::optional<PixelRect>& area) const {
   if (!exactFont_) return Reading{};
   if (!area) return ReadScreenExact(frame);
+  if (!severalFonts_.empty()) {
+    MemorySurface surface(frame.width, frame.height, 0);
+    surface.SetPicture(frame);
+    Reading reading = ReadWithFonts(severalFonts_, surface, SelectionDrag{static_cast<float>(area->left),
+        static_cast<float>(area->top), static_cast<float>(area->right), static_cast<float>(area->bottom)});
+    reading.lines = ReadLinesOf(reading.characters);
+    return reading;
+  }
   Reading reading;
   reading.engine = Engine::Exact;
   reading.status = ReadStatus::Read;
@@ -255,7 +276,7 @@ Reading ReadingService::ReadFrame(const Picture& frame, const std::optional<Pixe
   reading.textLines = std::move(part.lines);
   reading.scale = found.scale;
   reading.characters = std::move(part.characters);
-  reading.lines = LinesOf(reading.characters);
+  reading.lines = ReadLinesOf(reading.characters);
   reading.unread = StoppedBy(found.stopped);
   if (reading.unread == Unread::Read) reading.unread = Outcome(reading, frame, frame.width, frame.height, *area);
   return reading;
