@@ -43,7 +43,16 @@ using Apply = std::optional<std::string> (*)(OcrOptions&, std::string_view value
 
 std::optional<std::string> ApplyFont(OcrOptions& options, std::string_view value) {
   if (value.empty()) return "expects a font file";
-  options.fontPath = value;
+  if (options.fontPath.empty()) {
+    options.fontPath = value;
+  } else {
+    options.moreFontPaths.emplace_back(value);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyAllFonts(OcrOptions& options, std::string_view) {
+  options.romFonts = RomFonts::All;
   return std::nullopt;
 }
 
@@ -285,8 +294,9 @@ struct OptionSpec {
 
 // One row per option; a new option is one more row here, one more member of OcrOptions
 // and one more paragraph of the usage text.
-constexpr std::array<OptionSpec, 28> kOptions = {{
-    {"--font", Takes::Value, Scope::AnyEngine, ApplyFont},
+constexpr std::array<OptionSpec, 29> kOptions = {{
+    {"--font", Takes::EachValue, Scope::AnyEngine, ApplyFont},
+    {"--all-fonts", Takes::Nothing, Scope::AnyEngine, ApplyAllFonts},
     {"--engine", Takes::Value, Scope::AnyEngine, ApplyEngine},
     {"--rect", Takes::Value, Scope::AnyEngine, ApplyRect},
     {"--thickness", Takes::Value, Scope::ClassicSetting, ApplyThickness},
@@ -384,6 +394,10 @@ std::optional<std::string> CheckEngineScope(const OcrOptions& options, const Cla
   if (options.engine == Engine::Exact) {
     const std::string_view first = given.settings.empty() ? given.search.value_or("") : given.settings.front();
     if (!first.empty()) return std::string(first) + ": applies to the classic engine only (add --engine classic)";
+  }
+  if (options.engine == Engine::Classic) {
+    if (!options.moreFontPaths.empty()) return "--font: given more than once, reads with the exact engine only";
+    if (options.romFonts == RomFonts::All) return "--all-fonts: reads with the exact engine only";
   }
   if (given.search && !given.settings.empty()) {
     return std::string(given.settings.front()) + ": cannot be combined with --auto, which tries the settings itself";
@@ -610,7 +624,11 @@ Options:
                           or archive of several fonts given alone has each of them
                           tried on the first pictures (up to five), and the one whose
                           glyphs explain the most ink is used and named on standard
-                          error
+                          error. Given again, every font given reads: each block of
+                          text with the font whose glyphs explain its ink best (the
+                          exact engine only); json then names each block's "font"
+  --all-fonts             every font of a ROM image or archive given to --font reads,
+                          as when each were given with --font (the exact engine only)
   --list-fonts FILE       print each font in FILE (a ROM image, an archive or a font)
                           and exit: its path inside FILE, glyph count, cell size and
                           bits per pixel, tab-separated; with --json one JSON object

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/text_holder.h"
 
 namespace vireon::ocr {
@@ -79,8 +81,16 @@ std::string CharactersJson(const std::vector<reading::ReadCharacter>& characters
   return json + "]";
 }
 
+// A font's path as a JSON string; bytes that are not UTF-8 become U+FFFD.
+std::string FontJson(const std::string& path) {
+  return ",\"font\":" + nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Only readings with several fonts name the font of each block (or of a selection).
 std::string BlockJson(const reading::ReadBlock& block) {
-  std::string json = "{\"box\":" + RectJson(block.box) + ",\"lines\":[";
+  std::string json = "{\"box\":" + RectJson(block.box);
+  if (!block.font.empty()) json += FontJson(block.font);
+  json += ",\"lines\":[";
   for (std::size_t i = 0; i < block.lines.size(); ++i) {
     if (i != 0) json += ',';
     json += JsonString(block.lines[i]);
@@ -92,6 +102,7 @@ std::string ExactJson(const ImageOutcome& outcome) {
   const reading::Reading& reading = outcome.reading;
   std::string json = ",\"rect\":" + RectJson(reading.rectangle) + ",\"scale\":" + std::to_string(reading.scale) +
                      ",\"characters\":" + CharactersJson(reading.characters);
+  if (!reading.font.empty()) json += FontJson(reading.font);
   if (reading.unread != reading::Unread::Read) {
     json += ",\"unread\":\"" + std::string(reading::UnreadText(reading.unread)) + "\"";
   }
