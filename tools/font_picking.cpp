@@ -27,12 +27,55 @@ std::vector<Picture> ChoicePictures(std::span<const batch::PictureInput> inputs)
   return pictures;
 }
 
-bool Better(const reading::FontScore& candidate, const reading::FontScore& best) {
-  if (candidate.explainedInk != best.explainedInk) return candidate.explainedInk > best.explainedInk;
-  return candidate.unexplainedInk < best.unexplainedInk;
+// The fonts `fontPath` stands for under --all-fonts: each font of a ROM image or archive,
+// or the path itself (a font file, a font named inside its file, or a file that cannot be
+// listed, which opening then names the fault of).
+std::vector<std::string> AllFontsOf(const std::string& fontPath, std::ostream& err) {
+  if (!rom::SplitFontSpec(fontPath).innerPath.empty()) return {fontPath};
+  const Result<PackedFontList> list = ListPackedFonts(fontPath);
+  if (!list || list.value().fonts.empty() || list.value().fonts.front().path.empty()) return {fontPath};
+  std::vector<std::string> specs;
+  for (const PackedFontSummary& summary : list.value().fonts) {
+    const std::string spec = fontPath + ":" + summary.path;
+    if (summary.problem.empty()) {
+      specs.push_back(spec);
+    } else {
+      err << kProgram << "left out the font " << spec << ": " << summary.problem << '\n';
+    }
+  }
+  if (specs.empty()) return {fontPath};
+  return specs;
 }
 
 }  // namespace
+
+Result<std::vector<reading::ReadingFont>> OpenRunFonts(const OcrOptions& options,
+                                                       std::span<const batch::PictureInput> inputs, std::ostream& err) {
+  std::vector<std::string> specs;
+  if (options.moreFontPaths.empty() && options.romFonts == RomFonts::Chosen) {
+    specs.push_back(PickFont(options.fontPath, inputs, err));
+  } else {
+    std::vector<std::string> given = {options.fontPath};
+    given.insert(given.end(), options.moreFontPaths.begin(), options.moreFontPaths.end());
+    for (const std::string& path : given) {
+      if (options.romFonts == RomFonts::Chosen) {
+        specs.push_back(path);
+        continue;
+      }
+      const std::vector<std::string> all = AllFontsOf(path, err);
+      specs.insert(specs.end(), all.begin(), all.end());
+    }
+  }
+  std::vector<reading::ReadingFont> fonts;
+  for (const std::string& spec : specs) {
+    reading::ReadingFont font = reading::OpenReadingFont(spec, SidesFor(options), options.fontCache);
+    if (const auto problem = reading::ProblemFor(font, options.engine)) {
+      return Result<std::vector<reading::ReadingFont>>::Failure(*problem);
+    }
+    fonts.push_back(std::move(font));
+  }
+  return fonts;
+}
 
 std::string PickFont(const std::string& fontPath, std::span<const batch::PictureInput> inputs, std::ostream& err) {
   if (!rom::SplitFontSpec(fontPath).innerPath.empty()) return fontPath;
@@ -41,26 +84,20 @@ std::string PickFont(const std::string& fontPath, std::span<const batch::Picture
   const std::vector<Picture> pictures = ChoicePictures(inputs);
   if (pictures.empty()) return fontPath;
 
-  // One font open at a time, so a ROM of many large fonts never holds them all at once;
-  // ChooseFont scores each font on its own, so comparing its scores here, earlier font
-  // first on a tie, picks as one call over all of them would.
-  std::optional<std::string> chosen;
-  reading::FontScore best;
+  std::vector<std::string> specs;
   for (const PackedFontSummary& summary : list.value().fonts) {
-    if (!summary.problem.empty()) continue;
-    const std::string spec = fontPath + ":" + summary.path;
-    const reading::ReadingFont font = reading::OpenReadingFont(spec, reading::FontSides::ExactOnly);
-    const reading::FontChoice choice = reading::ChooseFont(std::span(&font, 1), pictures);
-    if (!choice.chosen) continue;
-    if (!chosen || Better(choice.scores.front(), best)) {
-      chosen = spec;
-      best = choice.scores.front();
-    }
+    if (summary.problem.empty()) specs.push_back(fontPath + ":" + summary.path);
   }
-  if (!chosen) return fontPath;
-  err << kProgram << "chose the font " << *chosen << ": its glyphs explain " << best.explainedInk
+  // One font open at a time, so a ROM of many large fonts never holds them all at once.
+  const reading::FontChoice choice = reading::ChooseFont(
+      specs.size(), [&](std::size_t index) { return reading::OpenReadingFont(specs[index], reading::FontSides::ExactOnly); },
+      pictures);
+  if (!choice.chosen) return fontPath;
+  const std::string& chosen = specs[*choice.chosen];
+  const reading::FontScore& best = choice.scores[*choice.chosen];
+  err << kProgram << "chose the font " << chosen << ": its glyphs explain " << best.explainedInk
       << " ink pixels of the first " << pictures.size() << (pictures.size() == 1 ? " picture" : " pictures") << '\n';
-  return *chosen;
+  return chosen;
 }
 
 }  // namespace vireon::ocr

@@ -278,12 +278,13 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err, batc
     err << kProgram << *problem << "\n\n" << UsageText();
     return kExitUsage;
   }
-  const std::string fontPath = PickFont(options.fontPath, plan.inputs.pictures, err);
-  reading::ReadingFont font = reading::OpenReadingFont(fontPath, SidesFor(options), options.fontCache);
-  if (const auto problem = reading::ProblemFor(font, options.engine)) {
-    err << kProgram << *problem << '\n';
+  Result<std::vector<reading::ReadingFont>> fonts = OpenRunFonts(options, plan.inputs.pictures, err);
+  if (!fonts) {
+    err << kProgram << fonts.error() << '\n';
     return kExitInputFailed;
   }
+  // Codes and the table are those of the first font.
+  const reading::ReadingFont& font = fonts.value().front();
   if (NeedsDecodedFont(options)) {
     if (const DecodedFont* decoded = reading::DecodedOf(font)) {
       plan.decodedFont.emplace(*decoded);
@@ -293,7 +294,7 @@ int RunOcr(const OcrOptions& options, std::ostream& out, std::ostream& err, batc
     }
   }
   reading::ReadingService service;
-  service.UseFont(std::move(font));
+  service.UseFonts(std::move(fonts).value());
   return ReadAll(service, options, plan, out, err, errorTerminal);
 }
 

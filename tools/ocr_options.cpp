@@ -256,15 +256,29 @@ class CommandLineReader {
   }
 
   void DeclareGeneral() {
-    app_.add_option("--font", options_.fontPath,
+    // One value per occurrence: the arguments after it are images or other options.
+    app_.add_option("--font",
                     "the NFTR font to match against (required), or a font inside a\n"
                     "ROM image or archive (game.nds:/data/font/talk.NFTR); a ROM\n"
                     "or archive of several fonts given alone has each of them\n"
                     "tried on the first pictures (up to five), and the one whose\n"
                     "glyphs explain the most ink is used and named on standard\n"
-                    "error")
+                    "error. Given more than once, every font reads, each block\n"
+                    "of text with the font that explains it best")
         ->type_name("FONT.nftr")
-        ->check(NotEmpty("expects a font file"));
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(NotEmpty("expects a font file"))
+        ->each([this](const std::string& value) {
+          if (options_.fontPath.empty()) {
+            options_.fontPath = value;
+          } else {
+            options_.moreFontPaths.push_back(value);
+          }
+        });
+    Flag("--all-fonts", [this] { options_.romFonts = RomFonts::All; },
+         "every font of a ROM image or archive given to --font reads,\n"
+         "each block of text with the font that explains it best");
     app_.add_option("--list-fonts", options_.listFontsPath,
                     "print each font in FILE (a ROM image, an archive or a font)\n"
                     "and exit: its path inside FILE, glyph count, cell size and\n"
@@ -660,6 +674,10 @@ class CommandLineReader {
     if (options_.engine == Engine::Exact) {
       const std::string first = given.classicSettings.empty() ? given.classicSearch.value_or("") : given.classicSettings.front();
       if (!first.empty()) return first + ": applies to the classic engine only (add --engine classic)";
+    }
+    if (options_.engine == Engine::Classic) {
+      if (!options_.moreFontPaths.empty()) return std::string("--font: given more than once, reads with the exact engine only");
+      if (options_.romFonts == RomFonts::All) return std::string("--all-fonts: reads with the exact engine only");
     }
     if (given.classicSearch && !given.classicSettings.empty()) {
       return given.classicSettings.front() + ": cannot be combined with --auto, which tries the settings itself";

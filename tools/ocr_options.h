@@ -32,6 +32,10 @@ enum class LineJoining { AsRead, Joined };
 // window's own recognition, steered by the four settings or searched by --auto.
 using Engine = reading::Engine;
 
+// Which fonts of a ROM image or archive given to --font without a path inside it read:
+// the one that explains the first pictures best, or all of them together (--all-fonts).
+enum class RomFonts { Chosen, All };
+
 // Reading the screen as a game is played (--watch) instead of reading files.
 struct WatchOptions {
   std::optional<PixelRect> area;  // screen pixels; nothing: the run reads the files given
@@ -52,6 +56,10 @@ struct WatchOptions {
 // the order and the search apply to the classic engine only.
 struct OcrOptions {
   std::string fontPath;
+  // --font given again: every font given reads, each block of text with the font that
+  // explains its ink best (the exact engine only).
+  std::vector<std::string> moreFontPaths;
+  RomFonts romFonts = RomFonts::Chosen;
   std::vector<std::string> imagePaths;  // picture files and folders, as given
   Engine engine = Engine::Exact;
   std::optional<PixelRect> selection;  // image pixels, edges included; nothing: the whole image

@@ -73,7 +73,11 @@ void AddClassic(Json& json, const ImageOutcome& outcome) {
 Json BlockJson(const reading::ReadBlock& block) {
   Json lines = Json::array();
   for (const std::u16string& line : block.lines) lines.push_back(JsonFromText(line));
-  Json json{{"box", RectJson(block.box)}, {"lines", std::move(lines)}, {"characters", CharactersJson(block.characters)}};
+  // Only readings with several fonts name the font of each block.
+  Json json{{"box", RectJson(block.box)}};
+  if (!block.font.empty()) json["font"] = JsonFromBytes(block.font);
+  json["lines"] = std::move(lines);
+  json["characters"] = CharactersJson(block.characters);
   if (block.screen) json["screen"] = *block.screen;
   return json;
 }
@@ -93,6 +97,7 @@ void AddExact(Json& json, const ImageOutcome& outcome) {
   json["scale"] = reading.scale;
   json["characters"] = CharactersJson(reading.characters);
   if (reading.unread != reading::Unread::Read) json["unread"] = reading::UnreadText(reading.unread);
+  if (!reading.font.empty()) json["font"] = JsonFromBytes(reading.font);
   if (reading.blocks) {
     Json screens = Json::array();
     for (const reading::FoundGameScreen& screen : reading.screens) screens.push_back(ScreenJson(screen));

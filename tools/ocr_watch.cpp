@@ -26,6 +26,7 @@
 #include "platform/qt/reading_server.h"
 #include "platform/result.h"
 #include "reading/reading_font.h"
+#include "tools/font_picking.h"
 #include "tools/ocr_command.h"
 #include "tools/watch_lines.h"
 #include "watch/settled_text.h"
@@ -175,9 +176,9 @@ std::string PageAddress(const ReadingServer& server, const WatchOptions& watch) 
 
 int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
   const PixelRect area = *options.watch.area;
-  reading::ReadingFont font = reading::OpenReadingFont(options.fontPath, SidesFor(options), options.fontCache);
-  if (const auto problem = reading::ProblemFor(font, options.engine)) {
-    err << kProgram << *problem << '\n';
+  Result<std::vector<reading::ReadingFont>> fonts = OpenRunFonts(options, {}, err);
+  if (!fonts) {
+    err << kProgram << fonts.error() << '\n';
     return kExitInputFailed;
   }
   const PlatformChoice platform = ChoosePlatform();
@@ -225,7 +226,7 @@ int RunWatch(const OcrOptions& options, std::ostream& out, std::ostream& err) {
   QObject::connect(&stopNotifier, &QSocketNotifier::activated, &application, [] { QCoreApplication::exit(kExitSuccess); });
 
   reading::ReadingService service;
-  service.UseFont(std::move(font));
+  service.UseFonts(std::move(fonts).value());
   watch::SettledText settled{watch::ReadingTime(options.watch.settleMs)};
   const auto start = std::chrono::steady_clock::now();
 

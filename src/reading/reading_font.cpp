@@ -34,6 +34,15 @@ bool SomeEngineReads(const ReadingFont& font) { return font.classic.has_value() 
 
 const DecodedFont* DecodedOf(const ReadingFont& font) { return font.exact ? &font.exact->Font() : nullptr; }
 
+ReadingFont ExactSideOf(const ReadingFont& font) {
+  ReadingFont side;
+  side.path = font.path;
+  side.exact = font.exact;
+  side.exactProblem = font.exactProblem;
+  side.classicProblem = "\"" + font.path + "\" was opened for the exact engine only";
+  return side;
+}
+
 ReadingFont ExactReadingFont(exact::ExactFontIndex index) {
   ReadingFont font;
   font.exact = std::make_shared<const exact::ExactFontIndex>(std::move(index));

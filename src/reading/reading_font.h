@@ -45,6 +45,10 @@ bool SomeEngineReads(const ReadingFont& font);
 // decoder or the index refused the file.
 const DecodedFont* DecodedOf(const ReadingFont& font);
 
+// The font's exact side alone, for readings that need no classic model: copies no glyph
+// data (the index is shared), and its classic side says it was left out.
+ReadingFont ExactSideOf(const ReadingFont& font);
+
 // A font already indexed in memory (tests, benchmarks and fuzzing make theirs so), for the
 // exact engine only.
 ReadingFont ExactReadingFont(exact::ExactFontIndex index);

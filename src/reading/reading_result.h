@@ -74,6 +74,9 @@ struct ReadBlock {
   // The screen (an index into Reading::screens) it was read on; nothing when the picture
   // held no screen and was read whole.
   std::optional<std::size_t> screen;
+  // The path of the font that read it when several fonts read together (see
+  // ReadWithFonts); empty when one font read the whole picture.
+  std::string font;
 };
 
 // How a handheld screen is shown turned in the picture; it is read turned back upright.
@@ -89,6 +92,9 @@ struct FoundGameScreen {
 // The text lines as one text, every line followed by "\r\n": the form the window's text
 // box shows and the engines have always given.
 std::u16string JoinedText(const std::vector<std::u16string>& lines);
+
+// The lines that characters numbered by line make up, in their order.
+std::vector<ReadLine> ReadLinesOf(const std::vector<ReadCharacter>& characters);
 
 enum class ReadStatus {
   Read,
@@ -140,6 +146,10 @@ struct Reading {
   // order (the upper first, the left first when side by side); empty when it held none
   // and was read whole.
   std::vector<FoundGameScreen> screens;
+  // A selection read by several fonts together: the path of the font whose reading was
+  // given, when it read any characters. Empty otherwise (a whole picture's blocks name
+  // their own fonts).
+  std::string font;
 
   // The classic engine's own account: census and one outcome per record of its box list.
   ColorList classicColors;

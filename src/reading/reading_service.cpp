@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "platform/text_holder.h"
+#include "platform/memory_surface.h"
 #include "reading/exact_characters.h"
+#include "reading/several_fonts.h"
 #include "recognition/classic/recognition_run.h"
 #include "recognition/classic/run_memo.h"
 #include "recognition/exact/exact_blocks.h"
@@ -14,16 +16,6 @@
 
 namespace vireon::reading {
 namespace {
-
-std::vector<ReadLine> LinesOf(const std::vector<ReadCharacter>& characters) {
-  std::vector<ReadLine> lines;
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    const auto line = static_cast<std::size_t>(characters[i].line);
-    while (lines.size() <= line) lines.push_back(ReadLine{i, 0});
-    ++lines[line].characterCount;
-  }
-  return lines;
-}
 
 // The classic box list as characters: every box a glyph matched, on the line the breaks
 // before it give. Boxes that matched no glyph add nothing to the text and are left out.
@@ -130,6 +122,16 @@ std::optional<exact::PixelGrid> BestGrid(const exact::ExactScreen& screen) {
 
 }  // namespace
 
+std::vector<ReadLine> ReadLinesOf(const std::vector<ReadCharacter>& characters) {
+  std::vector<ReadLine> lines;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const auto line = static_cast<std::size_t>(characters[i].line);
+    while (lines.size() <= line) lines.push_back(ReadLine{i, 0});
+    ++lines[line].characterCount;
+  }
+  return lines;
+}
+
 std::u16string JoinedText(const std::vector<std::u16string>& lines) {
   std::u16string text;
   for (const std::u16string& line : lines) {
@@ -152,10 +154,19 @@ bool ReadingService::HasFont(Engine engine) const {
 
 void ReadingService::UseFont(ReadingFont font) {
   if (!SomeEngineReads(font)) return;
+  severalFonts_.clear();
   classicProblem_ = font.classic ? std::string() : std::move(font.classicProblem);
   classic_.SetFont(font.classic ? std::move(*font.classic) : NftrFont());
   exactFont_ = std::move(font.exact);
   exactProblem_ = exactFont_ ? std::string() : std::move(font.exactProblem);
+}
+
+void ReadingService::UseFonts(std::vector<ReadingFont> fonts) {
+  if (fonts.empty() || !SomeEngineReads(fonts.front())) return;
+  std::vector<ReadingFont> exactSides;
+  for (const ReadingFont& font : fonts) exactSides.push_back(ExactSideOf(font));
+  UseFont(std::move(fonts.front()));
+  if (exactSides.size() > 1) severalFonts_ = std::move(exactSides);
 }
 
 void ReadingService::UseClassicFont(NftrFont font) {
@@ -166,7 +177,7 @@ void ReadingService::UseClassicFont(NftrFont font) {
 Reading ReadingService::Read(PictureSurface& surface, const ReadRequest& request) {
   Reading reading =
       request.engine == Engine::Classic ? ReadClassic(surface, request) : ReadExact(surface, request);
-  reading.lines = LinesOf(reading.characters);
+  reading.lines = ReadLinesOf(reading.characters);
   return reading;
 }
 
@@ -209,6 +220,7 @@ Reading ReadingService::ReadExact(PictureSurface& surface, const ReadRequest& re
   // Only the part on the surface is read, so the classic engine's pull-in means nothing here.
   reading.rectangle = OrderRectangle(drag.anchorX, drag.anchorY, drag.cornerX, drag.cornerY);
   if (!exactFont_) return reading;
+  if (!severalFonts_.empty()) return ReadWithFonts(severalFonts_, surface, drag);
   reading.status = ReadStatus::Read;
 
   const PixelRect onSurface =
@@ -262,6 +274,7 @@ ScreenRotation RotationOf(exact::ScreenTurn turn) {
 }  // namespace
 
 Reading ReadingService::ReadScreenExact(const Picture& picture, WholePicture whole) const {
+  if (!severalFonts_.empty()) return ReadWithFonts(severalFonts_, picture);
   exact::PictureReading found;
   if (whole == WholePicture::FindScreens) {
     found = exact::ReadPicture(*exactFont_, picture);
@@ -302,7 +315,7 @@ Reading ReadingService::ReadingOfPicture(const Picture& picture, const exact::Pi
     }
     reading.blocks->push_back(ReadBlock{block.box, std::move(part.lines), std::move(part.characters), on});
   }
-  reading.lines = LinesOf(reading.characters);
+  reading.lines = ReadLinesOf(reading.characters);
   for (const FoundGameScreen& found : reading.screens) {
     std::vector<Mark> frame = OutlineMarks(found.box, kScreenOutlineWidth, MarkMeaning::ScreenOutline, picture.width, picture.height);
     reading.outlines.insert(reading.outlines.end(), frame.begin(), frame.end());
@@ -328,6 +341,18 @@ FrameReading ReadingService::ReadFrame(const Picture& frame, const std::optional
                                        const std::optional<FrameLook>& look) const {
   FrameReading read;
   if (!exactFont_) return read;
+  if (!severalFonts_.empty()) {
+    if (!area) {
+      read.reading = ReadWithFonts(severalFonts_, frame);
+      return read;
+    }
+    MemorySurface surface(frame.width, frame.height, 0);
+    surface.SetPicture(frame);
+    read.reading = ReadWithFonts(severalFonts_, surface, SelectionDrag{static_cast<float>(area->left),
+        static_cast<float>(area->top), static_cast<float>(area->right), static_cast<float>(area->bottom)});
+    read.reading.lines = ReadLinesOf(read.reading.characters);
+    return read;
+  }
   exact::ExactOptions options;
   options.grid = GridOf(look);
   if (!area) {
@@ -348,7 +373,7 @@ FrameReading ReadingService::ReadFrame(const Picture& frame, const std::optional
   reading.textLines = std::move(part.lines);
   reading.scale = found.scale;
   reading.characters = std::move(part.characters);
-  reading.lines = LinesOf(reading.characters);
+  reading.lines = ReadLinesOf(reading.characters);
   reading.unread = StoppedBy(found.stopped);
   if (reading.unread == Unread::Read) reading.unread = Outcome(reading, frame, frame.width, frame.height, *area);
   if (!reading.characters.empty()) read.look = LookOf(found.grid);

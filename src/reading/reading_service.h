@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/picture_surface.h"
 #include "reading/frame_look.h"
@@ -67,6 +68,12 @@ class ReadingService {
   // for FontProblem; none keeps an earlier font beside another engine's new one. A font
   // no engine reads changes nothing.
   void UseFont(ReadingFont font);
+  // Reads with all of `fonts` together, each block of text with the font that explains it
+  // best (see ReadWithFonts): the exact engine's readings of a selection, a whole picture
+  // and a frame. The first font is taken as UseFont takes it: the classic engine reads with
+  // it alone, and ClassicFont and ExactFont give it. A first font no engine reads changes
+  // nothing; the others need an exact side to take part. One font is UseFont's reading.
+  void UseFonts(std::vector<ReadingFont> fonts);
   // A classic font made in memory (tests draw theirs so); the exact engine is untouched.
   void UseClassicFont(NftrFont font);
 
@@ -127,6 +134,8 @@ class ReadingService {
   std::string exactProblem_;
   std::string classicProblem_;
   MarkLog classicMarks_;
+  // The exact sides of the fonts given together to UseFonts; empty while one font reads.
+  std::vector<ReadingFont> severalFonts_;
 };
 
 }  // namespace vireon::reading
