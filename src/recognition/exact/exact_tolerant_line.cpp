@@ -295,6 +295,18 @@ int FirstInkColumn(const LikelihoodMap& grid, int top, int bottom) {
 }
 
 
+// The lowest grid row that the ink of the line's glyphs covers, or -1.
+int LowestGlyphRow(const ExactFontIndex& index, const LineReading& line) {
+  int lowest = -1;
+  for (const LineItem& item : line.items) {
+    if (item.kind != LineItem::Kind::Glyph) continue;
+    for (ColumnMask column : index.Classes()[static_cast<std::size_t>(item.classId)].columns) {
+      if (column != 0) lowest = std::max(lowest, line.top + 63 - std::countl_zero(column));
+    }
+  }
+  return lowest;
+}
+
 }  // namespace
 
 TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodMap& grid, int rowLimit, WorkBudget& budget) {
@@ -327,7 +339,10 @@ TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodM
     std::vector<double> bestConfidences;
     std::int64_t bestCost = 0;
     LineReading bestLine = TolerantLine(index, remaining, bestTop, 0, grid.width, budget).Read(bestConfidences, bestCost);
-    const int claimEnd = std::min(bandBottom, bestLine.top + cellHeight - 1);
+    // The line takes the rows of its band and every row its glyphs' ink reaches: marks
+    // apart from their letters (a diaeresis over a line of small letters, a dot below) make
+    // no line of their own.
+    const int claimEnd = std::min(grid.height - 1, std::max(std::min(bandBottom, bestLine.top + cellHeight - 1), LowestGlyphRow(index, bestLine)));
     std::fill(remaining.values.begin() + static_cast<std::ptrdiff_t>(bandTop) * grid.width,
               remaining.values.begin() + static_cast<std::ptrdiff_t>(claimEnd + 1) * grid.width, std::uint8_t{0});
     result.cost += bestCost;

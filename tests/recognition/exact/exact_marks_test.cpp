@@ -8,6 +8,7 @@
 #include "recognition/exact/exact_reader.h"
 #include "tests/recognition/exact/exact_fixtures.h"
 #include "tests/support/render_text.h"
+#include "tests/support/scale_picture.h"
 #include "tests/support/unifont_check.h"
 
 namespace vireon {
@@ -99,6 +100,23 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkedText{u"vi\u1EC7t", u"viet", Cut::Tight},
                       MarkedText{u"vi\u1EC7t", u"viet", Cut::Marks},
                       MarkedText{u"\u1EA4m \u1EE3", u"Am o", Cut::Marks}));                     // capital with two stacked marks; horn and dot below
+
+class BlurredMarkedLetters : public ::testing::TestWithParam<std::u16string> {};
+
+// Smoothed 2.5x, the marks are read by ink likelihoods: they still go with their letter,
+// and the rows they stand on alone make no line of their own.
+TEST_P(BlurredMarkedLetters, KeepTheirMarks) {
+  ASSERT_TRUE(testing::UnifontInstalled());
+  const std::u16string& text = GetParam();
+  const Picture picture = testing::ScalePicture(Draw(text), 2.5, testing::ScaleKernel::Bilinear);
+  const exact::ExactReading reading = exact::ReadExact(Index(), picture, {0, 0, picture.width - 1, picture.height - 1});
+  EXPECT_EQ(reading.path, exact::ReadingPath::Tolerant);
+  EXPECT_EQ(reading.text, text + u"\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Unifont, BlurredMarkedLetters,
+                         ::testing::Values(u"\u0451\u043B\u043A\u0430 \u043C\u043E\u0439", u"vi\u1EC7t \u1EE3", u"\u00C4pfel \u00C5ke",
+                                           u"\u1EA4m \u0419\u0401"));
 
 }  // namespace
 }  // namespace vireon
