@@ -1,5 +1,8 @@
 #include "recognition/exact/exact_script.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace vireon::exact {
 namespace {
 
@@ -47,6 +50,24 @@ constexpr CommonnessRange kCommonness[] = {
     {0xFF01, 0xFF9F, Commonness::Everyday},
 };
 
+// Blocks of marks that every script uses: ASCII and Latin-1 signs, spacing and combining
+// modifiers, general punctuation, symbols and arrows, supplemental punctuation, variation
+// selectors and small forms, and the specials (the replacement character). Letters of
+// scripts the table above does not name are of some other script, not common to all: a
+// Coptic or Cherokee letter drawn like a Cyrillic one must not fit every neighbour.
+struct CommonBlock {
+  char16_t first;
+  char16_t last;
+};
+
+constexpr CommonBlock kCommonBlocks[] = {
+    {0x0000, 0x036F}, {0x2000, 0x2BFF}, {0x2E00, 0x2E7F}, {0xFE00, 0xFE6F}, {0xFFF0, 0xFFFF},
+};
+
+bool InCommonBlock(char16_t c) {
+  return std::any_of(std::begin(kCommonBlocks), std::end(kCommonBlocks), [&](const CommonBlock& b) { return c >= b.first && c <= b.last; });
+}
+
 }  // namespace
 
 Commonness CommonnessOf(char16_t c) {
@@ -64,7 +85,7 @@ Script ScriptOf(char16_t c) {
     if (c < range.first) break;
     if (c <= range.last) return range.script;
   }
-  return Script::Common;
+  return InCommonBlock(c) ? Script::Common : Script::Other;
 }
 
 Script ScriptOf(std::u16string_view text) {
