@@ -192,7 +192,7 @@ class Assembler {
     return codes.empty() ? std::u16string() : CodeText(font_.encoding, codes.front());
   }
 
-  // The script of a glyph item when every glyph with its ink shares one.
+  // The script of a glyph item when every glyph with its ink shares one named script.
   Script ItemScript(const LineItem& item) const {
     if (item.kind != LineItem::Kind::Glyph) return Script::Common;
     std::optional<Script> shared;
@@ -201,7 +201,9 @@ class Assembler {
       if (shared && *shared != script) return Script::Common;
       shared = script;
     }
-    return shared.value_or(Script::Common);
+    // A letter of a script the engine does not name sets no context: a rare glyph read in
+    // a word must not draw its neighbours into rare scripts too.
+    return shared == Script::Other ? Script::Common : shared.value_or(Script::Common);
   }
 
   // The scripts of the nearest characters on either side that have one for certain. A word

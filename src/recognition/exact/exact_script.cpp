@@ -39,13 +39,15 @@ struct CommonnessRange {
 };
 
 // Ordered by first code; codes in no range are Uncommon. The micro sign sits among the
-// Latin-1 letters but is a unit symbol: Greek mu is the letter it looks like.
+// Latin-1 letters but is a unit symbol: Greek mu is the letter it looks like. The CJK
+// compatibility squares draw units and words of several Latin letters or kana in one cell.
 constexpr CommonnessRange kCommonness[] = {
     {0x0020, 0x007E, Commonness::Everyday}, {0x00B5, 0x00B5, Commonness::Rare},     {0x00C0, 0x00D6, Commonness::Everyday},
     {0x00D7, 0x00D7, Commonness::Rare},     {0x00D8, 0x00F6, Commonness::Everyday}, {0x00F7, 0x00F7, Commonness::Rare},
     {0x00F8, 0x017F, Commonness::Everyday}, {0x0250, 0x02FF, Commonness::Rare},     {0x0386, 0x03CE, Commonness::Everyday},
     {0x0400, 0x045F, Commonness::Everyday}, {0x0A81, 0x0AFF, Commonness::Rare},     {0x1D00, 0x1DBF, Commonness::Rare},
-    {0x2070, 0x2BFF, Commonness::Rare},     {0x3000, 0x30FF, Commonness::Everyday}, {0x4E00, 0x9FFF, Commonness::Everyday},
+    {0x2070, 0x2BFF, Commonness::Rare},     {0x3000, 0x30FF, Commonness::Everyday}, {0x3300, 0x33FF, Commonness::Rare},
+    {0x4E00, 0x9FFF, Commonness::Everyday},
     {0xA4D0, 0xA4FF, Commonness::Rare},     {0xAC00, 0xD7AF, Commonness::Everyday}, {0xE000, 0xF8FF, Commonness::Rare},
     {0xFF01, 0xFF9F, Commonness::Everyday},
 };
