@@ -342,20 +342,14 @@ TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodM
     // the whole line.
     const int probeFrom = FirstInkColumn(remaining, bandTop, bandBottom);
     const int probeTo = std::min(grid.width, probeFrom + kProbeCells * index.Font().cellWidth);
-    // Over a band shorter than two thirds of a cell, a top is judged by the ink its glyphs
-    // explain net of their disagreement, not by the disagreement alone: cells over a band
-    // of marks alone (the diaereses and breves above a line of small letters) disagree
-    // least, as they leave the letters below out of view.
-    const bool shortBand = 3 * (bandBottom - bandTop + 1) <= 2 * cellHeight;
     int bestTop = 0;
-    std::int64_t bestProbe = -kUnreached;
+    std::int64_t bestProbe = kUnreached;
     for (int top : CandidateTops(index, bandTop, bandBottom)) {
       std::vector<double> confidences;
       std::int64_t cost = 0;
-      const LineReading probe = TolerantLine(index, remaining, top, probeFrom, probeTo, budget).Read(confidences, cost);
-      const std::int64_t net = (shortBand ? 255 * std::int64_t{probe.explainedInk} : 0) - cost;
-      if (net > bestProbe) {
-        bestProbe = net;
+      TolerantLine(index, remaining, top, probeFrom, probeTo, budget).Read(confidences, cost);
+      if (cost < bestProbe) {
+        bestProbe = cost;
         bestTop = top;
       }
     }
