@@ -4,9 +4,6 @@
 #include <bit>
 #include <limits>
 
-#include "recognition/exact/exact_code_text.h"
-#include "recognition/exact/exact_script.h"
-
 namespace vireon::exact {
 namespace {
 
@@ -21,10 +18,6 @@ constexpr double kWorstMismatch = 0.5;
 // Unexplained ink below this many game pixels is noise, not a character.
 constexpr int kNoiseInk = 3;
 constexpr std::int64_t kGlyphCost = 1;
-// A glyph that only symbols and rare letters draw costs as much as a pixel read wrong
-// besides: on a blurred picture a square of two letters (the compatibility sign for "in")
-// must not win over the two letters on a tie.
-constexpr std::int64_t kRareGlyphCost = 255;
 // Where a line's cell top is in doubt, the candidates are compared over this many cell
 // widths from the line's first ink.
 constexpr int kProbeCells = 3;
@@ -50,7 +43,6 @@ struct Candidate {
   int x = 0;
   int end = 0;
   std::int64_t mismatch = 0;
-  std::int64_t glyphCost = kGlyphCost;
 };
 
 class TolerantLine {
@@ -134,15 +126,6 @@ class TolerantLine {
     }
   }
 
-  bool Rare(const GlyphClass& glyphClass) const {
-    const DecodedFont& font = index_.Font();
-    for (std::uint32_t member : glyphClass.members) {
-      const auto& codes = font.glyphs[member].codes;
-      if (codes.empty() || CommonnessOf(CodeText(font.encoding, codes.front())) != Commonness::Rare) return false;
-    }
-    return true;
-  }
-
   // What each candidate holds: itself and its place in the list by column.
   static constexpr std::size_t kCandidateBytes = sizeof(Candidate) + sizeof(int);
 
@@ -153,7 +136,7 @@ class TolerantLine {
     for (int j = 0; j < end - x; ++j) mismatch += Mismatch(x + j, glyphClass.columns[static_cast<std::size_t>(j)]);
     if (static_cast<double>(mismatch) > kWorstMismatch * 255 * glyphClass.inkCount) return;
     if (!budget_.HoldsCandidates((candidates_.size() + 1) * kCandidateBytes)) return;
-    candidates_.push_back({classId, x, end, mismatch, Rare(glyphClass) ? kRareGlyphCost : kGlyphCost});
+    candidates_.push_back({classId, x, end, mismatch});
   }
 
   LineReading Solve(std::vector<double>& confidences, std::int64_t& cost) {
@@ -172,7 +155,7 @@ class TolerantLine {
       }
       for (int id : startingAt[static_cast<std::size_t>(x)]) {
         const Candidate& c = candidates_[static_cast<std::size_t>(id)];
-        const std::int64_t total = here + c.mismatch + c.glyphCost;
+        const std::int64_t total = here + c.mismatch + kGlyphCost;
         if (total < best[static_cast<std::size_t>(c.end)]) {
           best[static_cast<std::size_t>(c.end)] = total;
           via[static_cast<std::size_t>(c.end)] = id;
