@@ -64,9 +64,21 @@ class Assembler {
     ExactCharacter character;
   };
 
+  // The item as the member's own class covers it: a look-alike may start or end a column
+  // away from the glyph the picture favoured.
+  static LineItem::LookAlike Span(const LineItem& item, int classId) {
+    for (const auto& lookAlike : item.lookAlikes) {
+      if (lookAlike.classId == classId) return lookAlike;
+    }
+    return {item.classId, item.x, item.width};
+  }
+
+  LineItem::LookAlike Span(const LineItem& item, std::uint32_t member) const { return Span(item, index_.Shape(member).classId); }
+
   PlacedGlyph Placed(const LineItem& item, std::uint32_t member) const {
     const GlyphShape& shape = index_.Shape(member);
-    return {item.x, item.width, shape.firstInkColumn, shape.metrics};
+    const LineItem::LookAlike span = Span(item, member);
+    return {span.x, span.width, shape.firstInkColumn, shape.metrics};
   }
 
   // The picture colour that stands for each pixel value, learnt from glyphs that have no
@@ -78,7 +90,7 @@ class Assembler {
       for (const auto& item : line.items) {
         if (item.kind != LineItem::Kind::Glyph) continue;
         const auto& members = index_.Classes()[static_cast<std::size_t>(item.classId)].members;
-        if (members.size() == 1) CountShades(line, item, members.front(), [&](std::uint8_t v, Color c) { ++seen[v][c]; });
+        if (members.size() == 1 && item.lookAlikes.empty()) CountShades(line, item, members.front(), [&](std::uint8_t v, Color c) { ++seen[v][c]; });
       }
     }
     for (const auto& [value, colors] : seen) {
@@ -88,7 +100,7 @@ class Assembler {
 
   template <typename Visit>
   void CountShades(const LineReading& line, const LineItem& item, std::uint32_t member, Visit visit) const {
-    const int cellX = item.x - index_.Shape(member).firstInkColumn;
+    const int cellX = Span(item, member).x - index_.Shape(member).firstInkColumn;
     for (int y = 0; y < font_.cellHeight; ++y) {
       for (int x = 0; x < font_.cellWidth; ++x) {
         const std::uint8_t value = font_.PixelAt(member, x, y);
@@ -114,8 +126,9 @@ class Assembler {
 
   std::uint32_t Choose(const LineReading& line, std::size_t i, const Piece* before, const ScriptContext& context) const {
     const LineItem& item = line.items[i];
-    const auto classMembers = index_.Classes()[static_cast<std::size_t>(item.classId)].members;
-    std::vector<std::uint32_t> members(classMembers.begin(), classMembers.end());
+    // The picture's own best glyphs come first, so that they win wherever nothing else
+    // tells the look-alikes apart.
+    std::vector<std::uint32_t> members = Candidates(item);
     const LineItem* after = i + 1 < line.items.size() && line.items[i + 1].kind == LineItem::Kind::Glyph ? &line.items[i + 1] : nullptr;
     if (rule_.kind != LayoutKind::None) {
       KeepBest(members, [&](std::uint32_t m) {
@@ -162,21 +175,35 @@ class Assembler {
     return members.front();
   }
 
+  // The glyphs an item may stand for: the members of its class and of its look-alikes.
+  std::vector<std::uint32_t> Candidates(const LineItem& item) const {
+    std::vector<std::uint32_t> members;
+    auto add = [&](int classId) {
+      const auto classMembers = index_.Classes()[static_cast<std::size_t>(classId)].members;
+      members.insert(members.end(), classMembers.begin(), classMembers.end());
+    };
+    add(item.classId);
+    for (const auto& lookAlike : item.lookAlikes) add(lookAlike.classId);
+    return members;
+  }
+
   std::u16string MemberText(std::uint32_t member) const {
     const auto& codes = font_.glyphs[member].codes;
     return codes.empty() ? std::u16string() : CodeText(font_.encoding, codes.front());
   }
 
-  // The script of a glyph item when every glyph with its ink shares one.
+  // The script of a glyph item when every glyph with its ink shares one named script.
   Script ItemScript(const LineItem& item) const {
     if (item.kind != LineItem::Kind::Glyph) return Script::Common;
     std::optional<Script> shared;
-    for (std::uint32_t member : index_.Classes()[static_cast<std::size_t>(item.classId)].members) {
+    for (std::uint32_t member : Candidates(item)) {
       const Script script = ScriptOf(MemberText(member));
       if (shared && *shared != script) return Script::Common;
       shared = script;
     }
-    return shared.value_or(Script::Common);
+    // A letter of a script the engine does not name sets no context: a rare glyph read in
+    // a word must not draw its neighbours into rare scripts too.
+    return shared == Script::Other ? Script::Common : shared.value_or(Script::Common);
   }
 
   // The scripts of the nearest characters on either side that have one for certain. A word
@@ -220,7 +247,8 @@ class Assembler {
   }
 
   Piece GlyphPiece(const LineReading& line, const LineItem& item, std::uint32_t member, int lineNumber) const {
-    Piece piece{true, item.x, item.x + item.width, member, Placed(item, member), {}};
+    const LineItem::LookAlike span = Span(item, member);
+    Piece piece{true, span.x, span.x + span.width, member, Placed(item, member), {}};
     ExactCharacter& c = piece.character;
     c.glyph = static_cast<int>(member);
     c.x = map_.X(piece.placed.CellX());
@@ -235,13 +263,14 @@ class Assembler {
       c.text = options_.placeholder;
       c.placeholder = true;
     }
-    for (auto other : index_.Classes()[static_cast<std::size_t>(item.classId)].members) {
+    for (auto other : Candidates(item)) {
       if (other != member) c.alternatives.push_back(other);
     }
-    const auto& columns = index_.Classes()[static_cast<std::size_t>(item.classId)].columns;
-    for (int j = 0; j < item.width; ++j) {
+    // The ink marked is that of the glyph chosen, which a look-alike may differ from.
+    const auto& columns = index_.Classes()[static_cast<std::size_t>(span.classId)].columns;
+    for (int j = 0; j < span.width; ++j) {
       for (int r = 0; r < font_.cellHeight; ++r) {
-        if (columns[static_cast<std::size_t>(j)] >> r & 1) map_.AddInk(item.x + j, line.top + r, c.ink);
+        if (columns[static_cast<std::size_t>(j)] >> r & 1) map_.AddInk(span.x + j, line.top + r, c.ink);
       }
     }
     return piece;

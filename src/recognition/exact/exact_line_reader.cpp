@@ -211,7 +211,7 @@ class LineDynamics {
       }
       int end = x;
       while (end < to && Column(end) != 0) ++end;
-      reading.items.push_back({LineItem::Kind::Unexplained, -1, x, end - x});
+      reading.items.push_back({LineItem::Kind::Unexplained, -1, x, end - x, {}});
       reading.unexplainedInk += static_cast<int>(Ink(x, end));
       x = end;
     }
@@ -231,7 +231,7 @@ class LineDynamics {
           !Fits(*before, c)) {
         ++reading.layoutMisfits;
       }
-      reading.items.push_back({LineItem::Kind::Glyph, c.classId, c.x, c.end - c.x});
+      reading.items.push_back({LineItem::Kind::Glyph, c.classId, c.x, c.end - c.x, {}});
       ++reading.glyphs;
       covered = c.end;
       before = &c;

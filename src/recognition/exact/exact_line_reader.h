@@ -17,7 +17,20 @@ struct LineItem {
   int classId = -1;
   int x = 0;
   int width = 0;  // columns covered
+  // Glyph classes the picture cannot tell from `classId` on a degraded picture, each at
+  // its own columns: ink that differs in at most kLookAlikePixels pixels, explaining the
+  // picture about as well. The assembly chooses among them all by context.
+  struct LookAlike {
+    int classId = -1;
+    int x = 0;
+    int width = 0;
+  };
+  std::vector<LookAlike> lookAlikes;
 };
+
+// Glyphs whose ink, over the same columns, differs in no more pixels than this are
+// look-alikes wherever the picture is too blurred to tell those pixels apart.
+inline constexpr int kLookAlikePixels = 2;
 
 struct LineReading {
   int top = 0;  // grid row of the cells' top

@@ -6,6 +6,7 @@
 #include "recognition/exact/exact_assembly.h"
 #include "recognition/exact/exact_ink.h"
 #include "recognition/exact/exact_ink_model.h"
+#include "recognition/exact/exact_mark_reach.h"
 #include "recognition/exact/exact_tolerant.h"
 #include "recognition/exact/exact_trial.h"
 
@@ -106,11 +107,11 @@ ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selec
 }
 
 ExactReading ReadExact(const ExactFontIndex& index, const Picture& picture, PixelRect rect, const ExactOptions& options) {
-  return ReadExact(index, ReadSelection(picture, rect), options);
+  return ReadReachingMarks(index, [&](PixelRect r) { return ReadSelection(picture, r); }, {0, 0, picture.width - 1, picture.height - 1}, rect, options);
 }
 
 ExactReading ReadExact(const ExactFontIndex& index, const PictureSurface& surface, PixelRect rect, const ExactOptions& options) {
-  return ReadExact(index, ReadSelection(surface, rect), options);
+  return ReadReachingMarks(index, [&](PixelRect r) { return ReadSelection(surface, r); }, {0, 0, surface.ScaleWidth() - 1, surface.ScaleHeight() - 1}, rect, options);
 }
 
 }  // namespace vireon::exact

@@ -54,7 +54,7 @@ struct ExactCharacter {
   // How well the glyph explains the picture: 1 for a crisp picture's exact match, lower
   // where a degraded picture and the glyph disagree; 0 for a placeholder of unexplained ink.
   double confidence = 1.0;
-  // Other glyphs with exactly the same ink, which the picture cannot tell apart.
+  // Other glyphs with the same ink, or on a degraded picture ink it cannot tell apart.
   std::vector<std::uint32_t> alternatives;
   // The picture pixels of the ink this character explains (or, for a placeholder, leaves
   // unexplained), for marking.

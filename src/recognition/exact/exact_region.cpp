@@ -15,6 +15,12 @@ bool RowHasInk(const InkMask& mask, const std::vector<std::uint8_t>& remaining, 
   return std::find(row, row + mask.width, std::uint8_t{1}) != row + mask.width;
 }
 
+bool InkBetween(const InkMask& mask, const std::vector<std::uint8_t>& remaining, int first, int last) {
+  for (int y = first; y <= last; ++y) {
+    if (RowHasInk(mask, remaining, y)) return true;
+  }
+  return false;
+}
 
 // The pitch between lines whose top was not in doubt: the commonest distance between
 // neighbours among them, or the font's line feed when fewer than two.
@@ -88,11 +94,15 @@ RegionReading ReadRegion(const ExactFontIndex& index, const InkMask& mask, const
     // A glyph whose ink falls apart into rows with a blank row between them (i, ?, many
     // kanji) stands alone as more than one band; where a band shorter than two thirds of
     // a cell leaves ink unexplained, its cells may reach into the next band.
+    // Marks below a letter (a dot, a cedilla, a hook) stand apart too: where ink lies below
+    // the band within a cell's reach, the cells also try taking it in, and do so only where
+    // their glyphs explain it.
     const bool shortBand = 3 * (bandBottom - bandTop + 1) <= 2 * cellHeight;
-    if (shortBand && choice.tied.front().unexplainedInk > 0) {
+    const bool reachesOn = shortBand ? choice.tied.front().unexplainedInk > 0 : true;
+    if (reachesOn) {
       for (int top : tops) {
-        const int cellBottom = top + cellHeight - 1;
-        if (cellBottom > bandBottom && bandBottom + 1 < mask.height) consider(top, std::min(cellBottom, mask.height - 1));
+        const int cellBottom = std::min(top + cellHeight - 1, mask.height - 1);
+        if (cellBottom > bandBottom && InkBetween(mask, remaining, bandBottom + 1, cellBottom)) consider(top, cellBottom);
       }
     }
     // The line takes every row of its cells that it read.

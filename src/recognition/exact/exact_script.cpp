@@ -1,5 +1,8 @@
 #include "recognition/exact/exact_script.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace vireon::exact {
 namespace {
 
@@ -36,16 +39,36 @@ struct CommonnessRange {
 };
 
 // Ordered by first code; codes in no range are Uncommon. The micro sign sits among the
-// Latin-1 letters but is a unit symbol: Greek mu is the letter it looks like.
+// Latin-1 letters but is a unit symbol: Greek mu is the letter it looks like. The CJK
+// compatibility squares draw units and words of several Latin letters or kana in one cell.
 constexpr CommonnessRange kCommonness[] = {
     {0x0020, 0x007E, Commonness::Everyday}, {0x00B5, 0x00B5, Commonness::Rare},     {0x00C0, 0x00D6, Commonness::Everyday},
     {0x00D7, 0x00D7, Commonness::Rare},     {0x00D8, 0x00F6, Commonness::Everyday}, {0x00F7, 0x00F7, Commonness::Rare},
     {0x00F8, 0x017F, Commonness::Everyday}, {0x0250, 0x02FF, Commonness::Rare},     {0x0386, 0x03CE, Commonness::Everyday},
     {0x0400, 0x045F, Commonness::Everyday}, {0x0A81, 0x0AFF, Commonness::Rare},     {0x1D00, 0x1DBF, Commonness::Rare},
-    {0x2070, 0x2BFF, Commonness::Rare},     {0x3000, 0x30FF, Commonness::Everyday}, {0x4E00, 0x9FFF, Commonness::Everyday},
+    {0x2070, 0x2BFF, Commonness::Rare},     {0x3000, 0x30FF, Commonness::Everyday}, {0x3300, 0x33FF, Commonness::Rare},
+    {0x4E00, 0x9FFF, Commonness::Everyday},
     {0xA4D0, 0xA4FF, Commonness::Rare},     {0xAC00, 0xD7AF, Commonness::Everyday}, {0xE000, 0xF8FF, Commonness::Rare},
     {0xFF01, 0xFF9F, Commonness::Everyday},
 };
+
+// Blocks of marks that every script uses: ASCII and Latin-1 signs, spacing and combining
+// modifiers, general punctuation, symbols and arrows, supplemental punctuation, variation
+// selectors and small forms, and the specials (the replacement character). Letters of
+// scripts the table above does not name are of some other script, not common to all: a
+// Coptic or Cherokee letter drawn like a Cyrillic one must not fit every neighbour.
+struct CommonBlock {
+  char16_t first;
+  char16_t last;
+};
+
+constexpr CommonBlock kCommonBlocks[] = {
+    {0x0000, 0x036F}, {0x2000, 0x2BFF}, {0x2E00, 0x2E7F}, {0xFE00, 0xFE6F}, {0xFFF0, 0xFFFF},
+};
+
+bool InCommonBlock(char16_t c) {
+  return std::any_of(std::begin(kCommonBlocks), std::end(kCommonBlocks), [&](const CommonBlock& b) { return c >= b.first && c <= b.last; });
+}
 
 }  // namespace
 
@@ -64,7 +87,7 @@ Script ScriptOf(char16_t c) {
     if (c < range.first) break;
     if (c <= range.last) return range.script;
   }
-  return Script::Common;
+  return InCommonBlock(c) ? Script::Common : Script::Other;
 }
 
 Script ScriptOf(std::u16string_view text) {

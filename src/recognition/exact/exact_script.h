@@ -6,7 +6,8 @@
 namespace vireon::exact {
 
 // Writing systems, as far as choosing among glyphs with the same ink needs them. Common
-// marks (digits, ASCII punctuation, spaces) belong to every script.
+// marks (digits, punctuation, symbols, spaces) belong to every script; letters of scripts
+// not named here are Other.
 enum class Script { Common, Latin, Greek, Cyrillic, Japanese, Hangul, Indic, Other };
 
 Script ScriptOf(char16_t c);

@@ -22,6 +22,10 @@ constexpr std::int64_t kGlyphCost = 1;
 // widths from the line's first ink.
 constexpr int kProbeCells = 3;
 constexpr std::int64_t kUnreached = std::numeric_limits<std::int64_t>::max() / 4;
+// The noise of a line is this share of the way up its glyphs' disagreeing pixels, sorted
+// by how far they disagree: most disagreement on a blurred line is noise, a few outliers
+// may be a wrong glyph.
+constexpr double kNoiseRank = 0.9;
 
 // Compression leaves likelihoods a little off 0 and 255 everywhere; only what goes beyond
 // kNoise counts against a reading.
@@ -170,6 +174,7 @@ class TolerantLine {
       x = candidates_[static_cast<std::size_t>(id)].x;
     }
     std::reverse(chain.begin(), chain.end());
+    const std::int64_t noise = LineNoise(chain);
 
     LineReading reading;
     reading.top = top_;
@@ -179,7 +184,7 @@ class TolerantLine {
       const Candidate& c = candidates_[static_cast<std::size_t>(id)];
       AddUnexplained(reading, covered, c.x);
       const GlyphClass& glyphClass = index_.Classes()[static_cast<std::size_t>(c.classId)];
-      reading.items.push_back({LineItem::Kind::Glyph, c.classId, c.x, c.end - c.x});
+      reading.items.push_back({LineItem::Kind::Glyph, c.classId, c.x, c.end - c.x, LookAlikes(c, noise, startingAt)});
       ++reading.glyphs;
       reading.explainedInk += glyphClass.inkCount;
       confidences.push_back(std::clamp(1.0 - static_cast<double>(c.mismatch) / (255.0 * glyphClass.inkCount), 0.0, 1.0));
@@ -187,6 +192,63 @@ class TolerantLine {
     }
     AddUnexplained(reading, covered, width);
     return reading;
+  }
+
+  // How far one pixel of the line disagrees with its reading through noise alone: glyph
+  // pixels against the glyphs, the others against blank.
+  std::int64_t LineNoise(const std::vector<int>& chain) const {
+    std::vector<ColumnMask> read(static_cast<std::size_t>(grid_.width), 0);
+    for (int id : chain) {
+      const Candidate& c = candidates_[static_cast<std::size_t>(id)];
+      for (int x = c.x; x < c.end; ++x) read[static_cast<std::size_t>(x)] = ColumnAt(c, x);
+    }
+    std::vector<int> disagreements;
+    for (int x = 0; x < grid_.width; ++x) {
+      if (columns_[static_cast<std::size_t>(x)].mass == 0 && read[static_cast<std::size_t>(x)] == 0) continue;
+      for (int r = 0; r < height_; ++r) {
+        const int v = Value(x, r);
+        const int disagreement = read[static_cast<std::size_t>(x)] >> r & 1 ? Excess(255 - v) : Excess(v);
+        if (disagreement > 0) disagreements.push_back(disagreement);
+      }
+    }
+    if (disagreements.empty()) return 0;
+    const auto at = disagreements.begin() + static_cast<std::ptrdiff_t>(kNoiseRank * static_cast<double>(disagreements.size() - 1));
+    std::nth_element(disagreements.begin(), at, disagreements.end());
+    return *at;
+  }
+
+  // The candidates starting within kLookAlikePixels columns of `chosen` whose ink differs
+  // from its own in at most kLookAlikePixels pixels, and whose extra disagreement with the
+  // picture over the columns of both is no more than the line's noise on each of those
+  // pixels: the picture cannot tell them apart.
+  std::vector<LineItem::LookAlike> LookAlikes(const Candidate& chosen, std::int64_t noise, const std::vector<std::vector<int>>& startingAt) const {
+    std::vector<LineItem::LookAlike> found;
+    const int from = std::max(0, chosen.x - kLookAlikePixels), to = std::min(grid_.width, chosen.x + kLookAlikePixels + 1);
+    for (int start = from; start < to; ++start) {
+      for (int id : startingAt[static_cast<std::size_t>(start)]) {
+        const Candidate& other = candidates_[static_cast<std::size_t>(id)];
+        if (other.classId == chosen.classId) continue;
+        const int left = std::min(chosen.x, other.x), right = std::max(chosen.end, other.end);
+        int differing = 0;
+        std::int64_t chosenCost = chosen.mismatch, otherCost = other.mismatch;
+        for (int x = left; x < right && differing <= kLookAlikePixels; ++x) {
+          const ColumnMask a = ColumnAt(chosen, x), b = ColumnAt(other, x);
+          differing += std::popcount(a ^ b);
+          // Columns outside a candidate count as left unexplained.
+          if (x < chosen.x || x >= chosen.end) chosenCost += columns_[static_cast<std::size_t>(x)].mass;
+          if (x < other.x || x >= other.end) otherCost += columns_[static_cast<std::size_t>(x)].mass;
+        }
+        if (differing > kLookAlikePixels || otherCost - chosenCost > differing * noise) continue;
+        const bool seen = std::any_of(found.begin(), found.end(), [&](const auto& l) { return l.classId == other.classId; });
+        if (!seen) found.push_back({other.classId, other.x, other.end - other.x});
+      }
+    }
+    return found;
+  }
+
+  ColumnMask ColumnAt(const Candidate& candidate, int x) const {
+    if (x < candidate.x || x >= candidate.end) return 0;
+    return index_.Classes()[static_cast<std::size_t>(candidate.classId)].columns[static_cast<std::size_t>(x - candidate.x)];
   }
 
   // Runs of columns with ink between glyphs; blank columns part them.
@@ -199,7 +261,7 @@ class TolerantLine {
       int end = x, ink = 0;
       while (end < to && Ink(end) != 0) ink += std::popcount(Ink(end++));
       if (ink >= kNoiseInk) {
-        reading.items.push_back({LineItem::Kind::Unexplained, -1, x, end - x});
+        reading.items.push_back({LineItem::Kind::Unexplained, -1, x, end - x, {}});
         reading.unexplainedInk += ink;
       }
       x = end;
@@ -233,6 +295,18 @@ int FirstInkColumn(const LikelihoodMap& grid, int top, int bottom) {
 }
 
 
+// The lowest grid row that the ink of the line's glyphs covers, or -1.
+int LowestGlyphRow(const ExactFontIndex& index, const LineReading& line) {
+  int lowest = -1;
+  for (const LineItem& item : line.items) {
+    if (item.kind != LineItem::Kind::Glyph) continue;
+    for (ColumnMask column : index.Classes()[static_cast<std::size_t>(item.classId)].columns) {
+      if (column != 0) lowest = std::max(lowest, line.top + 63 - std::countl_zero(column));
+    }
+  }
+  return lowest;
+}
+
 }  // namespace
 
 TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodMap& grid, int rowLimit, WorkBudget& budget) {
@@ -265,7 +339,10 @@ TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodM
     std::vector<double> bestConfidences;
     std::int64_t bestCost = 0;
     LineReading bestLine = TolerantLine(index, remaining, bestTop, 0, grid.width, budget).Read(bestConfidences, bestCost);
-    const int claimEnd = std::min(bandBottom, bestLine.top + cellHeight - 1);
+    // The line takes the rows of its band and every row its glyphs' ink reaches: marks
+    // apart from their letters (a diaeresis over a line of small letters, a dot below) make
+    // no line of their own.
+    const int claimEnd = std::min(grid.height - 1, std::max(std::min(bandBottom, bestLine.top + cellHeight - 1), LowestGlyphRow(index, bestLine)));
     std::fill(remaining.values.begin() + static_cast<std::ptrdiff_t>(bandTop) * grid.width,
               remaining.values.begin() + static_cast<std::ptrdiff_t>(claimEnd + 1) * grid.width, std::uint8_t{0});
     result.cost += bestCost;

@@ -24,9 +24,9 @@ constexpr Color kInk = PackColor(24, 24, 24);
 // wrong one: the Gujarati abbreviation sign and the ring operator before the ideographic
 // full stop, Cyrillic and Greek capitals before the Latin ones, Latin open e before Greek
 // epsilon, small capital B before Cyrillic ve, Lisu G before Latin G, the click letter
-// before the exclamation mark.
+// before the exclamation mark, the Coptic letter hori before Cyrillic en.
 constexpr std::u16string_view kCodes =
-    u"\u0AF0\u2218\u025B\u0299\uA4D6\u01C3\u0410\u0412\u0391\u0392\u039F\u041E "
+    u"\u0AF0\u2218\u025B\u0299\uA4D6\u01C3\u2C8F\u0410\u0412\u0391\u0392\u039F\u041E\u043D\u03B9 "
     u"!%.,?0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
     u"\u0393\u03A9\u03B1\u03B5\u0432\u0416\u0414\u0431\u3002\u3001\u306E\u3042\u3044\u306F\u3067\u3059\u30A2\u30A4\u7ADC\u4E2D\u6751";
 
@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Unifont, LookAlikes,
                                            LookAlike{u"DATA", 1, 2},                               // Latin A among Latin letters
                                            LookAlike{u"\u0391\u0393\u03A9", 0, 2},                 // Greek Alpha before Greek letters
                                            LookAlike{u"\u0414\u0410\u0416", 1, 2},                 // Cyrillic A between Cyrillic letters
-                                           LookAlike{u"BOOK", 0, 2}));                             // B and O among Latin letters
+                                           LookAlike{u"BOOK", 0, 2},                              // B and O among Latin letters
+                                           LookAlike{u"\u0416\u0431 \u043D! \u03B9\u03B1", 3, 1}));  // Cyrillic en between Cyrillic and Greek words, not Coptic
 
 }  // namespace
 }  // namespace vireon
