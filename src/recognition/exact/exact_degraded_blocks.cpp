@@ -57,17 +57,27 @@ TileBackgrounds Backgrounds(const Picture& picture) {
   tiles.columns = (picture.width + kTile - 1) / kTile;
   tiles.rows = (picture.height + kTile - 1) / kTile;
   std::vector<int> counts(4096, 0);
+  int commonest = 0;
+  for (const Color c : picture.pixels) {
+    const int bin = Bin(c);
+    if (++counts[static_cast<std::size_t>(bin)] > counts[static_cast<std::size_t>(commonest)]) commonest = bin;
+  }
   for (int row = 0; row < tiles.rows; ++row) {
     for (int column = 0; column < tiles.columns; ++column) {
       std::fill(counts.begin(), counts.end(), 0);
       int best = 0;
+      int pixels = 0;
       for (int y = row * kTile; y < std::min(picture.height, (row + 1) * kTile); ++y) {
         for (int x = column * kTile; x < std::min(picture.width, (column + 1) * kTile); ++x) {
           const int bin = Bin(picture.At(x, y));
+          ++pixels;
           if (++counts[static_cast<std::size_t>(bin)] > counts[static_cast<std::size_t>(best)]) best = bin;
         }
       }
-      tiles.colors.push_back(BinColor(best));
+      // A tile that no one colour fills the most of is mostly strokes, blur or coding noise:
+      // its commonest colour may be the ink itself, which would then not stand out. Such a
+      // tile stands on the picture's own background.
+      tiles.colors.push_back(BinColor(2 * counts[static_cast<std::size_t>(best)] >= pixels ? best : commonest));
     }
   }
   return tiles;
