@@ -63,7 +63,7 @@ void Reseal(std::vector<std::uint8_t>& file) { Put(file, kChecksumAt, XXH3_64bit
 Result<ExactFontIndex> ReadBack(const std::vector<std::uint8_t>& file) {
   // Mapped files are page-aligned; a vector of 64-bit words is aligned enough.
   auto words = std::make_shared<std::vector<std::uint64_t>>((file.size() + 7) / 8);
-  std::memcpy(words->data(), file.data(), file.size());
+  if (!file.empty()) std::memcpy(words->data(), file.data(), file.size());
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(words->data()), file.size());
   return exact::ReadExactIndexFile(words, bytes, exact::FingerprintOf(FontBytes()), "letters.nftr");
 }
