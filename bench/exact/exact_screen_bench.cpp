@@ -29,30 +29,8 @@ constexpr std::u16string_view kStatus = u"G 1200";
 constexpr std::u16string_view kSign = u"Old Well";
 constexpr std::u16string_view kDialogue = u"\u3088\u3046\u3053\u305D\u3001\u7ADC\u306E\u6751\u3078\u3002\nWelcome to the village!";
 
-// ASCII, the dialogue's characters, then kana and kanji up to `count`; or, for a count
-// beyond Unifont's, every code the file holds.
-std::u16string FontCodes(std::size_t count) {
-  std::u16string codes;
-  for (char16_t c = u' '; c <= u'~'; ++c) codes += c;
-  for (char16_t c : kDialogue) {
-    if (c != u'\n' && codes.find(c) == std::u16string::npos) codes += c;
-  }
-  std::ifstream in(testing::kUnifontHex);
-  std::string line;
-  std::vector<bool> taken(0x10000, false);
-  for (char16_t c : codes) taken[c] = true;
-  while (codes.size() < count && std::getline(in, line)) {
-    const unsigned long code = std::stoul(line.substr(0, line.find(':')), nullptr, 16);
-    const bool wanted = count > 4000 || (code >= 0x3041 && code <= 0x30FF) || code >= 0x4E00;
-    if (code > 0xFFFF || taken[code] || !wanted || (code >= 0xD800 && code <= 0xDFFF)) continue;
-    taken[code] = true;
-    codes += static_cast<char16_t>(code);
-  }
-  return codes;
-}
-
 std::unique_ptr<exact::ExactFontIndex> MakeFont(std::size_t count) {
-  return bench::UnifontIndex(FontCodes(count), kLineFeed);
+  return bench::UnifontIndex(bench::UnifontCodes(kDialogue, count), kLineFeed);
 }
 
 const exact::ExactFontIndex* FontOf(std::size_t count) {

@@ -26,4 +26,7 @@ class MemoryText final : public TextHolder {
 // UTF-8 for output; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(const std::u16string& text);
 
+// Appends one code point (at most U+10FFFF) to `out` as UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 }  // namespace vireon

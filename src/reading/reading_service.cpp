@@ -313,11 +313,11 @@ Reading ReadingService::ReadingOfPicture(const Picture& picture, const exact::Pi
     for (std::size_t s = 0; s < found.screens.size(); ++s) {
       if (index >= found.screens[s].firstBlock && index < found.screens[s].firstBlock + found.screens[s].blockCount) on = s;
     }
-    reading.blocks->push_back(ReadBlock{block.box, std::move(part.lines), std::move(part.characters), on});
+    reading.blocks->push_back(ReadBlock{block.box, std::move(part.lines), std::move(part.characters), on, {}});
   }
   reading.lines = ReadLinesOf(reading.characters);
-  for (const FoundGameScreen& found : reading.screens) {
-    std::vector<Mark> frame = OutlineMarks(found.box, kScreenOutlineWidth, MarkMeaning::ScreenOutline, picture.width, picture.height);
+  for (const FoundGameScreen& shown : reading.screens) {
+    std::vector<Mark> frame = OutlineMarks(shown.box, kScreenOutlineWidth, MarkMeaning::ScreenOutline, picture.width, picture.height);
     reading.outlines.insert(reading.outlines.end(), frame.begin(), frame.end());
   }
   for (const ReadBlock& block : *reading.blocks) {

@@ -179,7 +179,7 @@ FontReading Made(const HandReading& hand) {
     character.x = block.box.left;
     character.y = block.box.top;
     reading.characters.push_back(character);
-    reading.blocks->push_back(ReadBlock{block.box, {block.text}, {character}, {}});
+    reading.blocks->push_back(ReadBlock{block.box, {block.text}, {character}, {}, {}});
     for (int i = 0; i < block.readInk + block.placeholderInk; ++i) {
       const MarkMeaning meaning = i < block.readInk ? MarkMeaning::ReadInk : MarkMeaning::PlaceholderInk;
       reading.marks.push_back(Mark{block.box.left + i % block.box.Width(), block.box.top + i / block.box.Width(), meaning, 0});

@@ -245,7 +245,9 @@ TEST(FontCacheFolder, FollowsTheCacheVariableWhenItIsAnAbsolutePath) {
   EXPECT_EQ(exact::FontCacheFolder(), std::filesystem::path("/somewhere/cache/vireon"));
   setenv("XDG_CACHE_HOME", "relative/cache", 1);
   const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') EXPECT_EQ(exact::FontCacheFolder(), std::filesystem::path(home) / ".cache" / "vireon");
+  if (home && home[0] == '/') {
+    EXPECT_EQ(exact::FontCacheFolder(), std::filesystem::path(home) / ".cache" / "vireon");
+  }
   if (saved) {
     setenv("XDG_CACHE_HOME", restore.c_str(), 1);
   } else {
