@@ -377,6 +377,7 @@ ExactScreen ReadScreen(const ExactFontIndex& index, const Picture& picture, cons
   // would find nothing it can follow.
   if (options.scale == 0 && options.grid) {
     ExactScreen degraded = ReadDegraded(index, picture, options, budget);
+    PutInOrder(degraded, options);
     degraded.stopped = budget.Stop();
     degraded.work = budget.Used();
     return degraded;

@@ -163,6 +163,28 @@ std::vector<Box> Gather(std::vector<Box> boxes, Near near) {
   return boxes;
 }
 
+// Whether any pixel of the row (or column) span is ink.
+bool AnyInk(const std::vector<std::uint8_t>& ink, int width, int fromX, int toX, int fromY, int toY) {
+  for (int y = fromY; y <= toY; ++y) {
+    for (int x = fromX; x <= toX; ++x) {
+      if (ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]) return true;
+    }
+  }
+  return false;
+}
+
+// The block with up to `margin` pixels of background on each side. A side stops short of
+// ink that is not the block's own: the frame of a dialogue box often stands a few pixels
+// from its text, and a frame inside the selection is ink no glyph explains.
+PixelRect Widened(const std::vector<std::uint8_t>& ink, int width, int height, const Box& block, int margin) {
+  PixelRect rect = block;
+  for (int step = 0; step < margin && rect.left > 0 && !AnyInk(ink, width, rect.left - 1, rect.left - 1, block.top, block.bottom); ++step) --rect.left;
+  for (int step = 0; step < margin && rect.right + 1 < width && !AnyInk(ink, width, rect.right + 1, rect.right + 1, block.top, block.bottom); ++step) ++rect.right;
+  for (int step = 0; step < margin && rect.top > 0 && !AnyInk(ink, width, rect.left, rect.right, rect.top - 1, rect.top - 1); ++step) --rect.top;
+  for (int step = 0; step < margin && rect.bottom + 1 < height && !AnyInk(ink, width, rect.left, rect.right, rect.bottom + 1, rect.bottom + 1); ++step) ++rect.bottom;
+  return rect;
+}
+
 }  // namespace
 
 std::vector<PixelRect> DegradedTextBoxes(const Picture& picture, int cellHeight) {
@@ -196,8 +218,7 @@ std::vector<PixelRect> DegradedTextBoxes(const Picture& picture, int cellHeight)
   for (const Box& block : blocks) {
     // The blur spreads beyond the strokes, and the reading wants background around them.
     const int margin = std::max(3, std::min(block.Height(), 3 * cellHeight) / 4);
-    rects.push_back(PixelRect{std::max(0, block.left - margin), std::max(0, block.top - margin),
-                              std::min(picture.width - 1, block.right + margin), std::min(picture.height - 1, block.bottom + margin)});
+    rects.push_back(Widened(ink, picture.width, picture.height, block, margin));
   }
   return rects;
 }

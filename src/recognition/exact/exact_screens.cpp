@@ -1,9 +1,16 @@
 #include "recognition/exact/exact_screens.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "recognition/exact/exact_ink_model.h"
 
 namespace vireon::exact {
 namespace {
+
+// Enlargements this close to a whole number are whole: the box of a screen is found to
+// within a pixel or two.
+constexpr double kWholeScaleSlack = 0.02;
 
 ScreenTurn Opposite(ScreenTurn turn) {
   switch (turn) {
@@ -64,6 +71,22 @@ long long Net(const ExactScreen& screen) {
   return net;
 }
 
+// A screen shown at an enlargement that is not whole and smoothed has the game's pixel
+// grid its box gives: each game pixel's centre at (i + 0.5) * scale - 0.5, as a bilinear
+// enlargement puts it. Read on that grid, its text goes straight to the tolerant reading
+// (ReadScreen's search by colour finds only specks and rules in a smoothed picture, and
+// those read cleanly enough to keep it from looking further).
+ExactOptions ForScreen(const Picture& crop, double scale, const ExactOptions& options) {
+  if (options.grid || options.scale != 0 || std::abs(scale - std::round(scale)) < kWholeScaleSlack) return options;
+  if (!LooksDegraded(ReadSelection(crop, PixelRect{0, 0, crop.width - 1, crop.height - 1}))) return options;
+  ExactOptions onGrid = options;
+  PixelGrid grid;
+  grid.x = grid.y = AxisGrid{scale, (scale - 1) / 2};
+  grid.enlargement = Enlargement::Smooth;
+  onGrid.grid = grid;
+  return onGrid;
+}
+
 }  // namespace
 
 Picture TurnPicture(const Picture& picture, ScreenTurn turn) {
@@ -91,15 +114,16 @@ PictureReading ReadPicture(const ExactFontIndex& index, const Picture& picture, 
   ExactScreen& all = result.reading;
   for (const FoundScreen& screen : found) {
     const Picture crop = Crop(picture, screen.box);
+    const ExactOptions screenOptions = ForScreen(crop, screen.scale, options);
     PictureScreen placed{screen.box, screen.scale, ScreenTurn::None, all.blocks.size(), 0};
     ExactScreen read;
     if (!screen.quarterTurned) {
-      read = ReadScreen(index, crop, options);
+      read = ReadScreen(index, crop, screenOptions);
     } else {
       // Shown turned clockwise, the screen is read after a turn back; the other way round
       // likewise. Text read the wrong way up explains little.
       for (ScreenTurn shown : {ScreenTurn::Clockwise, ScreenTurn::CounterClockwise}) {
-        ExactScreen trial = ReadScreen(index, TurnPicture(crop, Opposite(shown)), options);
+        ExactScreen trial = ReadScreen(index, TurnPicture(crop, Opposite(shown)), screenOptions);
         if (placed.turn == ScreenTurn::None || Net(trial) > Net(read)) {
           read = std::move(trial);
           placed.turn = shown;
