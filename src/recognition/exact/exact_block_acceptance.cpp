@@ -12,6 +12,10 @@ constexpr int kLeastLetterInk = 8;
 // A block of at least this many glyphs that are all one glyph is a pattern: posts of a
 // fence, a row of tiles.
 constexpr int kLongestRepeat = 4;
+// A glyph whose ink fills this share of its box or more is a bar, as a solid one is
+// (a vertical line drawn with one pixel missing at an end), and a band of a gradient or
+// the side of a square reads as it as easily.
+constexpr int kBarFillPercent = 90;
 
 bool IsPlainStroke(const ExactFontIndex& index, std::uint32_t glyph) {
   const DecodedFont& font = index.Font();
@@ -29,7 +33,7 @@ bool IsPlainStroke(const ExactFontIndex& index, std::uint32_t glyph) {
   }
   if (right < 0) return false;
   const int area = (right - left + 1) * (bottom - top + 1);
-  return ink == area || area <= kLargestSpeck || ink <= kLeastLetterInk;
+  return ink * 100 >= area * kBarFillPercent || area <= kLargestSpeck || ink <= kLeastLetterInk;
 }
 
 bool IsTextBlock(const ExactFontIndex& index, const ExactReading& reading) {

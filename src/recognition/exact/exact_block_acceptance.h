@@ -15,8 +15,8 @@ namespace vireon::exact {
 // pages of placeholders.
 inline constexpr int kTextExplainedPercent = 70;
 
-// Glyphs that scenery draws by itself: a solid rectangle of ink (bars, rules, underscores,
-// dashes, heavy box-drawing lines, full blocks, square dots) or a speck of at most 6
+// Glyphs that scenery draws by itself: a rectangle of ink at least nine tenths full (bars,
+// rules, underscores, dashes, heavy box-drawing lines, full blocks, square dots) or a speck of at most 6
 // pixels of box or 8 of ink (commas, apostrophes, pairs of dots). Posts, rails, tile edges and stars read as these;
 // text uses them too, but among letters.
 bool IsPlainStroke(const ExactFontIndex& index, std::uint32_t glyph);

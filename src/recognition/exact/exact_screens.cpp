@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "recognition/exact/exact_ink_model.h"
+#include "recognition/exact/exact_screen_restore.h"
 
 namespace vireon::exact {
 namespace {
@@ -11,6 +12,9 @@ namespace {
 // Enlargements this close to a whole number are whole: the box of a screen is found to
 // within a pixel or two.
 constexpr double kWholeScaleSlack = 0.02;
+// Below this enlargement the mixes of a smoothed screen leave too little of each game
+// pixel to give it back.
+constexpr double kLeastRestoredScale = 1.05;
 
 ScreenTurn Opposite(ScreenTurn turn) {
   switch (turn) {
@@ -71,20 +75,66 @@ long long Net(const ExactScreen& screen) {
   return net;
 }
 
-// A screen shown at an enlargement that is not whole and smoothed has the game's pixel
-// grid its box gives: each game pixel's centre at (i + 0.5) * scale - 0.5, as a bilinear
-// enlargement puts it. Read on that grid, its text goes straight to the tolerant reading
-// (ReadScreen's search by colour finds only specks and rules in a smoothed picture, and
-// those read cleanly enough to keep it from looking further).
-ExactOptions ForScreen(const Picture& crop, double scale, const ExactOptions& options) {
-  if (options.grid || options.scale != 0 || std::abs(scale - std::round(scale)) < kWholeScaleSlack) return options;
-  if (!LooksDegraded(ReadSelection(crop, PixelRect{0, 0, crop.width - 1, crop.height - 1}))) return options;
-  ExactOptions onGrid = options;
+// What a found screen is read from: the crop itself, or the game's own pixels given back
+// from a smoothed enlargement, each standing for `across` x `down` picture pixels of the
+// upright screen.
+struct ScreenSource {
+  Picture picture;
+  ExactOptions options;
+  double across = 1.0;
+  double down = 1.0;
+};
+
+// A smoothed screen is read from the game's pixels its enlargement was made from, when
+// those can be given back (RestoreSmoothedScreen): the search by colour then reads it as
+// the game drew it. Otherwise a smoothed screen at an enlargement that is not whole is
+// read on the game's pixel grid its box gives (each game pixel's centre at
+// (i + 0.5) * scale - 0.5, as a bilinear enlargement puts it), which sends its text
+// straight to the tolerant reading: ReadScreen's search by colour finds only specks and
+// rules in a smoothed picture, and those read cleanly enough to keep it from looking
+// further.
+ScreenSource SourceFor(Picture crop, const FoundScreen& screen, const ExactOptions& options) {
+  ScreenSource source{std::move(crop), options, 1.0, 1.0};
+  if (options.grid || options.scale != 0 || screen.scale < kLeastRestoredScale) return source;
+  const Picture& picture = source.picture;
+  if (!LooksDegraded(ReadSelection(picture, PixelRect{0, 0, picture.width - 1, picture.height - 1}))) return source;
+  const int gameWidth = screen.quarterTurned ? kGameScreenHeight : kGameScreenWidth;
+  const int gameHeight = screen.quarterTurned ? kGameScreenWidth : kGameScreenHeight;
+  if (std::optional<Picture> game = RestoreSmoothedScreen(picture, gameWidth, gameHeight)) {
+    const double across = static_cast<double>(picture.width) / gameWidth, down = static_cast<double>(picture.height) / gameHeight;
+    source.across = screen.quarterTurned ? down : across;
+    source.down = screen.quarterTurned ? across : down;
+    source.picture = std::move(*game);
+    source.options.scale = 1;
+    return source;
+  }
+  if (std::abs(screen.scale - std::round(screen.scale)) < kWholeScaleSlack) return source;
   PixelGrid grid;
-  grid.x = grid.y = AxisGrid{scale, (scale - 1) / 2};
+  grid.x = grid.y = AxisGrid{screen.scale, (screen.scale - 1) / 2};
   grid.enlargement = Enlargement::Smooth;
-  onGrid.grid = grid;
-  return onGrid;
+  source.options.grid = grid;
+  return source;
+}
+
+// Takes a block read on the game's pixels to the upright screen's picture pixels: each
+// game pixel covers the picture pixels whose centres fall in it.
+void Enlarge(double across, double down, ExactBlock& block) {
+  const auto first = [](int at, double scale) { return static_cast<int>(std::floor(at * scale)); };
+  const auto last = [](int at, double scale) { return std::max(static_cast<int>(std::ceil((at + 1) * scale)) - 1, static_cast<int>(std::floor(at * scale))); };
+  block.box = {first(block.box.left, across), first(block.box.top, down), last(block.box.right, across), last(block.box.bottom, down)};
+  for (ExactCharacter& character : block.reading.characters) {
+    character.x = first(character.x, across);
+    character.y = first(character.y, down);
+    std::vector<InkPoint> ink;
+    ink.reserve(character.ink.size() * 4);
+    for (const InkPoint& point : character.ink) {
+      for (int y = first(point.y, down); y <= last(point.y, down); ++y) {
+        for (int x = first(point.x, across); x <= last(point.x, across); ++x) ink.push_back({x, y});
+      }
+    }
+    character.ink = std::move(ink);
+  }
+  block.reading.enlargement = std::max(across, down);
 }
 
 }  // namespace
@@ -113,17 +163,16 @@ PictureReading ReadPicture(const ExactFontIndex& index, const Picture& picture, 
   }
   ExactScreen& all = result.reading;
   for (const FoundScreen& screen : found) {
-    const Picture crop = Crop(picture, screen.box);
-    const ExactOptions screenOptions = ForScreen(crop, screen.scale, options);
+    const ScreenSource source = SourceFor(Crop(picture, screen.box), screen, options);
     PictureScreen placed{screen.box, screen.scale, ScreenTurn::None, all.blocks.size(), 0};
     ExactScreen read;
     if (!screen.quarterTurned) {
-      read = ReadScreen(index, crop, screenOptions);
+      read = ReadScreen(index, source.picture, source.options);
     } else {
       // Shown turned clockwise, the screen is read after a turn back; the other way round
       // likewise. Text read the wrong way up explains little.
       for (ScreenTurn shown : {ScreenTurn::Clockwise, ScreenTurn::CounterClockwise}) {
-        ExactScreen trial = ReadScreen(index, TurnPicture(crop, Opposite(shown)), screenOptions);
+        ExactScreen trial = ReadScreen(index, TurnPicture(source.picture, Opposite(shown)), source.options);
         if (placed.turn == ScreenTurn::None || Net(trial) > Net(read)) {
           read = std::move(trial);
           placed.turn = shown;
@@ -131,7 +180,9 @@ PictureReading ReadPicture(const ExactFontIndex& index, const Picture& picture, 
       }
     }
     const ScreenMap map(screen.box, placed.turn);
+    const bool restored = source.across != 1.0 || source.down != 1.0;
     for (ExactBlock& block : read.blocks) {
+      if (restored) Enlarge(source.across, source.down, block);
       MapBlock(map, block);
       if (!all.text.empty()) all.text += options.lineBreak;
       all.text += block.reading.text;

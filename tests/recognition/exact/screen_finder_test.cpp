@@ -73,7 +73,7 @@ const GameFrame& Frame() {
 struct ScreensCase {
   std::string name;
   EmulatorLook look;
-  bool read;  // also read the text (smoothed odd enlargements are only found)
+  bool read;  // also read the text (nearest odd enlargements are only found)
 };
 
 void PrintTo(const ScreensCase& c, std::ostream* out) { *out << c.name; }
@@ -95,7 +95,7 @@ std::vector<ScreensCase> Cases() {
       {"SideBySide2xGap60", Look(ScreenLayout::SideBySide, 60, 2, ScaleKernel::Nearest, QuarterTurn::None), true},
       {"SideBySide1xNoGap", Look(ScreenLayout::SideBySide, 0, 1, ScaleKernel::Nearest, QuarterTurn::None), true},
       {"Stacked2xSmoothed", Look(ScreenLayout::Stacked, 8, 2, ScaleKernel::Bilinear, QuarterTurn::None), true},
-      {"Stacked1_5xSmoothed", Look(ScreenLayout::Stacked, 0, 1.5, ScaleKernel::Bilinear, QuarterTurn::None), false},
+      {"Stacked1_5xSmoothed", Look(ScreenLayout::Stacked, 0, 1.5, ScaleKernel::Bilinear, QuarterTurn::None), true},
       {"Stacked2_5xNearest", Look(ScreenLayout::Stacked, 30, 2.5, ScaleKernel::Nearest, QuarterTurn::None), false},
       {"TurnedClockwise2x", Look(ScreenLayout::SideBySide, 10, 2, ScaleKernel::Nearest, QuarterTurn::Clockwise), true},
       {"TurnedCounterClockwise1x", Look(ScreenLayout::SideBySide, 0, 1, ScaleKernel::Nearest, QuarterTurn::CounterClockwise), true},
