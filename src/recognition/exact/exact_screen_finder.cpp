@@ -183,6 +183,18 @@ double RunsOn(const EdgeSums& sums, int boundary, int from, int to, int boundari
   return std::max(before, after);
 }
 
+// The picture's border is an edge everywhere, so a box drawn against it gets those sides
+// for nothing: a corner of the desktop or the strip beside another window, closed by one
+// or two edges of the wallpaper, looks as clear as a screen. Screens lie against the
+// border on no side (a window on a desktop, a window's capture), on all four (the screens
+// saved alone) or on two opposite sides (an emulator filling the screen, bars beside or
+// above its screens); the other boxes are not screens.
+bool FramedByBorder(int left, int right, int top, int bottom, int width, int height) {
+  const bool onLeft = left == 0, onRight = right == width - 1, onTop = top == 0, onBottom = bottom == height - 1;
+  const int sides = onLeft + onRight + onTop + onBottom;
+  return sides == 0 || sides == 4 || (sides == 2 && onLeft == onRight);
+}
+
 void Weigh(const EdgeSums& columns, const EdgeSums& rows, int left, int right, int top, int height, const Shape& shape, int pictureHeight,
            std::vector<Candidate>& out) {
   // Boundary `left` starts the box, boundary `right` ends it: columns left .. right - 1.
@@ -198,6 +210,7 @@ void Weigh(const EdgeSums& columns, const EdgeSums& rows, int left, int right, i
                          RunsOn(columns, right, topRow, bottomRow - 1, columnBoundaries)) / 4;
   const double score = (topShare + bottomShare + leftShare + rightShare) / 4 - runsOn;
   if (score < kMeanEdge) return;
+  if (!FramedByBorder(left, right - 1, topRow, bottomRow - 1, columnBoundaries - 1, rowBoundaries - 1)) return;
   out.push_back({PixelRect{left, topRow, right - 1, bottomRow - 1}, shape, score});
 }
 
@@ -205,20 +218,35 @@ bool Overlap(const PixelRect& a, const PixelRect& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+// Where the screens of a pair lie along the axis they are paired on: from `first` to
+// `last` (inclusive), each `size` long when the box's other side gives it. Two screens a
+// few pixels apart are found as one box a few pixels longer than two screens; each screen
+// then starts at its end of the box and the gap is left between them. A box no longer
+// than two screens is halved.
+std::pair<int, int> Span(int first, int last, int count, int index, int size) {
+  const int length = last - first + 1;
+  if (count == 2 && size > 0 && 2 * size <= length) return index == 0 ? std::pair{first, first + size - 1} : std::pair{last - size + 1, last};
+  return {first + static_cast<int>(std::lround(static_cast<double>(length) * index / count)),
+          first + static_cast<int>(std::lround(static_cast<double>(length) * (index + 1) / count)) - 1};
+}
+
 // One screen's box per screen of a candidate.
 void Split(const Candidate& candidate, std::vector<FoundScreen>& screens) {
   const PixelRect& box = candidate.box;
   const int across = candidate.shape.across, down = candidate.shape.down;
+  const int gameWidth = candidate.shape.turned ? kGameScreenHeight : kGameScreenWidth;
+  const int gameHeight = candidate.shape.turned ? kGameScreenWidth : kGameScreenHeight;
+  // A screen's size from the side the screens do not share.
+  const int width = across == 2 ? static_cast<int>(std::lround(static_cast<double>(box.Height()) * gameWidth / gameHeight)) : 0;
+  const int height = down == 2 ? static_cast<int>(std::lround(static_cast<double>(box.Width()) * gameHeight / gameWidth)) : 0;
   for (int row = 0; row < down; ++row) {
     for (int column = 0; column < across; ++column) {
-      const int left = box.left + static_cast<int>(std::lround(static_cast<double>(box.Width()) * column / across));
-      const int right = box.left + static_cast<int>(std::lround(static_cast<double>(box.Width()) * (column + 1) / across)) - 1;
-      const int top = box.top + static_cast<int>(std::lround(static_cast<double>(box.Height()) * row / down));
-      const int bottom = box.top + static_cast<int>(std::lround(static_cast<double>(box.Height()) * (row + 1) / down)) - 1;
+      const auto [left, right] = Span(box.left, box.right, across, column, width);
+      const auto [top, bottom] = Span(box.top, box.bottom, down, row, height);
       FoundScreen screen;
       screen.box = {left, top, right, bottom};
       screen.quarterTurned = candidate.shape.turned;
-      screen.scale = static_cast<double>(screen.box.Width()) / (candidate.shape.turned ? kGameScreenHeight : kGameScreenWidth);
+      screen.scale = static_cast<double>(screen.box.Width()) / gameWidth;
       screens.push_back(screen);
     }
   }

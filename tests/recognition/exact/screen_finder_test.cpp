@@ -13,6 +13,7 @@
 #include "tests/support/accuracy/desktop_scenes.h"
 #include "tests/support/draw_scene.h"
 #include "tests/support/render_text.h"
+#include "tests/support/scale_picture.h"
 #include "tests/support/unifont_check.h"
 
 namespace vireon {
@@ -91,6 +92,12 @@ EmulatorLook Look(ScreenLayout layout, int gap, double scale, ScaleKernel kernel
 std::vector<ScreensCase> Cases() {
   std::vector<ScreensCase> cases = {
       {"Stacked2xNoGap", Look(ScreenLayout::Stacked, 0, 2, ScaleKernel::Nearest, QuarterTurn::None), true},
+      {"Stacked2xGap1", Look(ScreenLayout::Stacked, 1, 2, ScaleKernel::Nearest, QuarterTurn::None), true},
+      {"Stacked2xGap3", Look(ScreenLayout::Stacked, 3, 2, ScaleKernel::Nearest, QuarterTurn::None), true},
+      {"Stacked2xGap5", Look(ScreenLayout::Stacked, 5, 2, ScaleKernel::Nearest, QuarterTurn::None), true},
+      {"SideBySide2xGap2", Look(ScreenLayout::SideBySide, 2, 2, ScaleKernel::Nearest, QuarterTurn::None), true},
+      {"SideBySide1xGap4", Look(ScreenLayout::SideBySide, 4, 1, ScaleKernel::Nearest, QuarterTurn::None), true},
+      {"Stacked1_5xSmoothedGap3", Look(ScreenLayout::Stacked, 3, 1.5, ScaleKernel::Bilinear, QuarterTurn::None), true},
       {"Stacked2xGap20", Look(ScreenLayout::Stacked, 20, 2, ScaleKernel::Nearest, QuarterTurn::None), true},
       {"SideBySide2xGap60", Look(ScreenLayout::SideBySide, 60, 2, ScaleKernel::Nearest, QuarterTurn::None), true},
       {"SideBySide1xNoGap", Look(ScreenLayout::SideBySide, 0, 1, ScaleKernel::Nearest, QuarterTurn::None), true},
@@ -161,6 +168,33 @@ TEST(ScreensInPictures, PictureWithoutScreensIsReadWhole) {
   const exact::PictureReading reading = exact::ReadPicture(Latin().index, picture);
   EXPECT_TRUE(reading.screens.empty());
   EXPECT_EQ(reading.reading.text, u"Save the game?\r\n");
+}
+
+// The picture's border is an edge everywhere: a strip of wallpaper beside another
+// window's edge, as long as two screens, is no screen; an emulator filling the screen
+// with bars beside its screens is.
+TEST(ScreensInPictures, BorderMakesNoScreenButFramesAFullScreenEmulator) {
+  ASSERT_TRUE(testing::UnifontInstalled());
+  Picture desktop(1920, 1080, PackColor(40, 90, 140));
+  for (int y = 0; y < desktop.height; ++y) {
+    for (int x = 0; x < 1201; ++x) desktop.Set(x, y, PackColor(200, 200, 200));
+  }
+  EXPECT_TRUE(exact::FindScreens(desktop).empty()) << "a strip 719 x 1080 against three sides of the border";
+
+  Picture full(1024, 768, 0);
+  const Picture top = testing::ScalePicture(Frame().top, 2, ScaleKernel::Nearest);
+  const Picture bottom = testing::ScalePicture(Frame().bottom, 2, ScaleKernel::Nearest);
+  for (int y = 0; y < 384; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      full.Set(256 + x, y, top.At(x, y));
+      full.Set(256 + x, 384 + y, bottom.At(x, y));
+    }
+  }
+  const exact::PictureReading reading = exact::ReadPicture(Latin().index, full);
+  ASSERT_EQ(reading.screens.size(), 2U);
+  EXPECT_EQ(reading.screens[0].box, (exact::PixelRect{256, 0, 767, 383}));
+  EXPECT_EQ(reading.screens[1].box, (exact::PixelRect{256, 384, 767, 767}));
+  EXPECT_EQ(reading.reading.text, Frame().text);
 }
 
 // Both screens as the emulator saves them, one picture of 256 x 384: two screens.
