@@ -1,6 +1,7 @@
 #include "recognition/exact/exact_block_acceptance.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vireon::exact {
 
@@ -9,43 +10,53 @@ namespace vireon::exact {
 // thinnest letters of an 8 x 16 font have more), are specks that scenery makes as easily.
 constexpr int kLargestSpeck = 6;
 constexpr int kLeastLetterInk = 8;
-// A block of at least this many glyphs that are all one glyph is a pattern: posts of a
-// fence, a row of tiles.
+// A block in which one glyph comes at least this many times and makes at least two in
+// three of its glyphs is a pattern: posts of a fence, a row of tiles, with an odd post
+// at its end. Words repeat a letter two or three times at most ("Zzz", "!!!").
 constexpr int kLongestRepeat = 4;
-// A glyph whose ink fills this share of its box or more is a bar, as a solid one is
-// (a vertical line drawn with one pixel missing at an end), and a band of a gradient or
-// the side of a square reads as it as easily.
+// A glyph whose ink fills this share of its box or more, with no row left blank, is a
+// bar as a solid one is (a shaded font's vertical line, its shade a pixel short of the
+// stroke), and a band of a gradient or the side of a square reads as it as easily.
 constexpr int kBarFillPercent = 90;
 
 bool IsPlainStroke(const ExactFontIndex& index, std::uint32_t glyph) {
   const DecodedFont& font = index.Font();
   if (glyph >= font.glyphs.size()) return false;
-  int left = font.cellWidth, right = -1, top = font.cellHeight, bottom = -1, ink = 0;
+  int left = font.cellWidth, right = -1, top = font.cellHeight, bottom = -1, ink = 0, rows = 0;
   for (int y = 0; y < font.cellHeight; ++y) {
+    bool inked = false;
     for (int x = 0; x < font.cellWidth; ++x) {
       if (font.PixelAt(glyph, x, y) == 0) continue;
       ++ink;
+      inked = true;
       left = std::min(left, x);
       right = std::max(right, x);
       top = std::min(top, y);
       bottom = std::max(bottom, y);
     }
+    rows += inked ? 1 : 0;
   }
   if (right < 0) return false;
   const int area = (right - left + 1) * (bottom - top + 1);
-  return ink * 100 >= area * kBarFillPercent || area <= kLargestSpeck || ink <= kLeastLetterInk;
+  // Unbroken from end to end (an exclamation mark's point stands apart from its stroke).
+  const bool bar = ink * 100 >= area * kBarFillPercent && rows == bottom - top + 1;
+  return bar || area <= kLargestSpeck || ink <= kLeastLetterInk;
 }
 
 bool IsTextBlock(const ExactFontIndex& index, const ExactReading& reading) {
   const long long explained = reading.explainedInk, unexplained = reading.unexplainedInk;
   if (explained <= 0 || explained * 100 < (explained + unexplained) * kTextExplainedPercent) return false;
+  // Text is at least half a cell tall or half a cell wide: lower, narrower ink is a speck
+  // of scenery that small marks and points of a large font explain several times over.
+  const PixelRect box = InkBox(reading);
+  const double half = std::max<double>({1.0, static_cast<double>(reading.scale), reading.enlargement}) * index.Font().cellHeight / 2;
+  if (box.Width() < half && box.Height() < half) return false;
   long long glyphInk = 0, plainInk = 0;
-  int glyphs = 0, plain = 0, first = -1;
-  bool repeated = true;
+  int glyphs = 0, plain = 0;
+  std::vector<int> seen;
   for (const ExactCharacter& character : reading.characters) {
     if (character.kind != ExactCharacter::Kind::Glyph || character.glyph < 0) continue;
-    if (first < 0) first = character.glyph;
-    repeated = repeated && character.glyph == first;
+    seen.push_back(character.glyph);
     ++glyphs;
     const auto ink = static_cast<long long>(character.ink.size());
     glyphInk += ink;
@@ -56,7 +67,16 @@ bool IsTextBlock(const ExactFontIndex& index, const ExactReading& reading) {
       ++plain;
     }
   }
-  if (glyphs == 0 || (repeated && glyphs >= kLongestRepeat)) return false;
+  if (glyphs == 0) return false;
+  std::sort(seen.begin(), seen.end());
+  int most = 0;
+  for (std::size_t i = 0; i < seen.size();) {
+    std::size_t j = i;
+    while (j < seen.size() && seen[j] == seen[i]) ++j;
+    most = std::max(most, static_cast<int>(j - i));
+    i = j;
+  }
+  if (most >= kLongestRepeat && most * 3 >= glyphs * 2) return false;
   return plainInk * 2 < glyphInk && plain * 3 < glyphs * 2;
 }
 

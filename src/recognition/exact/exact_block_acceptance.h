@@ -25,9 +25,11 @@ bool IsPlainStroke(const ExactFontIndex& index, std::uint32_t glyph);
 // kTextExplainedPercent of its ink, less than half of the ink its glyphs explain is that
 // of plain strokes or of glyphs without a character (counted by ink, so the thin 'l' and
 // 'i' of a small font count for little beside the letters around them), fewer than two
-// in three of its glyphs are such, and it is not one glyph repeated four times or more. By the first rule the ink left to placeholders is at most three sevenths of what
-// the glyphs explain, so the characters a whole picture gives are bounded by the ink its
-// glyphs explain.
+// in three of its glyphs are such, and no one glyph makes two in three of its glyphs when
+// it comes four times or more; and its ink is at least half a cell tall or wide. By the
+// first rule the ink left to placeholders is at most
+// three sevenths of what the glyphs explain, so the characters a whole picture gives are
+// bounded by the ink its glyphs explain.
 bool IsTextBlock(const ExactFontIndex& index, const ExactReading& reading);
 
 // The picture pixels of a reading's ink, edges included; empty when it has none.

@@ -181,6 +181,12 @@ PictureReading ReadPicture(const ExactFontIndex& index, const Picture& picture, 
     }
     const ScreenMap map(screen.box, placed.turn);
     const bool restored = source.across != 1.0 || source.down != 1.0;
+    // A screen enlarged crisply by a whole factor holds nothing drawn smaller: a block read
+    // pixel by pixel there is specks of scenery that small marks of a large font explain.
+    const int whole = static_cast<int>(std::lround(screen.scale));
+    if (!restored && !source.options.grid && whole >= 2 && std::abs(screen.scale - whole) < kWholeScaleSlack) {
+      std::erase_if(read.blocks, [&](const ExactBlock& block) { return block.reading.path == ReadingPath::Exact && block.reading.scale < whole; });
+    }
     for (ExactBlock& block : read.blocks) {
       if (restored) Enlarge(source.across, source.down, block);
       MapBlock(map, block);

@@ -59,7 +59,8 @@ std::u16string JapaneseWord(CorpusRandom& random, const CorpusFont& font) {
   if (end < 3) word += u'、';
   else if (end < 5) word += u'。';
   else if (end == 5) word += random.Chance(0.5) ? u'！' : u'？';
-  else if (end == 6) word += u'…';
+  // A font without the ellipsis draws nothing for it, and nothing can read it back.
+  else if (end == 6 && font.Has(u'…')) word += u'…';
   return word;
 }
 
