@@ -257,6 +257,17 @@ void Split(const Candidate& candidate, std::vector<FoundScreen>& screens) {
 std::vector<FoundScreen> FindScreens(const Picture& picture) {
   const int smallestSide = static_cast<int>(kGameScreenHeight * kSmallestScale);
   if (picture.width < smallestSide || picture.height < smallestSide || picture.pixels.empty()) return {};
+  // The screens saved alone at 1x (an emulator's own screenshot, a recording's frame):
+  // the picture is the screens, and needs no search. (A picture a whole number of times
+  // larger may be a full screen with bars beside smaller screens: it is searched.)
+  for (const Shape& shape : kShapes) {
+    const int width = shape.across * (shape.turned ? kGameScreenHeight : kGameScreenWidth);
+    const int height = shape.down * (shape.turned ? kGameScreenWidth : kGameScreenHeight);
+    if (picture.width != width || picture.height != height) continue;
+    std::vector<FoundScreen> screens;
+    Split(Candidate{PixelRect{0, 0, picture.width - 1, picture.height - 1}, shape, 1.0}, screens);
+    return screens;
+  }
   if (static_cast<long long>(picture.width) * picture.height > kMostSearchedArea) return {};
   const EdgeSums columns = ColumnEdges(picture);
   const EdgeSums rows = RowEdges(picture);

@@ -30,7 +30,8 @@ struct FoundScreen {
 // or side by side with a gap of any size or none. Two screens touching along a side are
 // found as one box of 4:6 or 8:3 (3:8 or 6:4 turned) and given as two. In reading order:
 // the upper screen first, the left one first when side by side. Nothing when the picture
-// holds no such box: it is then read as it is.
+// holds no such box: it is then read as it is. A picture exactly the size of one or two
+// screens at 1x is taken as those screens without a search.
 // Time and memory in proportion to the picture's area (8 bytes a pixel), with a bounded
 // number of edge runs (1,000) and so of boxes weighed; pictures beyond an 8K capture's
 // area are not searched.

@@ -197,6 +197,33 @@ TEST(ScreensInPictures, BorderMakesNoScreenButFramesAFullScreenEmulator) {
   EXPECT_EQ(reading.reading.text, Frame().text);
 }
 
+// A picture the size of one or two screens at 1x is those screens, whatever it shows,
+// turned or not; a picture of another size is searched.
+TEST(ScreensInPictures, PictureTheSizeOfTheScreensIsTheScreens) {
+  struct Size {
+    int width, height;
+    std::vector<exact::PixelRect> boxes;
+    bool turned;
+  };
+  const Size sizes[] = {
+      {256, 192, {{0, 0, 255, 191}}, false},
+      {256, 384, {{0, 0, 255, 191}, {0, 192, 255, 383}}, false},
+      {512, 192, {{0, 0, 255, 191}, {256, 0, 511, 191}}, false},
+      {192, 256, {{0, 0, 191, 255}}, true},
+      {384, 256, {{0, 0, 191, 255}, {192, 0, 383, 255}}, true},
+  };
+  for (const Size& size : sizes) {
+    const std::vector<exact::FoundScreen> found = exact::FindScreens(Picture(size.width, size.height, PackColor(0, 0, 0)));
+    ASSERT_EQ(found.size(), size.boxes.size()) << size.width << " x " << size.height;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].box, size.boxes[i]) << size.width << " x " << size.height;
+      EXPECT_EQ(found[i].quarterTurned, size.turned) << size.width << " x " << size.height;
+      EXPECT_DOUBLE_EQ(found[i].scale, 1.0);
+    }
+  }
+  EXPECT_TRUE(exact::FindScreens(Picture(300, 300, PackColor(0, 0, 0))).empty());
+}
+
 // Both screens as the emulator saves them, one picture of 256 x 384: two screens.
 TEST(ScreensInPictures, BothScreensAtOneToOne) {
   ASSERT_TRUE(testing::UnifontInstalled());
