@@ -40,9 +40,7 @@ const std::map<std::string, Bound>& Bounds() {
       {"frame", {0.0, true}},
       {"window-stacked", {0.0, true}},
       {"desktop-side", {0.0, true}},
-      // FIXME: smoothed text over the corpus' scenery is beyond the tolerant reading, and a
-      // third box of the desktop passes for a screen. Where the engine stands, not a goal.
-      {"desktop-smoothed", {1.0, false}},
+      {"desktop-smoothed", {0.0, true}},
       {"desktop-turned", {0.0, true}},
       {"scenery", {0.0, true}},
   };
