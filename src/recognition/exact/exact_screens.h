@@ -29,8 +29,10 @@ struct PictureReading {
 // Reads a whole picture as a user takes it: finds the handheld screens in it (FindScreens)
 // and reads each as a whole screen, upright (a quarter-turned screen is read both ways and
 // the way whose glyphs explain more ink is kept), leaving out everything around them: the
-// emulator's window, the desktop, other programs. A picture with no screen in it is read
-// whole (ReadScreen). Each screen is read within the budget of its own area
+// emulator's window, the desktop, other programs. A smoothed screen is read from the
+// game's pixels given back (RestoreSmoothedScreen), or else on the pixel grid its box
+// gives; its blocks are given in picture pixels all the same. A picture with no screen in
+// it is read whole (ReadScreen). Each screen is read within the budget of its own area
 // (options.limits, when given, for each).
 PictureReading ReadPicture(const ExactFontIndex& font, const Picture& picture, const ExactOptions& options = {});
 
