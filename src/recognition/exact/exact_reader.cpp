@@ -77,6 +77,20 @@ GridReading ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
   return result;
 }
 
+// A reading on the exact path that explains nothing although the selection
+// holds ink, or whose glyphs explain less than a kSpeckShare of the font's typical glyph's
+// ink each: specks fitted to a rare colour, where the letters went unread.
+constexpr int kSpeckShare = 4;
+bool ReadsLittle(const ExactFontIndex& index, const SelectionPixels& selection, const ExactReading& reading) {
+  int glyphs = 0;
+  for (const ExactCharacter& c : reading.characters) glyphs += c.kind == ExactCharacter::Kind::Glyph ? 1 : 0;
+  if (glyphs == 0) return reading.unexplainedInk > 0 || HoldsInk(selection);
+  std::int64_t ink = 0;
+  for (const GlyphClass& glyphClass : index.Classes()) ink += glyphClass.inkCount;
+  const std::int64_t typical = ink / std::max<std::int64_t>(1, static_cast<std::int64_t>(index.Classes().size()));
+  return static_cast<std::int64_t>(reading.explainedInk) * kSpeckShare < glyphs * typical;
+}
+
 }  // namespace
 
 ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options, WorkBudget& budget) {
@@ -94,6 +108,16 @@ ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selec
   if (options.scale == 0 && found.reading.scale > 1 && !found.clean && !budget.Spent()) {
     GridReading plain = ReadGrid(index, MakeGrid(selection, 1), options, budget);
     if (plain.score > found.score) found = std::move(plain);
+  }
+  // Edge-keeping filters (hqx, xBR, Super2xSaI) enlarge with few enough in-between
+  // colours to pass for crisp, and the picture read as it stands then gives nothing, or a
+  // few specks for the rare colour they happen to fit: such a picture is also read as a
+  // degraded one, and the reading that explains more of its pixels is kept.
+  if (options.scale == 0 && ReadsLittle(index, selection, found.reading) && !budget.Spent()) {
+    ExactReading tolerant = ReadTolerant(index, selection, options, budget);
+    const double area = tolerant.enlargement * tolerant.enlargement;
+    const double net = (static_cast<double>(tolerant.explainedInk) - tolerant.unexplainedInk) * area;
+    if (!tolerant.text.empty() && net > static_cast<double>(found.score)) found.reading = std::move(tolerant);
   }
   found.reading.stopped = budget.Stop();
   found.reading.work = budget.Used();
