@@ -77,8 +77,8 @@ GridReading ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
   return result;
 }
 
-// A reading on the exact path that explains nothing although the selection
-// holds ink, or whose glyphs explain less than a kSpeckShare of the font's typical glyph's
+// A reading on the exact path that explains nothing although the selection holds ink, or
+// whose glyphs explain less than a quarter (1 / kSpeckShare) of the font's typical glyph's
 // ink each: specks fitted to a rare colour, where the letters went unread.
 constexpr int kSpeckShare = 4;
 bool ReadsLittle(const ExactFontIndex& index, const SelectionPixels& selection, const ExactReading& reading) {

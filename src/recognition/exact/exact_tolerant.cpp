@@ -135,7 +135,8 @@ Trial TryChoice(const ExactFontIndex& index, const SelectionPixels& selection, c
 }
 
 double TrialScore(const Trial& trial, const ExactFontIndex& index) {
-  return Score(trial.reading, trial.grid, trial.complete ? trial.grid.height : FirstInkRow(trial.grid) + kTrialCells * index.Font().cellHeight);
+  const int rows = trial.complete ? trial.grid.height : FirstInkRow(trial.grid) + kTrialCells * index.Font().cellHeight;
+  return Score(trial.reading, trial.grid, std::max(rows, trial.reading.rowsRead));
 }
 
 // The candidate grid under which the font explains the first lines best, with all colours

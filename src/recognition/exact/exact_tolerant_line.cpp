@@ -422,6 +422,7 @@ TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodM
     if (!bestLine.items.empty()) result.region.lines.push_back(std::move(bestLine));
     result.confidences.insert(result.confidences.end(), bestConfidences.begin(), bestConfidences.end());
     start = claimEnd + 1;
+    result.rowsRead = start;
   }
   return result;
 }

@@ -27,6 +27,9 @@ struct TolerantRegion {
   // as the picture shows it, so that glyphs laid over faint or noisy ink earn no more than
   // that ink holds.
   std::int64_t explainedMass = 0;
+  // Grid rows from the top that the lines read took in: a line begun above a row limit
+  // reads on below it.
+  int rowsRead = 0;
 };
 
 // Reads game-pixel likelihoods line by line. Each glyph of the font is scored at each
