@@ -17,8 +17,8 @@ constexpr int kWalkBudget = 1024;
 constexpr double kWorstMismatch = 0.5;
 // Unexplained ink below this many game pixels is noise, not a character.
 constexpr int kNoiseInk = 3;
-// A glyph whose ink spans no more than this share of the cell's rows (one quarter) is a
-// speck.
+// A glyph whose ink spans no more than this share of the cell's rows (one quarter), or a
+// single column, is a speck.
 constexpr int kSpeckShare = 4;
 // Where a line's cell top is in doubt, the candidates are compared over this many cell
 // widths from the line's first ink.
@@ -210,11 +210,14 @@ class TolerantLine {
     return reading;
   }
 
-  // Whether a glyph's ink spans so few of the cell's rows that noise takes its shape: dots,
-  // accents and bars of a few pixels.
+  // Whether a glyph's ink is so thin that noise takes its shape: dots, accents and bars
+  // spanning few of the cell's rows, and strokes one column wide (a vertical bar, CJK
+  // stroke, Latin l without a foot) that tile any blot column by column.
   bool Speck(int classId) const {
+    const GlyphClass& glyphClass = index_.Classes()[static_cast<std::size_t>(classId)];
+    if (glyphClass.columns.size() == 1) return true;
     ColumnMask rows = 0;
-    for (ColumnMask column : index_.Classes()[static_cast<std::size_t>(classId)].columns) rows |= column;
+    for (ColumnMask column : glyphClass.columns) rows |= column;
     const int span = rows == 0 ? 0 : 64 - std::countl_zero(rows) - std::countr_zero(rows);
     return span * kSpeckShare <= height_;
   }

@@ -39,8 +39,9 @@ struct TolerantRegion {
 // least certain pixels of each column both ways, within a fixed budget per place.
 // Unexplained stretches with too little ink to be a glyph are taken as noise. Every glyph
 // costs a little, so that ink is not tiled with many small glyphs; specks (glyphs whose
-// ink spans a quarter of the cell's height or less: dots, accents, bars) are read only
-// beside letters and never in touching runs, and a band that only specks fit is no line.
+// ink spans a quarter of the cell's height or less, or a single column: dots, accents,
+// bars, thin strokes) are read only beside letters and never in touching runs, and a band
+// that only specks fit is no line.
 // `rowLimit` stops after that many grid rows (0: all), for quick trials. Every column
 // gathered, trie step taken and glyph column scored is taken from `budget`; once it is
 // spent no further line is read.

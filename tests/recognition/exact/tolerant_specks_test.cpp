@@ -1,6 +1,6 @@
-// On a blurred picture, glyphs of a pixel or two (dots, bars, marks below the line) explain
-// noise as readily as text: they are read beside letters, one at a time, and ink that
-// only they explain is no text at all.
+// On a blurred picture, glyphs of a pixel or two (dots, bars, marks below the line) and
+// strokes a pixel wide explain noise as readily as text: they are read beside letters, one
+// at a time, and ink that only they explain is no text at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +22,7 @@ struct DrawnGlyph {
 };
 
 // A few letters, a full stop, and the specks that noise takes the shape of: a dot and a bar
-// in the cell's last row, as fonts draw marks below the line.
+// in the cell's last row, as fonts draw marks below the line, and a stroke one pixel wide.
 const std::vector<DrawnGlyph>& Glyphs() {
   static const std::vector<DrawnGlyph> glyphs = {
       {u' ', {}},
@@ -33,6 +33,7 @@ const std::vector<DrawnGlyph>& Glyphs() {
       {u'.', {"", "", "", "", "", "", "...##...", "...##..."}},
       {u'\u0323', {"", "", "", "", "", "", "", "", "", "...#...."}},
       {u'\u0331', {"", "", "", "", "", "", "", "", "", ".######."}},
+      {u'\u2502', {"...#....", "...#....", "...#....", "...#....", "...#....", "...#....", "...#....", "...#....", "...#....", "...#...."}},
   };
   return glyphs;
 }
@@ -54,7 +55,7 @@ const exact::ExactFontIndex& Index() {
   return index;
 }
 
-bool IsSpeck(char16_t c) { return c == u'.' || c == u'\u0323' || c == u'\u0331'; }
+bool IsSpeck(char16_t c) { return c == u'.' || c == u'\u0323' || c == u'\u0331' || c == u'\u2502'; }
 
 struct Blot {
   int x, y, width, height;
@@ -98,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FullStopAfterAWord", u"one lone.", {}, u"one lone.\r\n"},
         // A wide blot under the text: thin rows of it fit the bar and dot below the line
         // end to end.
-        Case{"BlotBelowAWord", u"one lone", {{10, 24, 40, 3}}, u"one lone\r\n"}),
+        Case{"BlotBelowAWord", u"one lone", {{10, 24, 40, 3}}, u"one lone\r\n"},
+        // A tall blot beside the words: strokes a pixel wide fit it column by column.
+        Case{"BlotBesideAWord", u"one lone", {{84, 6, 16, 10}}, u"one lone"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
