@@ -3,7 +3,7 @@
 // readings and the time per reading, beside Tesseract's CER on the same selections when
 // it is installed.
 //
-//   accuracy_report [--seed N] [--samples N] [--kind NAME]... [--no-tesseract] [--misses]
+//   accuracy_report [--seed N] [--samples N] [--kind NAME]... [--no-tesseract] [--misses [--number N] [--pictures DIR]]
 //
 // Seed 1 is for tuning the engine, seed 2 is held out for the README's figures, seed 3 is
 // the CI table test's. Run it under `ulimit -v 4000000`.
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct Options {
   std::vector<std::string> kinds;
   bool tesseract = true;
   bool misses = false;
+  std::optional<int> number;  // only this sample of each kind
+  std::string pictures;       // a folder the selections of misses are written to
 };
 
 struct Tally {
@@ -81,6 +84,7 @@ int Run(const Options& options) {
     if (!Wanted(options, kinds[kind].name)) continue;
     Tally tally;
     for (int number = 0; number < options.samples; ++number) {
+      if (options.number && *options.number != number) continue;
       auto made = testing::MakeSample(fonts, options.seed, kind, number);
       if (!made.ok()) {
         tally.failures.push_back(made.error());
@@ -89,9 +93,11 @@ int Run(const Options& options) {
       const testing::CorpusSample& sample = made.value();
       const auto start = std::chrono::steady_clock::now();
       std::u16string text;
+      exact::ExactReading reading;
       // A reading that runs out of the memory limit counts as an empty one, and says so.
       try {
-        text = exact::ReadExact(*sample.font->index, sample.picture.picture, sample.selection).text;
+        reading = exact::ReadExact(*sample.font->index, sample.picture.picture, sample.selection);
+        text = reading.text;
       } catch (const std::bad_alloc&) {
         ++tally.outOfMemory;
       }
@@ -106,7 +112,11 @@ int Run(const Options& options) {
       if (options.misses && edits > 0) {
         std::cerr << kinds[kind].name << " #" << number << " (" << testing::NameOf(sample.pairing.font) << ", "
                   << testing::NameOf(sample.pairing.script) << ", " << sample.picture.detail << "): expected \"" << Shown(sample.expected)
-                  << "\", read \"" << Shown(read) << "\"\n";
+                  << "\", read \"" << Shown(read) << "\" (" << (reading.path == exact::ReadingPath::Tolerant ? "tolerant" : "exact")
+                  << " path, enlargement " << reading.enlargement << ", " << reading.inkColors.size() << " ink colours)\n";
+        if (!options.pictures.empty()) {
+          WritePpm(SelectionPicture(sample), options.pictures + "/" + kinds[kind].name + "-" + std::to_string(number) + ".ppm");
+        }
       }
       if (tesseract) {
         if (const auto tesseractText = TesseractText(sample, folder.path())) {
@@ -153,8 +163,10 @@ int main(int argc, char** argv) {
     else if (argument == "--kind" && hasValue) options.kinds.emplace_back(argv[++i]);
     else if (argument == "--no-tesseract") options.tesseract = false;
     else if (argument == "--misses") options.misses = true;
+    else if (argument == "--number" && hasValue) options.number = std::stoi(argv[++i]);
+    else if (argument == "--pictures" && hasValue) options.pictures = argv[++i];
     else {
-      std::cerr << "usage: accuracy_report [--seed N] [--samples N] [--kind NAME]... [--no-tesseract] [--misses]\n";
+      std::cerr << "usage: accuracy_report [--seed N] [--samples N] [--kind NAME]... [--no-tesseract] [--misses [--number N] [--pictures DIR]]\n";
       return 2;
     }
   }

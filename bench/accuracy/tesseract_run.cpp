@@ -20,17 +20,6 @@ const char* LanguageOf(testing::TextScript script) {
   return "eng";
 }
 
-// Binary PPM, which Tesseract's image library reads.
-bool WritePpm(const Picture& picture, const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
-  for (Color c : picture.pixels) {
-    const char rgb[3] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF), static_cast<char>(c >> 16 & 0xFF)};
-    out.write(rgb, 3);
-  }
-  return static_cast<bool>(out);
-}
-
 std::u16string FromUtf8(const std::string& text) {
   std::u16string out;
   for (std::size_t i = 0; i < text.size();) {
@@ -49,15 +38,30 @@ std::u16string FromUtf8(const std::string& text) {
 
 }  // namespace
 
-bool TesseractInstalled() { return std::system("tesseract --version > /dev/null 2>&1") == 0; }
+bool WritePpm(const Picture& picture, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
+  for (Color c : picture.pixels) {
+    const char rgb[3] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF), static_cast<char>(c >> 16 & 0xFF)};
+    out.write(rgb, 3);
+  }
+  return static_cast<bool>(out);
+}
 
-std::optional<std::u16string> TesseractText(const testing::CorpusSample& sample, const std::string& folder) {
+Picture SelectionPicture(const testing::CorpusSample& sample) {
   const Picture& picture = sample.picture.picture;
   const auto& rect = sample.selection;
   Picture cut(rect.Width(), rect.Height());
   for (int y = 0; y < cut.height; ++y) {
     for (int x = 0; x < cut.width; ++x) cut.Set(x, y, picture.At(rect.left + x, rect.top + y));
   }
+  return cut;
+}
+
+bool TesseractInstalled() { return std::system("tesseract --version > /dev/null 2>&1") == 0; }
+
+std::optional<std::u16string> TesseractText(const testing::CorpusSample& sample, const std::string& folder) {
+  Picture cut = SelectionPicture(sample);
   const double enlargement = 4.0 / sample.picture.factor;
   if (enlargement > 1.05) cut = testing::ScalePicture(cut, enlargement, testing::ScaleKernel::Bicubic);
   const std::string path = folder + "/selection.ppm";

@@ -7,6 +7,12 @@
 
 namespace vireon::bench {
 
+// Binary PPM, which Tesseract's image library reads (and most picture viewers).
+bool WritePpm(const Picture& picture, const std::string& path);
+
+// The sample's selection cut out of its picture.
+Picture SelectionPicture(const testing::CorpusSample& sample);
+
 // True when a `tesseract` program is on the path.
 bool TesseractInstalled();
 

@@ -1,6 +1,7 @@
 #include "recognition/exact/exact_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 #include "recognition/exact/exact_assembly.h"
@@ -77,6 +78,58 @@ GridReading ReadGrid(const ExactFontIndex& index, const SelectionGrid& grid, con
   return result;
 }
 
+// Whether a glyph's ink is as thin as noise and blends take: no more than a quarter
+// (1 / kThinShare) of the cell's rows, or a single column.
+constexpr int kThinShare = 4;
+bool Thin(const ExactFontIndex& index, int glyph) {
+  if (glyph < 0) return false;
+  const int classId = index.Shape(static_cast<std::uint32_t>(glyph)).classId;
+  if (classId < 0) return false;
+  const GlyphClass& glyphClass = index.Classes()[static_cast<std::size_t>(classId)];
+  if (glyphClass.columns.size() == 1) return true;
+  ColumnMask rows = 0;
+  for (ColumnMask column : glyphClass.columns) rows |= column;
+  const int span = rows == 0 ? 0 : 64 - std::countl_zero(rows) - std::countr_zero(rows);
+  return span * kThinShare <= index.Font().cellHeight;
+}
+
+// Pixels of the selection in none of the reading's background colours.
+std::int64_t Foreground(const SelectionPixels& selection, const ExactReading& reading) {
+  const auto& background = reading.backgroundColors;
+  std::int64_t count = 0;
+  for (int y = 0; y < selection.rect.Height(); ++y) {
+    for (int x = 0; x < selection.rect.Width(); ++x) {
+      const Color c = selection.At(x, y);
+      if (c != kOutside && std::find(background.begin(), background.end(), c) == background.end()) ++count;
+    }
+  }
+  return count;
+}
+
+// A reading on the exact path that explains nothing although the selection holds ink; or
+// only with thin glyphs (dots, marks, strokes a pixel wide); or with glyphs that explain
+// less than a quarter of the font's typical glyph's ink each, over less than a sixteenth
+// (1 / kLittleShare) of the selection's foreground: glyphs fitted to a rare colour, where
+// the letters went unread.
+constexpr int kLittleShare = 16;
+bool ReadsLittle(const ExactFontIndex& index, const SelectionPixels& selection, const GridReading& found) {
+  const ExactReading& reading = found.reading;
+  int glyphs = 0;
+  bool thin = true;
+  for (const ExactCharacter& c : reading.characters) {
+    if (c.kind != ExactCharacter::Kind::Glyph) continue;
+    ++glyphs;
+    thin = thin && Thin(index, c.glyph);
+  }
+  if (glyphs == 0) return reading.unexplainedInk > 0 || HoldsInk(selection);
+  if (thin) return true;
+  std::int64_t ink = 0;
+  for (const GlyphClass& glyphClass : index.Classes()) ink += glyphClass.inkCount;
+  const std::int64_t typical = ink / std::max<std::int64_t>(1, static_cast<std::int64_t>(index.Classes().size()));
+  if (static_cast<std::int64_t>(reading.explainedInk) * kThinShare >= glyphs * typical) return false;
+  return found.score * kLittleShare < Foreground(selection, reading);
+}
+
 }  // namespace
 
 ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selection, const ExactOptions& options, WorkBudget& budget) {
@@ -94,6 +147,16 @@ ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selec
   if (options.scale == 0 && found.reading.scale > 1 && !found.clean && !budget.Spent()) {
     GridReading plain = ReadGrid(index, MakeGrid(selection, 1), options, budget);
     if (plain.score > found.score) found = std::move(plain);
+  }
+  // Edge-keeping filters (hqx, xBR, Super2xSaI) enlarge with few enough in-between
+  // colours to pass for crisp, and the picture read as it stands then gives nothing, or a
+  // few thin glyphs for the rare colour they happen to fit: such a picture is also read
+  // as a degraded one, and the reading that explains more of its pixels is kept.
+  if (options.scale == 0 && ReadsLittle(index, selection, found) && !budget.Spent()) {
+    ExactReading tolerant = ReadTolerant(index, selection, options, budget);
+    const double area = tolerant.enlargement * tolerant.enlargement;
+    const double net = (static_cast<double>(tolerant.explainedInk) - tolerant.unexplainedInk) * area;
+    if (!tolerant.text.empty() && net > static_cast<double>(found.score)) found.reading = std::move(tolerant);
   }
   found.reading.stopped = budget.Stop();
   found.reading.work = budget.Used();

@@ -23,6 +23,8 @@ constexpr int kCoarsePhases = 8;
 // The fine search first fits a longer stretch, then the whole length near the best of it.
 constexpr int kMiddleStretch = 256;
 constexpr double kFineReach = 0.03;
+// The fine search reaches nearly two coarse steps either way, at least.
+constexpr double kCoarseReach = 1.8;
 constexpr double kFineStep = 0.002;
 constexpr int kMiddlePhases = 8;
 constexpr double kFinestReach = 0.002;
@@ -214,7 +216,11 @@ PixelGrid FitGrid(const LikelihoodMap& map, double centre) {
     const auto best = static_cast<std::size_t>(std::min_element(misfits.begin(), misfits.end()) - misfits.begin());
     return scales[MiddleOfTie(misfits, best, false)];
   };
-  const double near = search(centre, kFineReach, kFineStep, false, kMiddlePhases);
+  // The coarse search steps by more than kFineReach at large enlargements, and its short
+  // stretch can put a dip a step or so away from the true factor: the fine search reaches
+  // over those steps.
+  const double reach = std::max(kFineReach, kCoarseReach * centre * centre * kCoarseStepShare);
+  const double near = search(centre, reach, kFineStep, false, kMiddlePhases);
   const double scale = search(near, kFinestReach, kFinestStep, true, kFinePhases);
   // A picture's width and height are each rounded to whole pixels, so the two axes'
   // factors differ by up to half a pixel over the picture: each axis settles its own near

@@ -64,9 +64,12 @@ std::int64_t InkMass(const LikelihoodMap& grid, int rows) {
 }
 
 // Ink explained minus what was left unexplained or explained badly, per unit of ink in the
-// rows read, so that grids and ink choices of different sizes compare.
+// rows read, so that grids and ink choices of different sizes compare. Glyphs earn the
+// likelihoods under their ink, not full pixels: otherwise marks of a pixel or two laid
+// over half-likely noise (a background colour taken for ink) earn more than the ink holds,
+// and a reading of nothing but such marks outscores the letters under another choice.
 double Score(const TolerantRegion& reading, const LikelihoodMap& grid, int rows) {
-  const double net = 255.0 * reading.region.explainedInk - static_cast<double>(reading.cost);
+  const double net = static_cast<double>(reading.explainedMass) - static_cast<double>(reading.cost);
   return net / static_cast<double>(std::max<std::int64_t>(1, InkMass(grid, rows)));
 }
 
@@ -132,7 +135,8 @@ Trial TryChoice(const ExactFontIndex& index, const SelectionPixels& selection, c
 }
 
 double TrialScore(const Trial& trial, const ExactFontIndex& index) {
-  return Score(trial.reading, trial.grid, trial.complete ? trial.grid.height : FirstInkRow(trial.grid) + kTrialCells * index.Font().cellHeight);
+  const int rows = trial.complete ? trial.grid.height : FirstInkRow(trial.grid) + kTrialCells * index.Font().cellHeight;
+  return Score(trial.reading, trial.grid, std::max(rows, trial.reading.rowsRead));
 }
 
 // The candidate grid under which the font explains the first lines best, with all colours

@@ -17,7 +17,9 @@ constexpr int kWalkBudget = 1024;
 constexpr double kWorstMismatch = 0.5;
 // Unexplained ink below this many game pixels is noise, not a character.
 constexpr int kNoiseInk = 3;
-constexpr std::int64_t kGlyphCost = 1;
+// A glyph whose ink spans no more than this share of the cell's rows (one quarter), or a
+// single column, is a speck.
+constexpr int kSpeckShare = 4;
 // Where a line's cell top is in doubt, the candidates are compared over this many cell
 // widths from the line's first ink.
 constexpr int kProbeCells = 3;
@@ -31,6 +33,12 @@ constexpr double kNoiseRank = 0.9;
 // kNoise counts against a reading.
 constexpr int kNoise = 40;
 int Excess(int distance) { return std::max(0, distance - kNoise); }
+
+// Every glyph taken costs two pixels' worth of plain ink (255 less the noise, each): ink
+// tiled by many small glyphs costs more than the same ink read as a few letters, and a
+// glyph must explain more than a pixel or two of noise to be read at all. A full stop on
+// a blurred line still pays its way.
+constexpr std::int64_t kGlyphCost = 2 * (255 - kNoise);
 
 struct Column {
   ColumnMask ink = 0;
@@ -55,11 +63,11 @@ class TolerantLine {
     for (int x = from; x < to; ++x) columns_[static_cast<std::size_t>(x)] = MakeColumn(x);
   }
 
-  LineReading Read(std::vector<double>& confidences, std::int64_t& cost) {
+  LineReading Read(std::vector<double>& confidences, std::int64_t& cost, std::int64_t& explainedMass) {
     for (int x = 0; x < grid_.width && !budget_.Spent(); ++x) {
       if (columns_[static_cast<std::size_t>(x)].variants.size() > 1 || Ink(x) != 0) Walk(x);
     }
-    return Solve(confidences, cost);
+    return Solve(confidences, cost, explainedMass);
   }
 
   ColumnMask Ink(int x) const { return columns_[static_cast<std::size_t>(x)].ink; }
@@ -139,7 +147,7 @@ class TolerantLine {
     candidates_.push_back({classId, x, end, mismatch});
   }
 
-  LineReading Solve(std::vector<double>& confidences, std::int64_t& cost) {
+  LineReading Solve(std::vector<double>& confidences, std::int64_t& cost, std::int64_t& explainedMass) {
     const int width = grid_.width;
     std::vector<std::int64_t> best(static_cast<std::size_t>(width) + 1, kUnreached);
     std::vector<int> via(static_cast<std::size_t>(width) + 1, -1);  // candidate id, or -1 for an unexplained column
@@ -174,6 +182,7 @@ class TolerantLine {
       x = candidates_[static_cast<std::size_t>(id)].x;
     }
     std::reverse(chain.begin(), chain.end());
+    const bool noiseLine = DropSpecks(chain, cost);
     const std::int64_t noise = LineNoise(chain);
 
     LineReading reading;
@@ -187,11 +196,65 @@ class TolerantLine {
       reading.items.push_back({LineItem::Kind::Glyph, c.classId, c.x, c.end - c.x, LookAlikes(c, noise, startingAt)});
       ++reading.glyphs;
       reading.explainedInk += glyphClass.inkCount;
+      explainedMass += MassUnder(c);
       confidences.push_back(std::clamp(1.0 - static_cast<double>(c.mismatch) / (255.0 * glyphClass.inkCount), 0.0, 1.0));
       covered = c.end;
     }
+    if (noiseLine) {
+      // Ink that only specks fitted is noise, or ink under a wrongly placed line: it is no
+      // line of text and makes no placeholders, but counts as unexplained.
+      for (int x = 0; x < width; ++x) reading.unexplainedInk += std::popcount(Ink(x));
+      return reading;
+    }
     AddUnexplained(reading, covered, width);
     return reading;
+  }
+
+  // Whether a glyph's ink is so thin that noise takes its shape: dots, accents and bars
+  // spanning few of the cell's rows, and strokes one column wide (a vertical bar, CJK
+  // stroke, Latin l without a foot) that tile any blot column by column.
+  bool Speck(int classId) const {
+    const GlyphClass& glyphClass = index_.Classes()[static_cast<std::size_t>(classId)];
+    if (glyphClass.columns.size() == 1) return true;
+    ColumnMask rows = 0;
+    for (ColumnMask column : glyphClass.columns) rows |= column;
+    const int span = rows == 0 ? 0 : 64 - std::countl_zero(rows) - std::countr_zero(rows);
+    return span * kSpeckShare <= height_;
+  }
+
+  // Specks are read only beside letters, one at a time: on a line they alone explain, or
+  // in a run of specks that touch (marks tiling a blot that no letter explains, a row of
+  // marks along the cells' bottom under a wrongly placed line), they explain nothing, and
+  // their columns are left unexplained, in `cost` too. True when specks alone were found.
+  bool DropSpecks(std::vector<int>& chain, std::int64_t& cost) const {
+    std::vector<bool> speck(chain.size()), drop(chain.size(), false);
+    bool letter = false;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+      speck[i] = Speck(candidates_[static_cast<std::size_t>(chain[i])].classId);
+      letter = letter || !speck[i];
+    }
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+      if (!speck[i]) continue;
+      std::size_t end = i + 1;
+      while (end < chain.size() && speck[end] &&
+             candidates_[static_cast<std::size_t>(chain[end])].x <= candidates_[static_cast<std::size_t>(chain[end - 1])].end) {
+        ++end;
+      }
+      if (!letter || end - i > 1) std::fill(drop.begin() + static_cast<std::ptrdiff_t>(i), drop.begin() + static_cast<std::ptrdiff_t>(end), true);
+      i = end - 1;
+    }
+    std::vector<int> kept;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+      const Candidate& c = candidates_[static_cast<std::size_t>(chain[i])];
+      if (!drop[i]) {
+        kept.push_back(chain[i]);
+        continue;
+      }
+      cost -= c.mismatch + kGlyphCost;
+      for (int x = c.x; x < c.end; ++x) cost += columns_[static_cast<std::size_t>(x)].mass;
+    }
+    chain = std::move(kept);
+    return !letter && !speck.empty();
   }
 
   // How far one pixel of the line disagrees with its reading through noise alone: glyph
@@ -244,6 +307,14 @@ class TolerantLine {
       }
     }
     return found;
+  }
+
+  std::int64_t MassUnder(const Candidate& candidate) const {
+    std::int64_t mass = 0;
+    for (int x = candidate.x; x < candidate.end; ++x) {
+      for (ColumnMask bits = ColumnAt(candidate, x); bits != 0; bits &= bits - 1) mass += Value(x, std::countr_zero(bits));
+    }
+    return mass;
   }
 
   ColumnMask ColumnAt(const Candidate& candidate, int x) const {
@@ -329,16 +400,16 @@ TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodM
     std::int64_t bestProbe = kUnreached;
     for (int top : CandidateTops(index, bandTop, bandBottom)) {
       std::vector<double> confidences;
-      std::int64_t cost = 0;
-      TolerantLine(index, remaining, top, probeFrom, probeTo, budget).Read(confidences, cost);
+      std::int64_t cost = 0, mass = 0;
+      TolerantLine(index, remaining, top, probeFrom, probeTo, budget).Read(confidences, cost, mass);
       if (cost < bestProbe) {
         bestProbe = cost;
         bestTop = top;
       }
     }
     std::vector<double> bestConfidences;
-    std::int64_t bestCost = 0;
-    LineReading bestLine = TolerantLine(index, remaining, bestTop, 0, grid.width, budget).Read(bestConfidences, bestCost);
+    std::int64_t bestCost = 0, bestMass = 0;
+    LineReading bestLine = TolerantLine(index, remaining, bestTop, 0, grid.width, budget).Read(bestConfidences, bestCost, bestMass);
     // The line takes the rows of its band and every row its glyphs' ink reaches: marks
     // apart from their letters (a diaeresis over a line of small letters, a dot below) make
     // no line of their own.
@@ -346,12 +417,15 @@ TolerantRegion ReadTolerantRegion(const ExactFontIndex& index, const LikelihoodM
     std::fill(remaining.values.begin() + static_cast<std::ptrdiff_t>(bandTop) * grid.width,
               remaining.values.begin() + static_cast<std::ptrdiff_t>(claimEnd + 1) * grid.width, std::uint8_t{0});
     result.cost += bestCost;
+    result.explainedMass += bestMass;
     result.region.explainedInk += bestLine.explainedInk;
     result.region.unexplainedInk += bestLine.unexplainedInk;
     result.region.glyphs += bestLine.glyphs;
-    result.region.lines.push_back(std::move(bestLine));
+    // A band of noise is no line.
+    if (!bestLine.items.empty()) result.region.lines.push_back(std::move(bestLine));
     result.confidences.insert(result.confidences.end(), bestConfidences.begin(), bestConfidences.end());
     start = claimEnd + 1;
+    result.rowsRead = start;
   }
   return result;
 }

@@ -35,6 +35,9 @@ std::u16string JapaneseCodes() {
   std::u16string codes = Ranges({{0x20, 0x7E}, {0x3000, 0x303F}, {0x3041, 0x30FF}, {0xFF01, 0xFF5E}});
   // Spread over the unified block, as a game's set of a few thousand kanji is.
   for (char32_t c = 0x4E00; c <= 0x9FFF && codes.size() < 3500; c += 8) codes.push_back(static_cast<char16_t>(c));
+  // The ellipsis the texts end words with: a game's Japanese font has it, and without it
+  // the picture held no trace of what the expected text said.
+  codes.push_back(u'\u2026');
   return codes;
 }
 
