@@ -1,10 +1,9 @@
-#include "tools/video_input.h"
+#include "video/recording_input.h"
 
-#include <algorithm>
-#include <array>
-#include <fstream>
+#include <optional>
 
-#include "tools/ocr_options.h"
+#include "batch/picture_signature.h"
+#include "transcript/transcript_writers.h"
 #include "video/video_transcript.h"
 
 namespace vireon::ocr {
@@ -21,22 +20,11 @@ std::optional<transcript::TranscriptFormat> FormatFor(OutputFormat format) {
   return std::nullopt;
 }
 
-// BMP, PNG and JPEG by their signatures: the formats the picture loader reads.
-bool StartsLikeAPicture(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::array<unsigned char, 8> head{};
-  in.read(reinterpret_cast<char*>(head.data()), head.size());
-  const auto got = static_cast<std::size_t>(in.gcount());
-  constexpr std::array<unsigned char, 8> kPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (got >= 2 && head[0] == 'B' && head[1] == 'M') return true;
-  if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return true;
-  return got == kPng.size() && head == kPng;
-}
-
-
 }  // namespace
 
-bool IsVideoInput(const std::string& path) { return !StartsLikeAPicture(path) && video::IsVideoFile(path); }
+bool IsVideoInput(const std::filesystem::path& path) {
+  return !StartsLikeAPicture(path) && video::IsVideoFile(path.string());
+}
 
 Result<WrittenTranscript> ReadVideoInput(const reading::ReadingService& service, const OcrOptions& options,
                                    const std::string& path, unsigned jobs) {

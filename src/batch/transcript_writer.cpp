@@ -1,4 +1,4 @@
-#include "tools/ocr_batch.h"
+#include "batch/transcript_writer.h"
 
 #include <algorithm>
 #include <filesystem>

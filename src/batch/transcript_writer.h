@@ -11,8 +11,8 @@
 #include "batch/transcript_formats.h"
 #include "batch/unique_readings.h"
 #include "font/nftr_decoder.h"
-#include "tools/ocr_options.h"
-#include "tools/ocr_output.h"
+#include "batch/run_options.h"
+#include "batch/ocr_output.h"
 
 namespace vireon::ocr {
 
