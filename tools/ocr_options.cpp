@@ -606,7 +606,8 @@ class CommandLineReader {
       return UsageError("no image given");
     }
     if (const auto problem = CheckEngineScope(given)) return UsageError(*problem);
-    if (const auto problem = CheckMarksPaths(options_.marksPattern, options_.imagePaths)) return UsageError(*problem);
+    const std::vector<std::filesystem::path> images(options_.imagePaths.begin(), options_.imagePaths.end());
+    if (const auto problem = CheckMarksPaths(options_.marksPattern, images)) return UsageError(*problem);
     return Run();
   }
 

@@ -45,7 +45,7 @@ struct BatchPlan {
 // Names in the plan that would write one file twice: a usage error, found once folders
 // are expanded.
 std::optional<std::string> CheckPlan(const OcrOptions& options, const BatchPlan& plan) {
-  std::vector<std::string> paths;
+  std::vector<std::filesystem::path> paths;
   for (const batch::PictureInput& picture : plan.inputs.pictures) paths.push_back(picture.path);
   if (auto problem = CheckMarksPaths(options.marksPattern, paths)) return problem;
   return CheckTextFiles(options.outputDir, plan.inputs.pictures);
@@ -68,12 +68,12 @@ InputReading Refused(InputReading reading, std::string message) {
   return reading;
 }
 
-InputReading ReadRecording(const reading::ReadingService& service, const OcrOptions& options, const std::string& path,
+InputReading ReadRecording(const reading::ReadingService& service, const OcrOptions& options, const std::filesystem::path& path,
                            const RecordingsModule& recordings, unsigned jobs) {
   InputReading reading;
   reading.recording = true;
   if (options.engine != Engine::Exact || !service.HasFont(Engine::Exact)) {
-    return Refused(std::move(reading), "\"" + path + "\" is a recording, which only the exact engine reads");
+    return Refused(std::move(reading), "\"" + path.string() + "\" is a recording, which only the exact engine reads");
   }
   Result<WrittenTranscript> transcript = recordings.readRecording(service, options, path, jobs);
   if (!transcript) return Refused(std::move(reading), transcript.error());
@@ -85,12 +85,14 @@ InputReading ReadRecording(const reading::ReadingService& service, const OcrOpti
 // reads its frames on `recordingJobs` threads.
 InputReading ReadInput(reading::ReadingService& service, const OcrOptions& options, const batch::PictureInput& input,
                        const RecordingsAccess& recordings, unsigned recordingJobs) {
+  // The path as messages and the outputs write it; the files are opened by input.path.
+  const std::string shown = input.path.string();
   InputReading reading;
   if (!StartsLikeAPicture(input.path)) {
     // Only FFmpeg can tell a recording from a file that is neither.
     const Result<const RecordingsModule*> module = recordings();
     if (!module) {
-      return Refused(std::move(reading), "\"" + input.path + "\" is no picture, and recordings cannot be told or read: " +
+      return Refused(std::move(reading), "\"" + shown + "\" is no picture, and recordings cannot be told or read: " +
                                              module.error());
     }
     if (module.value()->isRecording(input.path)) {
@@ -98,32 +100,32 @@ InputReading ReadInput(reading::ReadingService& service, const OcrOptions& optio
     }
   }
   if (options.format == OutputFormat::SubRip) {
-    return Refused(std::move(reading), "\"" + input.path + "\" is a picture: --format srt is for recordings");
+    return Refused(std::move(reading), "\"" + shown + "\" is a picture: --format srt is for recordings");
   }
   Result<Picture> picture = LoadPicture(input.path);
   if (!picture) return Refused(std::move(reading), picture.error());
   MemorySurface surface(picture.value().width, picture.value().height, PackColor(255, 255, 255));
-  reading.outcome = Recognise(service, options, input.path, std::move(picture).value(), surface);
+  reading.outcome = Recognise(service, options, shown, std::move(picture).value(), surface);
   const ImageOutcome& outcome = *reading.outcome;
   switch (outcome.reading.unread) {
     case reading::Unread::TimeBudget:
     case reading::Unread::MemoryBudget:
       reading.complete = false;
-      reading.messages.push_back("\"" + input.path + "\" was read only in part: the reading reached its " +
+      reading.messages.push_back("\"" + shown + "\" was read only in part: the reading reached its " +
                                  std::string(reading::UnreadText(outcome.reading.unread)) +
                                  "; the text before that point is given");
       break;
     case reading::Unread::InkNotExplained:
       // Only the exact engine says why a selection gave nothing; the classic one reads as it always has.
       if (outcome.reading.engine == Engine::Exact) {
-        reading.messages.push_back("\"" + input.path + "\" holds ink the font's glyphs do not explain: nothing was read");
+        reading.messages.push_back("\"" + shown + "\" holds ink the font's glyphs do not explain: nothing was read");
       }
       break;
     case reading::Unread::Read:
     case reading::Unread::NoInk: break;
   }
   if (outcome.search && !outcome.search->found) {
-    reading.messages.push_back("nothing found in \"" + input.path + "\": --auto tried every setting from " +
+    reading.messages.push_back("nothing found in \"" + shown + "\": --auto tried every setting from " +
                                std::string(AccuracyName(outcome.search->accuracy)) + " accuracy down to level " +
                                std::to_string(outcome.search->level));
   }

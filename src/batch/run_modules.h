@@ -37,7 +37,7 @@ struct RecordingsModule {
   // Reads a recording's text over time with the service's exact engine, reading changed
   // frames on `jobs` threads. Fails with a message naming the file.
   Result<WrittenTranscript> (*readRecording)(const reading::ReadingService& service, const OcrOptions& options,
-                                             const std::string& path, unsigned jobs) = nullptr;
+                                             const std::filesystem::path& path, unsigned jobs) = nullptr;
 };
 
 // An origin --allow-origin lists, in the form browsers send it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -23,7 +24,7 @@ std::vector<batch::CodeLine> CodeLinesOf(const ImageOutcome& outcome);
 
 // The text file --output-dir writes for a picture: its relative path below the folder,
 // with the extension replaced by .txt.
-std::string TextFileFor(const std::string& outputDir, const batch::PictureInput& picture);
+std::filesystem::path TextFileFor(const std::string& outputDir, const batch::PictureInput& picture);
 
 // Two pictures whose text files would be one file (shot.png beside shot.bmp): the second
 // would overwrite the first, so the batch is refused. Returns what is wrong, if anything.

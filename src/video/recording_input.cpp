@@ -23,21 +23,22 @@ std::optional<transcript::TranscriptFormat> FormatFor(OutputFormat format) {
 }  // namespace
 
 bool IsVideoInput(const std::filesystem::path& path) {
-  return !StartsLikeAPicture(path) && video::IsVideoFile(path.string());
+  // FFmpeg opens a file by its name's bytes, as the system gave them.
+  return !StartsLikeAPicture(path) && video::IsVideoFile(path.native());
 }
 
 Result<WrittenTranscript> ReadVideoInput(const reading::ReadingService& service, const OcrOptions& options,
-                                   const std::string& path, unsigned jobs) {
+                                         const std::filesystem::path& path, unsigned jobs) {
   const std::optional<transcript::TranscriptFormat> format = FormatFor(options.format);
   if (!format) {
-    return Result<WrittenTranscript>::Failure("\"" + path +
+    return Result<WrittenTranscript>::Failure("\"" + path.string() +
                                               "\" is a recording: its transcript is written as srt, json or tsv, not as codes");
   }
   video::VideoReadOptions reading;
   reading.selection = video::FrameSelection{options.video.every, options.video.fromSeconds, options.video.toSeconds};
   reading.area = options.selection;
   reading.jobs = jobs;
-  const Result<video::VideoTranscript> transcript = video::ReadVideoTranscript(service, path, reading);
+  const Result<video::VideoTranscript> transcript = video::ReadVideoTranscript(service, path.native(), reading);
   if (!transcript) return Result<WrittenTranscript>::Failure(transcript.error());
   return WrittenTranscript{transcript::WriteTranscript(transcript.value().entries, *format)};
 }

@@ -18,6 +18,6 @@ bool IsVideoInput(const std::filesystem::path& path);
 // frames on `jobs` threads, and gives its transcript in the output form the options ask
 // for. Fails with a message naming the file.
 Result<WrittenTranscript> ReadVideoInput(const reading::ReadingService& service, const OcrOptions& options,
-                                         const std::string& path, unsigned jobs = 1);
+                                         const std::filesystem::path& path, unsigned jobs = 1);
 
 }  // namespace vireon::ocr
