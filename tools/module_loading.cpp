@@ -56,8 +56,8 @@ std::vector<fs::path> ModulePlaces(std::string_view file) {
 }
 
 Result<const RecordingsModule*> LoadRecordingsModule() {
-  static const Result<const RecordingsModule*> loaded =
-      LoadModule<RecordingsModule>("recordings", kRecordingsModuleFile, kRecordingsModuleEntry, kRecordingsModuleVersion);
+  static const Result<const RecordingsModule*> loaded = LoadModule<RecordingsModule>(
+      "recordings", kRecordingsModuleFile, kRecordingsModuleEntry, kRecordingsModuleVersion);
   return loaded;
 }
 

@@ -4,7 +4,8 @@
 
 namespace vireon::ocr {
 
-std::optional<std::string> CheckMarksPaths(std::string_view pattern, std::span<const std::filesystem::path> imagePaths) {
+std::optional<std::string> CheckMarksPaths(std::string_view pattern,
+                                           std::span<const std::filesystem::path> imagePaths) {
   if (pattern.empty() || imagePaths.size() < 2) return std::nullopt;
   std::set<std::filesystem::path> seen;
   for (const std::filesystem::path& image : imagePaths) {

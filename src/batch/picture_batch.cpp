@@ -1,7 +1,9 @@
 #include "batch/picture_batch.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "batch/font_picking.h"
@@ -68,8 +70,8 @@ InputReading Refused(InputReading reading, std::string message) {
   return reading;
 }
 
-InputReading ReadRecording(const reading::ReadingService& service, const OcrOptions& options, const std::filesystem::path& path,
-                           const RecordingsModule& recordings, unsigned jobs) {
+InputReading ReadRecording(const reading::ReadingService& service, const OcrOptions& options,
+                           const std::filesystem::path& path, const RecordingsModule& recordings, unsigned jobs) {
   InputReading reading;
   reading.recording = true;
   if (options.engine != Engine::Exact || !service.HasFont(Engine::Exact)) {
@@ -88,8 +90,10 @@ InputReading ReadInput(reading::ReadingService& service, const OcrOptions& optio
   // The path as messages and the outputs write it; the files are opened by input.path.
   const std::string shown = input.path.string();
   InputReading reading;
-  if (!StartsLikeAPicture(input.path)) {
-    // Only FFmpeg can tell a recording from a file that is neither.
+  std::error_code missing;
+  if (!StartsLikeAPicture(input.path) && std::filesystem::exists(input.path, missing)) {
+    // Only FFmpeg can tell a recording from a file that is neither; a path that names no
+    // file is left to the picture reader to say so.
     const Result<const RecordingsModule*> module = recordings();
     if (!module) {
       return Refused(std::move(reading), "\"" + shown + "\" is no picture, and recordings cannot be told or read: " +

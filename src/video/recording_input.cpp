@@ -31,8 +31,8 @@ Result<WrittenTranscript> ReadVideoInput(const reading::ReadingService& service,
                                          const std::filesystem::path& path, unsigned jobs) {
   const std::optional<transcript::TranscriptFormat> format = FormatFor(options.format);
   if (!format) {
-    return Result<WrittenTranscript>::Failure("\"" + path.string() +
-                                              "\" is a recording: its transcript is written as srt, json or tsv, not as codes");
+    return Result<WrittenTranscript>::Failure(
+        "\"" + path.string() + "\" is a recording: its transcript is written as srt, json or tsv, not as codes");
   }
   video::VideoReadOptions reading;
   reading.selection = video::FrameSelection{options.video.every, options.video.fromSeconds, options.video.toSeconds};

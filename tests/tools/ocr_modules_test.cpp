@@ -43,6 +43,11 @@ TEST_F(OcrModules, PicturesAreReadWithoutEitherModule) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "VIRE\nON\n");
   EXPECT_EQ(run.err, "");
+  // A path that names no file cannot be a recording: the picture reader says what is wrong.
+  const OcrRun missing = Execute({"--font", dir_.File("font.nftr"), dir_.File("gone.png")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("cannot read image \"" + dir_.File("gone.png") + "\""), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.err.find("module"), std::string::npos) << missing.err;
 }
 
 TEST_F(OcrModules, AMissingModuleIsNamedWhereItWasLookedFor) {
@@ -84,7 +89,8 @@ TEST_F(OcrModules, TheInstalledFolderIsLookedInAndAModuleOfAnotherBuildIsRefused
 TEST_F(OcrModules, TheProgramFindsTheModulesOfItsBuild) {
   // Beside the program, as the build leaves them: the file that is neither picture nor
   // recording is refused as a picture, as before modules.
-  const OcrRun run = vireon::testing::RunOcrProcess(VIREON_OCR_PROGRAM, {"--font", dir_.File("font.nftr"), dir_.File("clip.mkv")});
+  const OcrRun run =
+      vireon::testing::RunOcrProcess(VIREON_OCR_PROGRAM, {"--font", dir_.File("font.nftr"), dir_.File("clip.mkv")});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("cannot read image \"" + dir_.File("clip.mkv") + "\""), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("module"), std::string::npos) << run.err;
