@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -27,16 +28,19 @@ Result<const Module*> LoadModule(std::string_view what, std::string_view file, c
       return Loaded::Failure("cannot load the " + std::string(what) + " module " + Quoted(place) + ": " +
                              (reason != nullptr ? reason : "unknown reason"));
     }
-    using Entry = const Module* (*)();
+    using Entry = const void* (*)();
     auto* get = reinterpret_cast<Entry>(dlsym(handle, entry));
-    const Module* module = get != nullptr ? get() : nullptr;
-    if (module == nullptr) {
+    const void* table = get != nullptr ? get() : nullptr;
+    if (table == nullptr) {
       return Loaded::Failure(Quoted(place) + " is not the " + std::string(what) + " module: it has no " + entry);
     }
-    // The version first: a table of another version may end before the other fields.
-    if (module->version != version || module->optionsSize != sizeof(OcrOptions)) {
+    // The version first, read as bytes: a table of another version may hold nothing else.
+    std::uint32_t found = 0;
+    std::memcpy(&found, table, sizeof found);
+    const auto* module = found == version ? static_cast<const Module*>(table) : nullptr;
+    if (module == nullptr || module->optionsSize != sizeof(OcrOptions)) {
       return Loaded::Failure("the " + std::string(what) + " module " + Quoted(place) + " is version " +
-                             std::to_string(module->version) + ", from another build than this vireon-ocr (version " +
+                             std::to_string(found) + ", from another build than this vireon-ocr (version " +
                              std::to_string(version) + "): install both from one build");
     }
     return module;

@@ -4,9 +4,12 @@
 // loads only when a run needs them: FFmpeg for recordings, Qt for watching the screen. A
 // picture batch, --help and --list-fonts load neither, so they start in milliseconds.
 //
-// Each module exports one C function, named below, that returns its table. The program and
-// its modules come from one build with one compiler, so the table holds C++ types; its
-// version and the size of the options it reads catch a module left over from another build.
+// Each module exports one C function, named below, that returns the address of its table
+// as `const void*`: a type every version shares, so the program may call the entry of any
+// module it finds and read the version at the table's start before anything else. The
+// program and its modules come from one build with one compiler, so the table holds C++
+// types; its version and the size of the options it reads catch a module left over from
+// another build.
 
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +72,6 @@ using RecordingsAccess = std::function<Result<const RecordingsModule*>()>;
 }  // namespace vireon::ocr
 
 extern "C" {
-const vireon::ocr::RecordingsModule* vireon_recordings_module();
-const vireon::ocr::WatchModule* vireon_watch_module();
+const void* vireon_recordings_module();  // a vireon::ocr::RecordingsModule
+const void* vireon_watch_module();       // a vireon::ocr::WatchModule
 }

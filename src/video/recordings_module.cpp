@@ -10,7 +10,7 @@ bool IsRecording(const std::filesystem::path& path) { return vireon::ocr::IsVide
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const vireon::ocr::RecordingsModule* vireon_recordings_module() {
+extern "C" __attribute__((visibility("default"))) const void* vireon_recordings_module() {
   static const vireon::ocr::RecordingsModule kModule{
       vireon::ocr::kRecordingsModuleVersion, sizeof(vireon::ocr::OcrOptions), IsRecording, vireon::ocr::ReadVideoInput};
   return &kModule;

@@ -11,7 +11,7 @@ struct OldModule {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const OldModule* vireon_recordings_module() {
+extern "C" __attribute__((visibility("default"))) const void* vireon_recordings_module() {
   static const OldModule kModule{0};
   return &kModule;
 }

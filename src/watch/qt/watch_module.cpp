@@ -17,7 +17,7 @@ vireon::Result<vireon::ocr::ListedOrigin> OriginFromText(const std::string& text
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const vireon::ocr::WatchModule* vireon_watch_module() {
+extern "C" __attribute__((visibility("default"))) const void* vireon_watch_module() {
   static const vireon::ocr::WatchModule kModule{vireon::ocr::kWatchModuleVersion, sizeof(vireon::ocr::OcrOptions),
                                                vireon::ocr::RunWatch, OriginFromText};
   return &kModule;
