@@ -38,6 +38,10 @@ function(_vireon_position_independent_from target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    # GCC would otherwise keep every function of a position-independent object open to
+    # replacement by another shared object, and stop inlining calls to them within a file:
+    # the engines' inner loops would slow down. Nothing of ours is ever replaced that way.
+    target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   endif()
   set(linked "")
   if(NOT type STREQUAL "INTERFACE_LIBRARY")
