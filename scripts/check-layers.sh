@@ -39,7 +39,9 @@ plain="src/platform/memory_surface.h src/platform/memory_surface.cpp src/platfor
   src/platform/text_holder.h src/platform/text_holder.cpp src/platform/tsv_field.h src/platform/tsv_field.cpp
   src/platform/json_line.h src/platform/json_line.cpp
   src/font src/recognition src/reading src/batch src/transcript src/video src/workbench/core
-  src/watch/settled_text.h src/watch/settled_text.cpp"
+  src/watch/settled_text.h src/watch/settled_text.cpp src/watch/watch_lines.h src/watch/watch_lines.cpp"
+# The watch without its Qt loop (src/watch/qt, the watch module, sits with the programs).
+watch_plain="src/watch/settled_text.h src/watch/settled_text.cpp src/watch/watch_lines.h src/watch/watch_lines.cpp"
 
 # Programs and their Qt libraries use the engines only through the reading service.
 forbid src/workbench/window src/app src/capture src/platform/qt src/watch/qt tools -- \
@@ -54,11 +56,17 @@ forbid $plain -- 'Q[A-Za-z]*>|Qt[A-Za-z]*/' 'Qt in a plain C++ layer'
 forbid src -- 'tools/|tests/' 'the product including vireon-ocr or the tests'
 forbid src/platform src/font src/recognition src/reading src/batch src/transcript src/video src/watch \
   src/workbench/core src/capture -- 'workbench/window/|app/' 'a lower layer including the window'
-forbid src/platform src/font src/recognition src/reading src/batch src/transcript src/video src/watch \
+# shellcheck disable=SC2086
+forbid src/platform src/font src/recognition src/reading src/batch src/transcript src/video $watch_plain \
   src/workbench/core -- 'capture/' 'a lower layer including the capture library'
 forbid src/platform src/font src/recognition -- 'reading/|batch/|transcript/|video/|watch/|workbench/' \
   'the engines including a layer above them'
 forbid src/platform -- 'font/' 'the platform layer including the font layer'
+
+# vireon-ocr links neither Qt nor FFmpeg: recordings and the watch are modules it loads on
+# need, and the run over pictures must not reach into them.
+forbid tools src/batch -- 'Q[A-Za-z]*>|Qt[A-Za-z]*/|libav|libsw|video/|watch/qt/|watch/' \
+  'vireon-ocr or its picture run reaching Qt, FFmpeg or a module (load it through tools/module_loading.h)'
 
 if [ "$status" -ne 0 ]; then
   echo "check-layers: includes that run against the folder plan (see README, \"Folder plan\")" >&2

@@ -10,10 +10,7 @@
 #include <utility>
 
 #include <CLI/CLI.hpp>
-#include <QString>
-
-#include "platform/qt/origin_rule.h"
-
+#include "tools/module_loading.h"
 #include "workbench/core/settings_menus.h"
 
 namespace vireon::ocr {
@@ -22,11 +19,6 @@ namespace {
 // The settings take the values the menu items store: Thickness item N stores -N, Color
 // Gap item i stores i x 500000, Color Count item N (index N - 1) stores N - 1.
 const std::vector<std::string> kColorGapNames = {"none", "small", "medium", "large"};
-
-// The accuracies of "Auto Optimize...", in the order of their items (High is item 1).
-constexpr std::array<std::string_view, 3> kAccuracyNames = {"high", "normal", "low"};
-static_assert(static_cast<std::size_t>(Accuracy::High) == 1 &&
-              static_cast<std::size_t>(Accuracy::Low) == kAccuracyNames.size());
 
 // Output formats by the names --format takes, in the order the help lists them.
 constexpr std::array<std::pair<std::string_view, OutputFormat>, 5> kFormatNames = {{
@@ -149,8 +141,16 @@ std::optional<std::string> SecondsProblem(const std::string& value) {
   return "expects seconds from 0, got " + Quoted(value);
 }
 
+// Origins are read by the rules of the watch's WebSocket server, in its module: only a
+// command line that lists one loads it before the run.
+Result<ListedOrigin> OriginFromText(const std::string& value) {
+  const Result<const WatchModule*> watch = LoadWatchModule();
+  if (!watch) return Result<ListedOrigin>::Failure(watch.error());
+  return watch.value()->originFromText(value);
+}
+
 std::optional<std::string> OriginProblem(const std::string& value) {
-  const Result<QString> origin = OriginFromText(QString::fromStdString(value));
+  const Result<ListedOrigin> origin = OriginFromText(value);
   if (origin) return std::nullopt;
   return origin.error();
 }
@@ -505,7 +505,7 @@ class CommandLineReader {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(Check(OriginProblem))
         ->each([this](const std::string& value) {
-          const std::string listed = OriginFromText(QString::fromStdString(value)).value().toStdString();
+          const std::string listed = OriginFromText(value).value().text;
           auto& allowed = options_.watch.allowedOrigins;
           if (std::find(allowed.begin(), allowed.end(), listed) == allowed.end()) allowed.push_back(listed);
         });
@@ -606,7 +606,8 @@ class CommandLineReader {
       return UsageError("no image given");
     }
     if (const auto problem = CheckEngineScope(given)) return UsageError(*problem);
-    if (const auto problem = CheckMarksPaths(options_.marksPattern, options_.imagePaths)) return UsageError(*problem);
+    const std::vector<std::filesystem::path> images(options_.imagePaths.begin(), options_.imagePaths.end());
+    if (const auto problem = CheckMarksPaths(options_.marksPattern, images)) return UsageError(*problem);
     return Run();
   }
 
@@ -696,39 +697,6 @@ class CommandLineReader {
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
   return CommandLineReader().Parse(arguments);
-}
-
-std::optional<std::string> CheckMarksPaths(std::string_view pattern, std::span<const std::string> imagePaths) {
-  if (pattern.empty() || imagePaths.size() < 2) return std::nullopt;
-  std::set<std::string> seen;
-  for (const std::string& image : imagePaths) {
-    const std::string path = MarksPathFor(pattern, image);
-    if (!seen.insert(path).second) {
-      if (pattern.find("%n") == std::string_view::npos) {
-        return "--marks: with several images the file name needs %n (the image's name)";
-      }
-      return "--marks: two images would both write their marks to " + Quoted(path);
-    }
-  }
-  return std::nullopt;
-}
-
-std::string_view AccuracyName(Accuracy accuracy) {
-  return kAccuracyNames.at(static_cast<std::size_t>(accuracy) - 1);
-}
-
-std::string MarksPathFor(std::string_view pattern, std::string_view imagePath) {
-  const std::string name = std::filesystem::path(imagePath).stem().string();
-  std::string path;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 'n' || pattern[i + 1] == '%')) {
-      path += pattern[i + 1] == 'n' ? name : "%";
-      ++i;
-    } else {
-      path += pattern[i];
-    }
-  }
-  return path;
 }
 
 std::string UsageText() { return CommandLineReader().HelpText(); }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/draw_text.h"
-#include "tools/image_files.h"
+#include "batch/image_files.h"
 #include "tools/ocr_command.h"
 #include "platform/picture_limits.h"
 #include "fuzz/entries/scratch_folder.h"

@@ -21,7 +21,7 @@
 #include "recognition/exact/exact_index_file.h"
 #include "tests/support/unifont_font.h"
 #ifdef VIREON_WITH_IMAGES
-#include "tools/image_files.h"
+#include "batch/image_files.h"
 #endif
 #ifdef VIREON_WITH_VIDEO
 #include "tests/support/video_writer.h"

@@ -62,15 +62,14 @@ int CompareNaturally(std::string_view a, std::string_view b) {
 
 // A file given by itself mirrors its own path when that stays below the output folder,
 // and otherwise only its name.
-std::string RelativePathOfFile(const std::string& argument) {
-  const fs::path path(argument);
+fs::path RelativePathOfFile(const fs::path& path) {
   const bool leavesTheFolder = std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
-  if (path.is_absolute() || leavesTheFolder) return path.filename().string();
-  return path.lexically_normal().string();
+  if (path.is_absolute() || leavesTheFolder) return path.filename();
+  return path.lexically_normal();
 }
 
 struct FolderEntry {
-  std::string name;
+  fs::path name;
   bool isFolder = false;
 };
 
@@ -93,16 +92,16 @@ void Walk(const fs::path& folder, const fs::path& relative, VisitedFolders& visi
     const fs::directory_entry& entry = *entries;
     std::error_code typeError;
     const bool isFolder = entry.is_directory(typeError);
-    found.push_back({entry.path().filename().string(), isFolder && !typeError});
+    found.push_back({entry.path().filename(), isFolder && !typeError});
   }
   if (error) inputs.problems.push_back("cannot read folder \"" + folder.string() + "\": " + error.message());
   std::sort(found.begin(), found.end(),
-            [](const FolderEntry& a, const FolderEntry& b) { return NaturalLess(a.name, b.name); });
+            [](const FolderEntry& a, const FolderEntry& b) { return NaturalLess(a.name.native(), b.name.native()); });
   for (const FolderEntry& entry : found) {
     if (entry.isFolder) {
       Walk(folder / entry.name, relative / entry.name, visited, inputs);
-    } else if (HasPictureExtension(entry.name)) {
-      inputs.pictures.push_back({(folder / entry.name).string(), (relative / entry.name).string()});
+    } else if (HasPictureExtension(entry.name.native())) {
+      inputs.pictures.push_back({folder / entry.name, relative / entry.name});
     }
   }
 }
@@ -136,7 +135,7 @@ ExpandedInputs ExpandInputs(std::span<const std::string> arguments) {
         inputs.problems.push_back("no pictures (.bmp, .png, .jpg, .jpeg) in folder \"" + argument + "\"");
       }
     } else {
-      inputs.pictures.push_back({argument, RelativePathOfFile(argument)});
+      inputs.pictures.push_back({fs::path(argument), RelativePathOfFile(fs::path(argument))});
     }
   }
   return inputs;

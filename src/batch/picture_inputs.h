@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,10 +9,12 @@
 namespace vireon::batch {
 
 // One picture to read: the path to open, and the path its outputs mirror (for a picture
-// found in a folder, its path below that folder).
+// found in a folder, its path below that folder). Both stay paths as the system gave
+// them, whatever their bytes (Shift-JIS names from Japanese archives are common), and
+// become text only where they are written out.
 struct PictureInput {
-  std::string path;
-  std::string relativePath;
+  std::filesystem::path path;
+  std::filesystem::path relativePath;
 };
 
 struct ExpandedInputs {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/image_files.h"
+#include "batch/image_files.h"
 #include "tests/support/nftr_builder.h"
 #include "platform/picture_limits.h"
 

@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "tools/ocr_output.h"
+#include "batch/ocr_output.h"
 
 namespace vireon::ocr {
 namespace {

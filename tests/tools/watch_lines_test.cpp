@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/ocr_output.h"
-#include "tools/watch_lines.h"
+#include "batch/ocr_output.h"
+#include "watch/watch_lines.h"
 
 namespace vireon::ocr {
 namespace {

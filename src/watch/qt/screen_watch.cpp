@@ -1,4 +1,4 @@
-#include "tools/ocr_watch.h"
+#include "watch/qt/screen_watch.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -22,13 +22,13 @@
 #include <utility>
 #include <vector>
 
+#include "batch/font_picking.h"
+#include "batch/picture_reading.h"
 #include "capture/screen_grabber.h"
 #include "platform/qt/reading_server.h"
 #include "platform/result.h"
 #include "reading/reading_font.h"
-#include "tools/font_picking.h"
-#include "tools/ocr_command.h"
-#include "tools/watch_lines.h"
+#include "watch/watch_lines.h"
 #include "watch/settled_text.h"
 #include "workbench/core/reading_text.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/ocr_options.h"
+#include "batch/run_options.h"
 
 namespace vireon::ocr {
 

@@ -1,4 +1,4 @@
-#include "tools/font_picking.h"
+#include "batch/font_picking.h"
 
 #include <optional>
 #include <utility>
@@ -8,9 +8,9 @@
 #include "font/rom/font_spec.h"
 #include "reading/font_choice.h"
 #include "reading/reading_font.h"
-#include "tools/image_files.h"
-#include "tools/ocr_command.h"
-#include "tools/video_input.h"
+#include "batch/image_files.h"
+#include "batch/picture_reading.h"
+#include "batch/picture_signature.h"
 
 namespace vireon::ocr {
 namespace {
@@ -19,7 +19,7 @@ std::vector<Picture> ChoicePictures(std::span<const batch::PictureInput> inputs)
   std::vector<Picture> pictures;
   for (const batch::PictureInput& input : inputs) {
     if (pictures.size() == reading::kMaxChoicePictures) break;
-    if (IsVideoInput(input.path)) continue;
+    if (!StartsLikeAPicture(input.path)) continue;  // a recording, or what the run will refuse
     // A picture that cannot be loaded is reported when the run reads it.
     Result<Picture> picture = LoadPicture(input.path);
     if (picture) pictures.push_back(std::move(picture).value());

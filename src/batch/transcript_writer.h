@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -11,8 +12,8 @@
 #include "batch/transcript_formats.h"
 #include "batch/unique_readings.h"
 #include "font/nftr_decoder.h"
-#include "tools/ocr_options.h"
-#include "tools/ocr_output.h"
+#include "batch/run_options.h"
+#include "batch/ocr_output.h"
 
 namespace vireon::ocr {
 
@@ -23,7 +24,7 @@ std::vector<batch::CodeLine> CodeLinesOf(const ImageOutcome& outcome);
 
 // The text file --output-dir writes for a picture: its relative path below the folder,
 // with the extension replaced by .txt.
-std::string TextFileFor(const std::string& outputDir, const batch::PictureInput& picture);
+std::filesystem::path TextFileFor(const std::string& outputDir, const batch::PictureInput& picture);
 
 // Two pictures whose text files would be one file (shot.png beside shot.bmp): the second
 // would overwrite the first, so the batch is refused. Returns what is wrong, if anything.

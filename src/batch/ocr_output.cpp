@@ -1,4 +1,4 @@
-#include "tools/ocr_output.h"
+#include "batch/ocr_output.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tools/image_files.h"
+#include "batch/image_files.h"
 
 #include "platform/pictures/picture_file.h"
 

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "tools/ocr_options.h"
+#include "batch/run_options.h"
 
 namespace vireon::ocr {
 

@@ -9,7 +9,7 @@
 
 #include "reading/reading_result.h"
 #include "reading/reading_settings.h"
-#include "tools/ocr_options.h"
+#include "batch/run_options.h"
 #include "workbench/core/auto_optimize.h"
 
 namespace vireon::ocr {

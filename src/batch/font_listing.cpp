@@ -1,8 +1,8 @@
-#include "tools/font_listing.h"
+#include "batch/font_listing.h"
 
 #include "font/packed_font_list.h"
 #include "platform/json_line.h"
-#include "tools/ocr_command.h"
+#include "batch/run_options.h"
 
 namespace vireon::ocr {
 namespace {

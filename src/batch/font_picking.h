@@ -9,7 +9,7 @@
 #include "batch/picture_inputs.h"
 #include "platform/result.h"
 #include "reading/reading_font.h"
-#include "tools/ocr_options.h"
+#include "batch/run_options.h"
 
 namespace vireon::ocr {
 

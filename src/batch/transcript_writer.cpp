@@ -1,4 +1,4 @@
-#include "tools/ocr_batch.h"
+#include "batch/transcript_writer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -79,19 +79,19 @@ std::vector<batch::CodeLine> CodeLinesOf(const ImageOutcome& outcome) {
   return outcome.reading.engine == Engine::Exact ? ExactCodeLines(outcome) : ClassicCodeLines(outcome);
 }
 
-std::string TextFileFor(const std::string& outputDir, const batch::PictureInput& picture) {
-  return (fs::path(outputDir) / fs::path(picture.relativePath).replace_extension(".txt")).string();
+fs::path TextFileFor(const std::string& outputDir, const batch::PictureInput& picture) {
+  return fs::path(outputDir) / fs::path(picture.relativePath).replace_extension(".txt");
 }
 
 std::optional<std::string> CheckTextFiles(const std::string& outputDir, std::span<const batch::PictureInput> pictures) {
   if (outputDir.empty()) return std::nullopt;
-  std::map<std::string, const batch::PictureInput*> owners;
+  std::map<fs::path, const batch::PictureInput*> owners;
   for (const batch::PictureInput& picture : pictures) {
-    const std::string file = TextFileFor(outputDir, picture);
+    const fs::path file = TextFileFor(outputDir, picture);
     const auto [owner, added] = owners.emplace(file, &picture);
     if (!added) {
-      return "--output-dir: " + Quoted(owner->second->path) + " and " + Quoted(picture.path) +
-             " would both write their text to " + Quoted(file);
+      return "--output-dir: " + Quoted(owner->second->path.string()) + " and " + Quoted(picture.path.string()) +
+             " would both write their text to " + Quoted(file.string());
     }
   }
   return std::nullopt;
@@ -146,7 +146,7 @@ void TranscriptWriter::WriteToOutput(const ImageOutcome& outcome) {
 void TranscriptWriter::WriteRecording(const batch::PictureInput& recording, const std::string& transcript) {
   // Text is written as SubRip for a recording; JSON lines and TSV rows need no heading.
   if (options_.format == OutputFormat::PlainText || options_.format == OutputFormat::SubRip) {
-    WriteHeading(recording.path);
+    WriteHeading(recording.path.string());
   }
   out_ << transcript;
   out_.flush();
@@ -158,10 +158,10 @@ void TranscriptWriter::WriteHeading(const std::string& path) {
 
 std::optional<std::string> TranscriptWriter::WriteTextFile(const batch::PictureInput& picture,
                                                            const ImageOutcome& outcome) const {
-  const std::string path = TextFileFor(options_.outputDir, picture);
+  const fs::path path = TextFileFor(options_.outputDir, picture);
   std::string problem;
   if (WriteFile(path, PlainText(outcome.reading.textLines), problem)) return std::nullopt;
-  return "cannot write text " + Quoted(path) + ": " + problem;
+  return "cannot write text " + Quoted(path.string()) + ": " + problem;
 }
 
 }  // namespace vireon::ocr

@@ -2,7 +2,7 @@
 
 #include "platform/pixel_rect.h"
 #include "reading/reading_service.h"
-#include "tools/ocr_output.h"
+#include "batch/ocr_output.h"
 #include "workbench/core/auto_optimize.h"
 
 namespace vireon::ocr {

@@ -1,4 +1,4 @@
-#include "tools/auto_search.h"
+#include "batch/auto_search.h"
 
 namespace vireon::ocr {
 namespace {

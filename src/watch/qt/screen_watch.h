@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "tools/ocr_options.h"
+#include "batch/run_options.h"
 
 namespace vireon::ocr {
 

@@ -1,10 +1,10 @@
-#include "tools/watch_lines.h"
+#include "watch/watch_lines.h"
 
 #include <cstdio>
 #include <ctime>
 
+#include "batch/ocr_output.h"
 #include "platform/json_line.h"
-#include "tools/ocr_output.h"
 
 namespace vireon::ocr {
 
