@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -181,7 +182,7 @@ Result<std::optional<DecodedFrame>> Decoder::NextFrame() {
   return std::optional<DecodedFrame>();
 }
 
-Result<Picture> Decoder::Convert() {
+Result<Picture> Decoder::Convert(Picture reuse) {
   Parts& parts = *parts_;
   const AVFrame& frame = *parts.frame;
   if (frame.width <= 0 || frame.height <= 0 || frame.width > parts.facts.width * 4 || frame.height > parts.facts.height * 4) {
@@ -191,7 +192,11 @@ Result<Picture> Decoder::Convert() {
   parts.scaler.reset(sws_getCachedContext(parts.scaler.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
                                           frame.width, frame.height, AV_PIX_FMT_RGB0, SWS_POINT, nullptr, nullptr, nullptr));
   if (!parts.scaler) return Result<Picture>::Failure("a frame's pixel format cannot be converted");
-  Picture picture(frame.width, frame.height);
+  Picture picture = std::move(reuse);
+  picture.width = frame.width;
+  picture.height = frame.height;
+  // Every pixel is written below: only new room needs clearing.
+  picture.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
   std::uint8_t* target[4] = {reinterpret_cast<std::uint8_t*>(picture.pixels.data()), nullptr, nullptr, nullptr};
   const int targetStride[4] = {frame.width * 4, 0, 0, 0};
   sws_scale(parts.scaler.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride);
