@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "transcript/changed_region.h"
+
 namespace vireon::transcript {
 namespace {
 
@@ -47,6 +49,16 @@ std::vector<TextBlock> WithOutcome(std::vector<TextBlock> blocks, const reading:
   return blocks;
 }
 
+// A part is read alone only while it is at most this share of the area: beyond, reading
+// the whole area costs about as much and needs no piecing together.
+constexpr int kPartShareDenominator = 2;
+
+long long PixelsOf(const PixelRect& rect) { return rect.Empty() ? 0 : static_cast<long long>(rect.Width()) * rect.Height(); }
+
+bool Within(const PixelRect& inner, const PixelRect& outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
+}
+
 }  // namespace
 
 FrameReader::FrameReader(const reading::ReadingService& service, std::optional<PixelRect> area)
@@ -71,13 +83,38 @@ bool FrameReader::Changed(const Picture& frame) {
   const Change change = change_.Compare(frame, area, sampling, look_ ? Tolerance::CodingNoise : Tolerance::Exact);
   if (change == Change::None && readings_ > 0) return false;
   if (change == Change::Scene && look_) recheck_ = true;
+  region_.reset();
+  if (change == Change::Some && look_ && !recheck_ && readings_ > 0) {
+    const PixelRect part = ChangedRegion(change_.Kept(), change_.Changed(), look_->enlargement, area);
+    if (!part.Empty() && PixelsOf(part) * kPartShareDenominator <= PixelsOf(area)) region_ = part;
+  }
   ++readings_;
   return true;
 }
 
-FramePlan FrameReader::Plan() const { return FramePlan{look_, recheck_}; }
+FramePlan FrameReader::Plan() const { return FramePlan{look_, recheck_, region_}; }
 
 FrameBlocks FrameReader::ReadBlocks(const Picture& frame, const FramePlan& plan) const {
+  if (plan.region && plan.look) {
+    const PixelRect& part = *plan.region;
+    // Read as a selection, also on whole frames: the part holds the text around the
+    // change alone, and a selection keeps small marks (a full stop typed last) that the
+    // search of a whole frame for its blocks can take for coding noise.
+    reading::FrameReading read = service_.ReadFrame(frame, part, plan.look);
+    std::vector<TextBlock> blocks = BlocksOfReading(read.reading, false);
+    // A part that reads in full stands; one that does not (a budget spent, ink no glyph
+    // explains) is read again as the whole frame would be, so it says what it says of it.
+    if (read.reading.unread == reading::Unread::Read || read.reading.unread == reading::Unread::NoInk) {
+      FrameBlocks partBlocks;
+      partBlocks.blocks = std::move(blocks);
+      partBlocks.look = plan.look;
+      partBlocks.scale = read.reading.scale;
+      partBlocks.degraded = true;
+      partBlocks.region = part;
+      return partBlocks;
+    }
+    return ReadBlocks(frame, FramePlan{plan.look, plan.recheck, std::nullopt});
+  }
   const std::optional<PixelRect> area = area_ ? std::optional<PixelRect>(AreaOn(frame)) : std::nullopt;
   reading::FrameReading read = service_.ReadFrame(frame, area, plan.look);
   // A look that explains nothing where there is ink no longer holds: the scene changed
@@ -96,7 +133,25 @@ FrameBlocks FrameReader::ReadBlocks(const Picture& frame, const FramePlan& plan)
   return blocks;
 }
 
-const std::vector<TextBlock>& FrameReader::Take(FrameBlocks read) {
+const std::vector<TextBlock>& FrameReader::Take(FrameBlocks read, const Picture& frame) {
+  if (read.region) {
+    // The blocks of the frame before stand outside the part; one the part cuts through
+    // changed where it was not read, and the frame is read whole.
+    const PixelRect part = *read.region;
+    const bool cut = std::any_of(blocks_.begin(), blocks_.end(), [&](const TextBlock& block) {
+      return block.box.Overlaps(part) && !Within(block.box, part);
+    });
+    if (cut) return Take(ReadBlocks(frame, FramePlan{look_, recheck_, std::nullopt}), frame);
+    ++partReadings_;
+    std::vector<TextBlock> blocks;
+    for (const TextBlock& block : blocks_) {
+      if (!block.box.Overlaps(part)) blocks.push_back(block);
+    }
+    for (TextBlock& block : read.blocks) blocks.push_back(std::move(block));
+    std::stable_sort(blocks.begin(), blocks.end(), [](const TextBlock& a, const TextBlock& b) { return a.box.top < b.box.top; });
+    blocks_ = std::move(blocks);
+    return blocks_;
+  }
   blocks_ = std::move(read.blocks);
   if (read.readText) {
     if (read.look) {
@@ -114,7 +169,7 @@ const std::vector<TextBlock>& FrameReader::Take(FrameBlocks read) {
 
 const std::vector<TextBlock>& FrameReader::Read(const Picture& frame) {
   if (!Changed(frame)) return blocks_;
-  return Take(ReadBlocks(frame, Plan()));
+  return Take(ReadBlocks(frame, Plan()), frame);
 }
 
 }  // namespace vireon::transcript

@@ -95,7 +95,7 @@ Result<VideoTranscript> ReadVideoTranscript(const reading::ReadingService& servi
             [&](std::size_t index, transcript::FrameBlocks&& blocks) { read[index] = std::move(blocks); });
         std::size_t next = 0;
         for (std::size_t i = observed; i < end; ++i) {
-          if (next < changed.size() && changed[next] == i) reader.Take(std::move(read[next++]));
+          if (next < changed.size() && changed[next] == i) reader.Take(std::move(read[next++]), chunk.frames[i].picture);
           observe(i, reader.Blocks());
         }
         changed.clear();
