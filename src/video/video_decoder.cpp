@@ -112,6 +112,12 @@ Result<Decoder> Decoder::Open(const std::string& path) {
   if (index < 0 || codec == nullptr) return Result<Decoder>::Failure(path + ": no decoder for the file's video stream");
   parts->stream = parts->container->streams[index];
   parts->codec.reset(avcodec_alloc_context3(codec));
+  if (parts->codec) {
+    // Decoding is the one step of a recording that cannot be split into frames read
+    // apart, so the decoder gets threads of its own (as many as the machine has cores):
+    // it otherwise sets the pace while the readers wait.
+    parts->codec->thread_count = 0;
+  }
   if (!parts->codec || avcodec_parameters_to_context(parts->codec.get(), parts->stream->codecpar) < 0 ||
       (code = avcodec_open2(parts->codec.get(), codec, nullptr)) < 0) {
     return Result<Decoder>::Failure(path + ": the video decoder cannot start (" + ErrorText(code) + ")");
