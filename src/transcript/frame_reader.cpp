@@ -11,12 +11,25 @@ namespace {
 // two letters (the first frame of typed dialogue) may be off by a fraction of a pixel,
 // which a whole line would not allow.
 constexpr long kLookEvidence = 6;
+// ...and whose glyphs explain its ink: at most one character of ink that no glyph explains
+// for this many glyphs. A wrong look (a smoothed 2x frame taken as 1x) still fits a few
+// glyphs somewhere among the strokes, but leaves most of the ink unexplained.
+constexpr long kGlyphsPerUnexplained = 10;
 
 long GlyphsRead(const reading::Reading& reading) {
   return static_cast<long>(std::count_if(reading.characters.begin(), reading.characters.end(), [](const reading::ReadCharacter& character) {
     return character.kind == reading::CharacterKind::Glyph && !character.placeholder;
   }));
 }
+
+long Unexplained(const reading::Reading& reading) {
+  return static_cast<long>(std::count_if(reading.characters.begin(), reading.characters.end(),
+                                         [](const reading::ReadCharacter& character) { return character.placeholder; }));
+}
+
+bool InkExplained(const reading::Reading& reading) { return Unexplained(reading) * kGlyphsPerUnexplained <= GlyphsRead(reading); }
+
+bool ExplainsItsInk(const reading::Reading& reading) { return GlyphsRead(reading) >= kLookEvidence && InkExplained(reading); }
 
 bool HasText(const reading::Reading& reading) { return GlyphsRead(reading) > 0; }
 
@@ -123,13 +136,20 @@ FrameBlocks FrameReader::ReadBlocks(const Picture& frame, const FramePlan& plan)
     read = service_.ReadFrame(frame, area, std::nullopt);
   }
   FrameBlocks blocks;
+  if (area_ && !plan.look && read.look && HasText(read.reading) && !InkExplained(read.reading)) {
+    // The first letters of a box read before the recording's look is known, on a grid
+    // estimated from them alone, can come out as a few glyphs among strokes none explains:
+    // those frames could not be read, and become the start of the text read after them.
+    read.reading.characters.clear();
+    read.reading.unread = reading::Unread::InkNotExplained;
+  }
   blocks.blocks = WithOutcome(BlocksOfReading(read.reading, !area_), read.reading, !area_);
   blocks.look = read.look;
   blocks.scale = read.reading.scale;
   blocks.readText = HasText(read.reading);
   blocks.degraded = read.look.has_value();
   // The look a frame was read with stands; one found on it is kept only on enough evidence.
-  if (read.look && GlyphsRead(read.reading) < kLookEvidence && read.look != plan.look) blocks.look.reset();
+  if (read.look && read.look != plan.look && !ExplainsItsInk(read.reading)) blocks.look.reset();
   return blocks;
 }
 
