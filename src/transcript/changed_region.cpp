@@ -17,6 +17,24 @@ constexpr std::size_t kMargin = 4;
 // Brightness values within this of each other count as one background under coding noise.
 constexpr int kBackgroundSpread = 4;
 
+// Columns and rows of GamePixels, edges included.
+struct Box {
+  std::size_t left = 0;
+  std::size_t right = 0;
+  std::size_t top = 0;
+  std::size_t bottom = 0;
+  bool Contains(std::size_t column, std::size_t row) const { return column >= left && column <= right && row >= top && row <= bottom; }
+  // Whether the two come within `slack` pixels of each other.
+  bool Near(const Box& other, std::size_t slack) const {
+    return left <= other.right + slack && other.left <= right + slack && top <= other.bottom + slack && other.top <= bottom + slack;
+  }
+  void Add(const Box& other) {
+    left = std::min(left, other.left), right = std::max(right, other.right);
+    top = std::min(top, other.top), bottom = std::max(bottom, other.bottom);
+  }
+  friend bool operator==(const Box&, const Box&) = default;
+};
+
 std::uint32_t Background(const GamePixels& pixels) {
   if (pixels.tolerance == Tolerance::CodingNoise) {
     std::array<int, 256> counts{};
@@ -39,47 +57,68 @@ std::uint32_t Background(const GamePixels& pixels) {
   return background;
 }
 
-}  // namespace
-
-PixelRect ChangedRegion(const GamePixels& pixels, const GamePixelBox& changed, double enlargement, const PixelRect& area) {
-  const std::size_t columns = pixels.columns.size(), rows = pixels.rows.size();
-  if (columns == 0 || rows == 0 || pixels.values.size() != columns * rows || changed.firstColumn > changed.lastColumn ||
-      changed.firstRow > changed.lastRow || changed.lastColumn >= columns || changed.lastRow >= rows) {
-    return area;
-  }
-  const std::uint32_t background = Background(pixels);
-  GamePixelBox box = changed;
-  // Grows the box over the ink within the gap of it until no more joins; it only grows,
-  // so this ends within as many rounds as the area has game pixels across.
+// Grows `box` over the marked pixels within the gap of it until no more join; it only
+// grows, so this ends within as many rounds as the grid has pixels across.
+Box Grown(Box box, const std::vector<bool>& marked, std::size_t columns, std::size_t rows) {
   for (bool grew = true; grew;) {
-    grew = false;
-    const std::size_t left = box.firstColumn > kGap ? box.firstColumn - kGap : 0;
-    const std::size_t right = std::min(columns - 1, box.lastColumn + kGap);
-    const std::size_t top = box.firstRow > kGap ? box.firstRow - kGap : 0;
-    const std::size_t bottom = std::min(rows - 1, box.lastRow + kGap);
-    GamePixelBox next = box;
+    Box next = box;
+    const std::size_t top = box.top > kGap ? box.top - kGap : 0, bottom = std::min(rows - 1, box.bottom + kGap);
+    const std::size_t left = box.left > kGap ? box.left - kGap : 0, right = std::min(columns - 1, box.right + kGap);
     for (std::size_t row = top; row <= bottom; ++row) {
       for (std::size_t column = left; column <= right; ++column) {
-        if (!pixels.Differ(pixels.At(column, row), background)) continue;
-        next.firstColumn = std::min(next.firstColumn, column);
-        next.lastColumn = std::max(next.lastColumn, column);
-        next.firstRow = std::min(next.firstRow, row);
-        next.lastRow = std::max(next.lastRow, row);
+        if (marked[row * columns + column]) next.Add(Box{column, column, row, row});
       }
     }
-    grew = next.firstColumn != box.firstColumn || next.lastColumn != box.lastColumn || next.firstRow != box.firstRow ||
-           next.lastRow != box.lastRow;
+    grew = !(next == box);
     box = next;
   }
-  const std::size_t firstColumn = box.firstColumn > kMargin ? box.firstColumn - kMargin : 0;
-  const std::size_t lastColumn = std::min(columns - 1, box.lastColumn + kMargin);
-  const std::size_t firstRow = box.firstRow > kMargin ? box.firstRow - kMargin : 0;
-  const std::size_t lastRow = std::min(rows - 1, box.lastRow + kMargin);
+  return box;
+}
+
+}  // namespace
+
+std::vector<PixelRect> ChangedRegions(const GamePixels& now, const std::vector<std::uint32_t>& before, double enlargement,
+                                      const PixelRect& area) {
+  const std::size_t columns = now.columns.size(), rows = now.rows.size();
+  if (columns == 0 || rows == 0 || now.values.size() != columns * rows || before.size() != now.values.size()) return {area};
+  const std::uint32_t background = Background(now);
+  std::vector<bool> marked(now.values.size()), changed(now.values.size());
+  for (std::size_t i = 0; i < now.values.size(); ++i) {
+    changed[i] = now.Differ(now.values[i], before[i]);
+    marked[i] = changed[i] || now.Differ(now.values[i], background);
+  }
+  std::vector<Box> boxes;
+  for (std::size_t row = 0; row < rows; ++row) {
+    for (std::size_t column = 0; column < columns; ++column) {
+      if (!changed[row * columns + column]) continue;
+      if (std::any_of(boxes.begin(), boxes.end(), [&](const Box& box) { return box.Contains(column, row); })) continue;
+      boxes.push_back(Grown(Box{column, column, row, row}, marked, columns, rows));
+    }
+  }
+  // Boxes grown from different changes may still meet (text in an L), or their margins
+  // would: they are one part, so no text is read twice.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < boxes.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        if (!boxes[i].Near(boxes[j], 2 * kMargin + 1)) continue;
+        boxes[i].Add(boxes[j]);
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+        break;
+      }
+    }
+  }
   // A game pixel reaches half the enlargement either side of its centre.
   const int reach = static_cast<int>(std::ceil(std::max(1.0, enlargement) / 2.0));
-  const PixelRect region{pixels.columns[firstColumn] - reach, pixels.rows[firstRow] - reach, pixels.columns[lastColumn] + reach,
-                         pixels.rows[lastRow] + reach};
-  return region.ClippedTo(area);
+  std::vector<PixelRect> regions;
+  for (const Box& box : boxes) {
+    const std::size_t left = box.left > kMargin ? box.left - kMargin : 0, right = std::min(columns - 1, box.right + kMargin);
+    const std::size_t top = box.top > kMargin ? box.top - kMargin : 0, bottom = std::min(rows - 1, box.bottom + kMargin);
+    const PixelRect region{now.columns[left] - reach, now.rows[top] - reach, now.columns[right] + reach, now.rows[bottom] + reach};
+    if (const PixelRect clipped = region.ClippedTo(area); !clipped.Empty()) regions.push_back(clipped);
+  }
+  return regions;
 }
 
 }  // namespace vireon::transcript

@@ -96,37 +96,39 @@ bool FrameReader::Changed(const Picture& frame) {
   const Change change = change_.Compare(frame, area, sampling, look_ ? Tolerance::CodingNoise : Tolerance::Exact);
   if (change == Change::None && readings_ > 0) return false;
   if (change == Change::Scene && look_) recheck_ = true;
-  region_.reset();
+  parts_.reset();
   if (change == Change::Some && look_ && !recheck_ && readings_ > 0) {
-    const PixelRect part = ChangedRegion(change_.Kept(), change_.Changed(), look_->enlargement, area);
-    if (!part.Empty() && PixelsOf(part) * kPartShareDenominator <= PixelsOf(area)) region_ = part;
+    std::vector<PixelRect> parts = ChangedRegions(change_.Kept(), change_.Before(), look_->enlargement, area);
+    long long pixels = 0;
+    for (const PixelRect& part : parts) pixels += PixelsOf(part);
+    if (pixels * kPartShareDenominator <= PixelsOf(area)) parts_ = std::move(parts);
   }
   ++readings_;
   return true;
 }
 
-FramePlan FrameReader::Plan() const { return FramePlan{look_, recheck_, region_}; }
+FramePlan FrameReader::Plan() const { return FramePlan{look_, recheck_, parts_}; }
 
 FrameBlocks FrameReader::ReadBlocks(const Picture& frame, const FramePlan& plan) const {
-  if (plan.region && plan.look) {
-    const PixelRect& part = *plan.region;
-    // Read as a selection, also on whole frames: the part holds the text around the
-    // change alone, and a selection keeps small marks (a full stop typed last) that the
-    // search of a whole frame for its blocks can take for coding noise.
-    reading::FrameReading read = service_.ReadFrame(frame, part, plan.look);
-    std::vector<TextBlock> blocks = BlocksOfReading(read.reading, false);
-    // A part that reads in full stands; one that does not (a budget spent, ink no glyph
-    // explains) is read again as the whole frame would be, so it says what it says of it.
-    if (read.reading.unread == reading::Unread::Read || read.reading.unread == reading::Unread::NoInk) {
-      FrameBlocks partBlocks;
-      partBlocks.blocks = std::move(blocks);
-      partBlocks.look = plan.look;
+  if (plan.parts && plan.look) {
+    FrameBlocks partBlocks;
+    partBlocks.look = plan.look;
+    partBlocks.degraded = true;
+    partBlocks.parts = plan.parts;
+    for (const PixelRect& part : *plan.parts) {
+      // Read as a selection, also on whole frames: the part holds the text around the
+      // change alone, and a selection keeps small marks (a full stop typed last) that the
+      // search of a whole frame for its blocks can take for coding noise.
+      const reading::FrameReading read = service_.ReadFrame(frame, part, plan.look);
+      // A part that does not read in full (a budget spent, ink no glyph explains) is read
+      // again as the whole frame would be, so it says what it says of it.
+      if (read.reading.unread != reading::Unread::Read && read.reading.unread != reading::Unread::NoInk) {
+        return ReadBlocks(frame, FramePlan{plan.look, plan.recheck, std::nullopt});
+      }
+      for (TextBlock& block : BlocksOfReading(read.reading, false)) partBlocks.blocks.push_back(std::move(block));
       partBlocks.scale = read.reading.scale;
-      partBlocks.degraded = true;
-      partBlocks.region = part;
-      return partBlocks;
     }
-    return ReadBlocks(frame, FramePlan{plan.look, plan.recheck, std::nullopt});
+    return partBlocks;
   }
   const std::optional<PixelRect> area = area_ ? std::optional<PixelRect>(AreaOn(frame)) : std::nullopt;
   reading::FrameReading read = service_.ReadFrame(frame, area, plan.look);
@@ -154,18 +156,21 @@ FrameBlocks FrameReader::ReadBlocks(const Picture& frame, const FramePlan& plan)
 }
 
 const std::vector<TextBlock>& FrameReader::Take(FrameBlocks read, const Picture& frame) {
-  if (read.region) {
-    // The blocks of the frame before stand outside the part; one the part cuts through
+  if (read.parts) {
+    // The blocks of the frame before stand outside the parts; one a part cuts through
     // changed where it was not read, and the frame is read whole.
-    const PixelRect part = *read.region;
+    const std::vector<PixelRect>& parts = *read.parts;
+    auto touched = [&](const TextBlock& block) {
+      return std::any_of(parts.begin(), parts.end(), [&](const PixelRect& part) { return block.box.Overlaps(part); });
+    };
     const bool cut = std::any_of(blocks_.begin(), blocks_.end(), [&](const TextBlock& block) {
-      return block.box.Overlaps(part) && !Within(block.box, part);
+      return touched(block) && std::none_of(parts.begin(), parts.end(), [&](const PixelRect& part) { return Within(block.box, part); });
     });
     if (cut) return Take(ReadBlocks(frame, FramePlan{look_, recheck_, std::nullopt}), frame);
     ++partReadings_;
     std::vector<TextBlock> blocks;
     for (const TextBlock& block : blocks_) {
-      if (!block.box.Overlaps(part)) blocks.push_back(block);
+      if (!touched(block)) blocks.push_back(block);
     }
     for (TextBlock& block : read.blocks) blocks.push_back(std::move(block));
     std::stable_sort(blocks.begin(), blocks.end(), [](const TextBlock& a, const TextBlock& b) { return a.box.top < b.box.top; });

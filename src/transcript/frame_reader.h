@@ -17,9 +17,9 @@ struct FrameBlocks {
   int scale = 1;                           // the enlargement a crisp frame was read at
   bool readText = false;
   bool degraded = false;  // read on the tolerant path, whose look may not have been kept
-  // Set when only this part of the frame was read: the blocks are those within it, and the
-  // ones of the frame before outside it stand.
-  std::optional<PixelRect> region;
+  // Set when only these parts of the frame were read: the blocks are those within them,
+  // and the ones of the frame before outside them stand.
+  std::optional<std::vector<PixelRect>> parts;
 };
 
 // How a changed frame is read: with the look the recording showed so far, if any, and
@@ -27,8 +27,8 @@ struct FrameBlocks {
 struct FramePlan {
   std::optional<reading::FrameLook> look;
   bool recheck = false;
-  // The part that changed, with the text it touches, when that is all that needs reading.
-  std::optional<PixelRect> region;
+  // The parts that changed, with the text they touch, when that is all that needs reading.
+  std::optional<std::vector<PixelRect>> parts;
 };
 
 // Reads the text blocks of successive frames with the exact engine, through the reading
@@ -77,7 +77,7 @@ class FrameReader {
   int scale_ = 1;
   bool settled_ = false;
   bool recheck_ = false;
-  std::optional<PixelRect> region_;  // of the frame last found changed
+  std::optional<std::vector<PixelRect>> parts_;  // of the frame last found changed
   std::vector<TextBlock> blocks_;
   long long readings_ = 0;
   long long partReadings_ = 0;

@@ -61,7 +61,7 @@ Change GamePixelChange::Compare(const Picture& frame, const PixelRect& area, con
   const bool comparable = !kept_.values.empty() && area == area_ && SameLook(look, look_) && tolerance == kept_.tolerance &&
                           frame.width == frameWidth_;
   if (!comparable) Place(frame, area, look, tolerance);
-  // Sampling, comparing and bounding the change in one pass over the frame: this runs on
+  // Sampling and comparing in one pass over the frame: this runs on
   // every frame of a recording.
   const std::size_t width = kept_.columns.size();
   next_.resize(width * kept_.rows.size());
@@ -69,7 +69,6 @@ Change GamePixelChange::Compare(const Picture& frame, const PixelRect& area, con
   const std::uint32_t* kept = kept_.values.data();
   std::uint32_t* next = next_.data();
   std::size_t changed = 0;
-  GamePixelBox box{width, 0, kept_.rows.size(), 0};
   for (std::size_t row = 0; row < kept_.rows.size(); ++row) {
     const Color* line = pixels + rowStarts_[row];
     const std::size_t start = row * width;
@@ -79,26 +78,11 @@ Change GamePixelChange::Compare(const Picture& frame, const PixelRect& area, con
       for (std::size_t column = 0; column < width; ++column) next[start + column] = Brightness(line[kept_.columns[column]]);
     }
     if (!comparable) continue;
-    std::size_t rowChanged = 0;
-    for (std::size_t column = 0; column < width; ++column) {
-      if (kept_.Differ(next[start + column], kept[start + column])) {
-        ++rowChanged;
-        box.firstColumn = std::min(box.firstColumn, column);
-        box.lastColumn = std::max(box.lastColumn, column);
-      }
-    }
-    if (rowChanged > 0) {
-      changed += rowChanged;
-      box.firstRow = std::min(box.firstRow, row);
-      box.lastRow = row;
-    }
+    for (std::size_t column = start; column < start + width; ++column) changed += kept_.Differ(next[column], kept[column]) ? 1 : 0;
   }
   Change change = Change::Scene;
   if (comparable) change = changed == 0 ? Change::None : changed * kSceneShareDenominator > next_.size() ? Change::Scene : Change::Some;
-  if (change != Change::None) {
-    kept_.values.swap(next_);
-    changed_ = box;
-  }
+  if (change != Change::None) kept_.values.swap(next_);
   return change;
 }
 

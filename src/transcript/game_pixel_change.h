@@ -35,13 +35,6 @@ struct GamePixels {
   bool Differ(std::uint32_t a, std::uint32_t b) const;
 };
 
-// Which game pixels changed: columns and rows of GamePixels, edges included.
-struct GamePixelBox {
-  std::size_t firstColumn = 0;
-  std::size_t lastColumn = 0;
-  std::size_t firstRow = 0;
-  std::size_t lastRow = 0;
-};
 
 // Tells whether a frame changed where it matters: the area's colour at the centre of each
 // game pixel (one sample per game pixel, after undoing the enlargement), compared with the
@@ -57,9 +50,10 @@ class GamePixelChange {
   // frame last read.
   Change Compare(const Picture& frame, const PixelRect& area, const reading::FrameLook& look, Tolerance tolerance);
 
-  // After a Some change: the game pixels that changed, and the samples of the frame kept.
-  const GamePixelBox& Changed() const { return changed_; }
+  // After a Some change: the samples of the frame kept, and those of the frame kept before
+  // it (the same game pixels), whose difference is what changed.
   const GamePixels& Kept() const { return kept_; }
+  const std::vector<std::uint32_t>& Before() const { return next_; }
 
   // Forgets the kept samples: the next frame counts as a Scene change.
   void Forget() { kept_.values.clear(); }
@@ -74,7 +68,6 @@ class GamePixelChange {
   std::vector<std::size_t> rowStarts_;  // index of each sampled row's first pixel in the frame
   GamePixels kept_;
   std::vector<std::uint32_t> next_;
-  GamePixelBox changed_;
 };
 
 }  // namespace vireon::transcript

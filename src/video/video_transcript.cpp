@@ -117,6 +117,7 @@ Result<VideoTranscript> ReadVideoTranscript(const reading::ReadingService& servi
     }
   }
   transcript.framesRead = reader.Readings();
+  transcript.framesReadInPart = reader.PartReadings();
   transcript.entries = tracker.Finish(source.EndSeconds());
   return transcript;
 }

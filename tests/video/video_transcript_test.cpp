@@ -162,6 +162,10 @@ TEST_P(LossyRecordingTest, IsReadToTheEndAndItsErrorRateIsShown) {
     EXPECT_EQ(ToUtf8(read[i]), ToUtf8(expected[i]));
     EXPECT_EQ(transcript.value().entries[i].unread, reading::Unread::Read);
   }
+  // Once the look is known, a letter typed is read where it appeared, not over the frame.
+  if (every == 1) {
+    EXPECT_GT(transcript.value().framesReadInPart, 0);
+  }
   std::printf("CER %s_%s: %.3f (%zu entries for %zu texts)\n", testCase.scene.name.c_str(), testCase.recording.name.c_str(), errorRate,
               read.size(), expected.size());
 }
