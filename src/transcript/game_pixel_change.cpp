@@ -14,6 +14,8 @@ namespace {
 constexpr int kNoise = 40;
 // A change of more than this share of the game's pixels is a new scene, not a letter.
 constexpr int kSceneShareDenominator = 3;
+constexpr std::ptrdiff_t kCacheLine = 64;
+constexpr std::size_t kRowsAhead = 1;
 
 std::uint32_t Brightness(Color color) {
   const auto bits = static_cast<std::uint32_t>(color);
@@ -72,6 +74,13 @@ Change GamePixelChange::Compare(const Picture& frame, const PixelRect& area, con
   for (std::size_t row = 0; row < kept_.rows.size(); ++row) {
     const Color* line = pixels + rowStarts_[row];
     const std::size_t start = row * width;
+    // The frame was decoded a while ago and is rarely still in the cache: the next row's
+    // samples are fetched while this one is compared, or each waits on memory.
+    if (row + kRowsAhead < kept_.rows.size() && width > 0) {
+      const auto* from = reinterpret_cast<const char*>(pixels + rowStarts_[row + kRowsAhead] + kept_.columns.front());
+      const auto* to = reinterpret_cast<const char*>(pixels + rowStarts_[row + kRowsAhead] + kept_.columns.back());
+      for (const char* at = from; at <= to; at += kCacheLine) __builtin_prefetch(at);
+    }
     if (tolerance == Tolerance::Exact) {
       for (std::size_t column = 0; column < width; ++column) next[start + column] = line[kept_.columns[column]] & 0xFFFFFF;
     } else {
