@@ -97,8 +97,10 @@ bool FrameReader::Changed(const Picture& frame) {
   if (change == Change::None && readings_ > 0) return false;
   if (change == Change::Scene && look_) recheck_ = true;
   parts_.reset();
-  if (change == Change::Some && look_ && !recheck_ && readings_ > 0) {
-    std::vector<PixelRect> parts = ChangedRegions(change_.Kept(), change_.Before(), look_->enlargement, area);
+  // Parts are read once the recording is settled: with its look (lossy) or at its scale
+  // (crisp, where a selection finds the scale itself).
+  if (change == Change::Some && settled_ && !recheck_ && readings_ > 0) {
+    std::vector<PixelRect> parts = ChangedRegions(change_.Kept(), change_.Before(), sampling.enlargement, area);
     long long pixels = 0;
     for (const PixelRect& part : parts) pixels += PixelsOf(part);
     if (pixels * kPartShareDenominator <= PixelsOf(area)) parts_ = std::move(parts);
@@ -110,10 +112,10 @@ bool FrameReader::Changed(const Picture& frame) {
 FramePlan FrameReader::Plan() const { return FramePlan{look_, recheck_, parts_}; }
 
 FrameBlocks FrameReader::ReadBlocks(const Picture& frame, const FramePlan& plan) const {
-  if (plan.parts && plan.look) {
+  if (plan.parts) {
     FrameBlocks partBlocks;
     partBlocks.look = plan.look;
-    partBlocks.degraded = true;
+    partBlocks.degraded = plan.look.has_value();
     partBlocks.parts = plan.parts;
     for (const PixelRect& part : *plan.parts) {
       // Read as a selection, also on whole frames: the part holds the text around the

@@ -129,6 +129,10 @@ TEST_P(LosslessRecordingTest, GivesEachTextOnceWithItsTimes) {
     EXPECT_LE(entries[i].firstFrame, entries[i].lastFrame);
   }
   EXPECT_LT(transcript.value().framesRead, transcript.value().framesSelected);
+  // Once the scale is known, a letter typed is read where it appeared, not over the frame.
+  if (testCase.recording.every == 1) {
+    EXPECT_GT(transcript.value().framesReadInPart, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ffv1, LosslessRecordingTest,
