@@ -14,6 +14,9 @@ namespace {
 constexpr std::size_t kGap = 16;
 // Background kept around the text, in game pixels, so the reading sees where lines lie.
 constexpr std::size_t kMargin = 4;
+// More separate changes than this are no few places: the whole area is read, and the
+// search for parts stays short however the changes are scattered.
+constexpr std::size_t kMostParts = 32;
 // Brightness values within this of each other count as one background under coding noise.
 constexpr int kBackgroundSpread = 4;
 
@@ -92,6 +95,7 @@ std::vector<PixelRect> ChangedRegions(const GamePixels& now, const std::vector<s
     for (std::size_t column = 0; column < columns; ++column) {
       if (!changed[row * columns + column]) continue;
       if (std::any_of(boxes.begin(), boxes.end(), [&](const Box& box) { return box.Contains(column, row); })) continue;
+      if (boxes.size() == kMostParts) return {area};
       boxes.push_back(Grown(Box{column, column, row, row}, marked, columns, rows));
     }
   }

@@ -93,5 +93,16 @@ TEST(ChangedRegions, SamplesThatDoNotMatchGiveTheWholeArea) {
   EXPECT_EQ(ChangedRegions(screen, std::vector<std::uint32_t>(3, kInk), 2.0, kWhole), std::vector<PixelRect>{kWhole});
 }
 
+// Changes scattered over the area (dots 20 game pixels apart) are not a few places.
+TEST(ChangedRegions, ScatteredChangesGiveTheWholeArea) {
+  const std::vector<std::string> blank(200, std::string(200, '.'));
+  std::vector<std::string> dotted = blank;
+  for (std::size_t y = 0; y < 200; y += 20) {
+    for (std::size_t x = 0; x < 200; x += 20) dotted[y][x] = '#';
+  }
+  const PixelRect area{0, 0, 399, 399};
+  EXPECT_EQ(ChangedRegions(Drawn(dotted), Drawn(blank).values, 2.0, area), std::vector<PixelRect>{area});
+}
+
 }  // namespace
 }  // namespace vireon
