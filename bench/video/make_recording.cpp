@@ -25,7 +25,7 @@ using vireon::testing::VideoSpec;
 bool ParseSpec(int argc, char** argv, int& minutes, VideoSpec& spec) {
   if (argc > 3) minutes = std::atoi(argv[3]);
   if (minutes < 1 || minutes > 600) return false;
-  if (argc == 4) return true;
+  if (argc <= 4) return true;
   if (argc != 8) return false;
   const std::string codec = argv[4], enlarging = argv[6];
   if (codec == "ffv1") spec.codec = VideoCodec::Ffv1;

@@ -17,6 +17,9 @@ struct FrameBlocks {
   int scale = 1;                           // the enlargement a crisp frame was read at
   bool readText = false;
   bool degraded = false;  // read on the tolerant path, whose look may not have been kept
+  // Set when only these parts of the frame were read: the blocks are those within them,
+  // and the ones of the frame before outside them stand.
+  std::optional<std::vector<PixelRect>> parts;
 };
 
 // How a changed frame is read: with the look the recording showed so far, if any, and
@@ -24,6 +27,8 @@ struct FrameBlocks {
 struct FramePlan {
   std::optional<reading::FrameLook> look;
   bool recheck = false;
+  // The parts that changed, with the text they touch, when that is all that needs reading.
+  std::optional<std::vector<PixelRect>> parts;
 };
 
 // Reads the text blocks of successive frames with the exact engine, through the reading
@@ -32,7 +37,8 @@ struct FramePlan {
 // previous ones, so a held line costs one comparison of the area. The recording's look
 // (enlargement, grid) is found on the first frame that holds text and given to the
 // readings after it; after a scene change a reading that explains nothing with it finds
-// it anew.
+// it anew. Once the look is known, a frame that changed in a few places is read only
+// there (the changed game pixels and the text they touch), and the blocks elsewhere stand.
 class FrameReader {
  public:
   // `area` is the part of each frame to read (edges included); nothing reads whole frames.
@@ -43,12 +49,13 @@ class FrameReader {
 
   // Read in steps, so the reading can run on other threads: Changed compares the frame's
   // text area with the frame read last and says whether the frame must be read, and how
-  // (Plan); ReadBlocks reads it and touches nothing the reader keeps; Take(blocks), in
-  // frame order, then makes them the latest blocks and keeps what they showed.
+  // (Plan); ReadBlocks reads it and touches nothing the reader keeps; Take(blocks, frame),
+  // in frame order, then makes them the latest blocks and keeps what they showed. A part
+  // read alone that cuts through a block of the frame before is read again whole there.
   bool Changed(const Picture& frame);
   FramePlan Plan() const;
   FrameBlocks ReadBlocks(const Picture& frame, const FramePlan& plan) const;
-  const std::vector<TextBlock>& Take(FrameBlocks read);
+  const std::vector<TextBlock>& Take(FrameBlocks read, const Picture& frame);
   const std::vector<TextBlock>& Blocks() const { return blocks_; }
 
   // Until a frame with text was read, the recording's look is unknown: frames are best
@@ -57,6 +64,8 @@ class FrameReader {
 
   // Frames read by the engine, as opposed to the ones the comparison settled.
   long long Readings() const { return readings_; }
+  // Of those, the ones read only where they changed.
+  long long PartReadings() const { return partReadings_; }
 
  private:
   PixelRect AreaOn(const Picture& frame) const;
@@ -68,8 +77,10 @@ class FrameReader {
   int scale_ = 1;
   bool settled_ = false;
   bool recheck_ = false;
+  std::optional<std::vector<PixelRect>> parts_;  // of the frame last found changed
   std::vector<TextBlock> blocks_;
   long long readings_ = 0;
+  long long partReadings_ = 0;
 };
 
 }  // namespace vireon::transcript

@@ -14,11 +14,13 @@ namespace {
 constexpr int kNoise = 40;
 // A change of more than this share of the game's pixels is a new scene, not a letter.
 constexpr int kSceneShareDenominator = 3;
+constexpr std::ptrdiff_t kCacheLine = 64;
+constexpr std::size_t kRowsAhead = 1;
 
-std::uint8_t Brightness(Color color) {
+std::uint32_t Brightness(Color color) {
   const auto bits = static_cast<std::uint32_t>(color);
   const std::uint32_t red = bits & 0xFF, green = (bits >> 8) & 0xFF, blue = (bits >> 16) & 0xFF;
-  return static_cast<std::uint8_t>((red * 77 + green * 150 + blue * 29) >> 8);
+  return (red * 77 + green * 150 + blue * 29) >> 8;
 }
 
 // The picture coordinates of the game pixels' centres within [first, last], nearest pixel.
@@ -41,36 +43,55 @@ bool SameLook(const reading::FrameLook& a, const reading::FrameLook& b) {
 
 }  // namespace
 
-void GamePixelChange::Sample(const Picture& frame, const PixelRect& area, const reading::FrameLook& look,
-                             std::vector<Color>& out) const {
-  const std::vector<int> columns = Centres(area.left, area.right, look.enlargement, look.phaseX);
-  const std::vector<int> rows = Centres(area.top, area.bottom, look.enlargement, look.phaseY);
-  out.clear();
-  out.reserve(columns.size() * rows.size());
-  for (int y : rows) {
-    const Color* row = frame.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width);
-    for (int x : columns) out.push_back(row[x]);
-  }
+bool GamePixels::Differ(std::uint32_t a, std::uint32_t b) const {
+  return tolerance == Tolerance::Exact ? a != b : std::abs(static_cast<int>(a) - static_cast<int>(b)) > kNoise;
+}
+
+void GamePixelChange::Place(const Picture& frame, const PixelRect& area, const reading::FrameLook& look, Tolerance tolerance) {
+  area_ = area;
+  look_ = look;
+  frameWidth_ = frame.width;
+  kept_.columns = Centres(area.left, area.right, look.enlargement, look.phaseX);
+  kept_.rows = Centres(area.top, area.bottom, look.enlargement, look.phaseY);
+  kept_.tolerance = tolerance;
+  kept_.values.clear();
+  rowStarts_.clear();
+  for (int y : kept_.rows) rowStarts_.push_back(static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width));
 }
 
 Change GamePixelChange::Compare(const Picture& frame, const PixelRect& area, const reading::FrameLook& look, Tolerance tolerance) {
-  Sample(frame, area, look, next_);
-  Change change = Change::Scene;
-  if (!samples_.empty() && area == area_ && SameLook(look, look_) && next_.size() == samples_.size()) {
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i < next_.size(); ++i) {
-      const bool differs = tolerance == Tolerance::Exact
-                               ? (next_[i] & 0xFFFFFF) != (samples_[i] & 0xFFFFFF)
-                               : std::abs(static_cast<int>(Brightness(next_[i])) - static_cast<int>(Brightness(samples_[i]))) > kNoise;
-      if (differs) ++changed;
+  const bool comparable = !kept_.values.empty() && area == area_ && SameLook(look, look_) && tolerance == kept_.tolerance &&
+                          frame.width == frameWidth_;
+  if (!comparable) Place(frame, area, look, tolerance);
+  // Sampling and comparing in one pass over the frame: this runs on
+  // every frame of a recording.
+  const std::size_t width = kept_.columns.size();
+  next_.resize(width * kept_.rows.size());
+  const Color* pixels = frame.pixels.data();
+  const std::uint32_t* kept = kept_.values.data();
+  std::uint32_t* next = next_.data();
+  std::size_t changed = 0;
+  for (std::size_t row = 0; row < kept_.rows.size(); ++row) {
+    const Color* line = pixels + rowStarts_[row];
+    const std::size_t start = row * width;
+    // The frame was decoded a while ago and is rarely still in the cache: the next row's
+    // samples are fetched while this one is compared, or each waits on memory.
+    if (row + kRowsAhead < kept_.rows.size() && width > 0) {
+      const auto* from = reinterpret_cast<const char*>(pixels + rowStarts_[row + kRowsAhead] + kept_.columns.front());
+      const auto* to = reinterpret_cast<const char*>(pixels + rowStarts_[row + kRowsAhead] + kept_.columns.back());
+      for (const char* at = from; at <= to; at += kCacheLine) __builtin_prefetch(at);
     }
-    change = changed == 0 ? Change::None : changed * kSceneShareDenominator > next_.size() ? Change::Scene : Change::Some;
+    if (tolerance == Tolerance::Exact) {
+      for (std::size_t column = 0; column < width; ++column) next[start + column] = line[kept_.columns[column]] & 0xFFFFFF;
+    } else {
+      for (std::size_t column = 0; column < width; ++column) next[start + column] = Brightness(line[kept_.columns[column]]);
+    }
+    if (!comparable) continue;
+    for (std::size_t column = start; column < start + width; ++column) changed += kept_.Differ(next[column], kept[column]) ? 1 : 0;
   }
-  if (change != Change::None) {
-    samples_.swap(next_);
-    area_ = area;
-    look_ = look;
-  }
+  Change change = Change::Scene;
+  if (comparable) change = changed == 0 ? Change::None : changed * kSceneShareDenominator > next_.size() ? Change::Scene : Change::Some;
+  if (change != Change::None) kept_.values.swap(next_);
   return change;
 }
 

@@ -1,13 +1,17 @@
 #include "video/video_decoder.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -16,6 +20,25 @@ namespace {
 
 // Picture demuxers recognise single picture files too; those go to the picture readers.
 constexpr std::string_view kPictureDemuxerSuffix = "_pipe";
+// Rows converted at a time: a band of a large frame stays in the cache until its padding is
+// cleared. Even, for chroma planes of half height.
+constexpr int kBandRows = 16;
+
+// Clears the padding byte of `count` packed colours, four at a time: the compiler leaves a
+// plain loop over them unvectorised at the optimisation builds use, and a large frame has
+// millions.
+void ClearPadding(Color* pixels, std::size_t count) {
+  using Lanes = std::int32_t __attribute__((vector_size(16)));
+  constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(Color);
+  std::size_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    Lanes lanes;
+    std::memcpy(&lanes, pixels + i, sizeof lanes);
+    lanes &= 0x00FFFFFF;
+    std::memcpy(pixels + i, &lanes, sizeof lanes);
+  }
+  for (; i < count; ++i) pixels[i] &= 0x00FFFFFF;
+}
 constexpr std::string_view kPictureDemuxers[] = {"image2", "apng", "gif", "webp"};
 
 struct FormatCloser {
@@ -111,6 +134,12 @@ Result<Decoder> Decoder::Open(const std::string& path) {
   if (index < 0 || codec == nullptr) return Result<Decoder>::Failure(path + ": no decoder for the file's video stream");
   parts->stream = parts->container->streams[index];
   parts->codec.reset(avcodec_alloc_context3(codec));
+  if (parts->codec) {
+    // Decoding is the one step of a recording that cannot be split into frames read
+    // apart, so the decoder gets threads of its own (as many as the machine has cores):
+    // it otherwise sets the pace while the readers wait.
+    parts->codec->thread_count = 0;
+  }
   if (!parts->codec || avcodec_parameters_to_context(parts->codec.get(), parts->stream->codecpar) < 0 ||
       (code = avcodec_open2(parts->codec.get(), codec, nullptr)) < 0) {
     return Result<Decoder>::Failure(path + ": the video decoder cannot start (" + ErrorText(code) + ")");
@@ -181,7 +210,7 @@ Result<std::optional<DecodedFrame>> Decoder::NextFrame() {
   return std::optional<DecodedFrame>();
 }
 
-Result<Picture> Decoder::Convert() {
+Result<Picture> Decoder::Convert(Picture reuse) {
   Parts& parts = *parts_;
   const AVFrame& frame = *parts.frame;
   if (frame.width <= 0 || frame.height <= 0 || frame.width > parts.facts.width * 4 || frame.height > parts.facts.height * 4) {
@@ -191,12 +220,30 @@ Result<Picture> Decoder::Convert() {
   parts.scaler.reset(sws_getCachedContext(parts.scaler.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
                                           frame.width, frame.height, AV_PIX_FMT_RGB0, SWS_POINT, nullptr, nullptr, nullptr));
   if (!parts.scaler) return Result<Picture>::Failure("a frame's pixel format cannot be converted");
-  Picture picture(frame.width, frame.height);
+  Picture picture = std::move(reuse);
+  picture.width = frame.width;
+  picture.height = frame.height;
+  // Every pixel is written below: only new room needs clearing.
+  picture.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
   std::uint8_t* target[4] = {reinterpret_cast<std::uint8_t*>(picture.pixels.data()), nullptr, nullptr, nullptr};
   const int targetStride[4] = {frame.width * 4, 0, 0, 0};
-  sws_scale(parts.scaler.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride);
-  // The fourth byte is padding that the scaler may fill; the packed form keeps it zero.
-  for (Color& pixel : picture.pixels) pixel &= 0x00FFFFFF;
+  // The fourth byte is padding that the scaler fills; the packed form keeps it zero. Planar
+  // frames are converted a band of rows at a time, each cleared while still in the cache.
+  const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+  const bool planar = format != nullptr && (format->flags & AV_PIX_FMT_FLAG_PLANAR) != 0 && (format->flags & AV_PIX_FMT_FLAG_PAL) == 0 &&
+                      format->log2_chroma_h <= 1;
+  const int band = planar ? kBandRows : frame.height;
+  for (int top = 0; top < frame.height; top += band) {
+    const int rows = std::min(band, frame.height - top);
+    const std::uint8_t* source[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int plane = 0; plane < 4 && frame.data[plane] != nullptr; ++plane) {
+      const int planeTop = top == 0 ? 0 : plane == 1 || plane == 2 ? top >> format->log2_chroma_h : top;
+      source[plane] = frame.data[plane] + static_cast<std::ptrdiff_t>(planeTop) * frame.linesize[plane];
+    }
+    sws_scale(parts.scaler.get(), source, frame.linesize, top, rows, target, targetStride);
+    ClearPadding(picture.pixels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(frame.width),
+                 static_cast<std::size_t>(rows) * static_cast<std::size_t>(frame.width));
+  }
   return picture;
 }
 

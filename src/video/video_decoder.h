@@ -36,8 +36,10 @@ class Decoder {
   // Decodes the next frame: nothing at the end of the stream, an error when the data breaks.
   Result<std::optional<DecodedFrame>> NextFrame();
 
-  // The frame NextFrame last decoded, converted to packed colours.
-  Result<Picture> Convert();
+  // The frame NextFrame last decoded, converted to packed colours, into `reuse`'s pixels
+  // when given a picture no longer needed: a frame of a large recording is megabytes, whose
+  // fresh allocation and clearing cost more than decoding it.
+  Result<Picture> Convert(Picture reuse = Picture());
 
   struct Parts;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/picture_limits.h"
 #include "video/video_decoder.h"
@@ -80,7 +81,7 @@ const VideoFacts& VideoSource::Facts() const { return state_->decoder.Facts(); }
 
 double VideoSource::EndSeconds() const { return state_->endSeconds; }
 
-Result<std::optional<VideoFrame>> VideoSource::Next() {
+Result<std::optional<VideoFrame>> VideoSource::Next(Picture reuse) {
   using Outcome = Result<std::optional<VideoFrame>>;
   State& state = *state_;
   const VideoFacts& facts = state.decoder.Facts();
@@ -119,7 +120,7 @@ Result<std::optional<VideoFrame>> VideoSource::Next() {
     VideoFrame out;
     out.seconds = frame.seconds;
     out.number = number;
-    Result<Picture> picture = state.decoder.Convert();
+    Result<Picture> picture = state.decoder.Convert(std::move(reuse));
     if (!picture) {
       state.finished = true;
       return Outcome::Failure(state.path + ": " + picture.error());

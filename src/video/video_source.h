@@ -53,8 +53,9 @@ class VideoSource {
   const VideoFacts& Facts() const;
 
   // The next selected frame, nothing at the end of the selection, or an error when the
-  // file breaks off or cannot be decoded.
-  Result<std::optional<VideoFrame>> Next();
+  // file breaks off or cannot be decoded. The frame's pixels go into `reuse`'s when given
+  // the picture of a frame no longer needed, which spares allocating every frame anew.
+  Result<std::optional<VideoFrame>> Next(Picture reuse = Picture());
 
   // Once Next has handed out nothing: where the selection ended, that is the end of the
   // last decoded frame or the end of the stretch of time.

@@ -20,11 +20,17 @@ struct Chunk {
   std::string error;  // the source's failure; the frames before it are still read
 };
 
-Chunk DecodeChunk(VideoSource& source) {
+// `spare` holds the frames of a chunk already read, whose pixels the new frames reuse.
+Chunk DecodeChunk(VideoSource& source, std::vector<VideoFrame> spare) {
   Chunk chunk;
   std::size_t bytes = 0;
   while (chunk.frames.size() < kMaxChunkFrames && bytes < kChunkBytes) {
-    Result<std::optional<VideoFrame>> next = source.Next();
+    Picture reuse;
+    if (!spare.empty()) {
+      reuse = std::move(spare.back().picture);
+      spare.pop_back();
+    }
+    Result<std::optional<VideoFrame>> next = source.Next(std::move(reuse));
     if (!next) {
       chunk.error = next.error();
       break;
@@ -49,22 +55,25 @@ Result<VideoTranscript> ReadVideoTranscript(const reading::ReadingService& servi
   transcript::TextTracker tracker;
   const unsigned jobs = std::max(1u, options.jobs);
   if (jobs == 1) {
+    Picture spare;
     for (;;) {
-      Result<std::optional<VideoFrame>> next = source.Next();
+      Result<std::optional<VideoFrame>> next = source.Next(std::move(spare));
       if (!next) return Result<VideoTranscript>::Failure(next.error());
       if (!next.value()) break;
-      const VideoFrame& frame = *next.value();
+      VideoFrame& frame = *next.value();
       ++transcript.framesSelected;
       tracker.Observe(transcript::FrameStamp{frame.seconds, frame.number}, reader.Read(frame.picture));
+      spare = std::move(frame.picture);
     }
   } else {
     // The next chunk decodes on a thread of its own while the workers read this one's
     // changed frames; the tracker still sees every frame in order.
-    std::future<Chunk> decoding = std::async(std::launch::async, DecodeChunk, std::ref(source));
+    std::future<Chunk> decoding = std::async(std::launch::async, DecodeChunk, std::ref(source), std::vector<VideoFrame>());
+    std::vector<VideoFrame> spare;  // the chunk read last, whose pixels the next decoding reuses
     for (;;) {
       Chunk chunk = decoding.get();
       const bool last = chunk.frames.empty() || !chunk.error.empty();
-      if (!last) decoding = std::async(std::launch::async, DecodeChunk, std::ref(source));
+      if (!last) decoding = std::async(std::launch::async, DecodeChunk, std::ref(source), std::move(spare));
       // Changed frames are read on the workers in runs; a frame met while the recording's
       // look is still unknown is read alone, so that the frames after it have that look.
       std::size_t observed = 0;  // the chunk's frames handed to the tracker
@@ -86,7 +95,7 @@ Result<VideoTranscript> ReadVideoTranscript(const reading::ReadingService& servi
             [&](std::size_t index, transcript::FrameBlocks&& blocks) { read[index] = std::move(blocks); });
         std::size_t next = 0;
         for (std::size_t i = observed; i < end; ++i) {
-          if (next < changed.size() && changed[next] == i) reader.Take(std::move(read[next++]));
+          if (next < changed.size() && changed[next] == i) reader.Take(std::move(read[next++]), chunk.frames[i].picture);
           observe(i, reader.Blocks());
         }
         changed.clear();
@@ -104,9 +113,11 @@ Result<VideoTranscript> ReadVideoTranscript(const reading::ReadingService& servi
       finishRun(chunk.frames.size());
       if (!chunk.error.empty()) return Result<VideoTranscript>::Failure(chunk.error);
       if (last) break;
+      spare = std::move(chunk.frames);
     }
   }
   transcript.framesRead = reader.Readings();
+  transcript.framesReadInPart = reader.PartReadings();
   transcript.entries = tracker.Finish(source.EndSeconds());
   return transcript;
 }

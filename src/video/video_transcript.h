@@ -26,6 +26,8 @@ struct VideoTranscript {
   long long framesSelected = 0;
   // Selected frames the exact engine read; the others showed the same text area as the frame before.
   long long framesRead = 0;
+  // Of those, the frames read only where they changed (with the text the change touched).
+  long long framesReadInPart = 0;
 };
 
 // Reads the text of a video file over time with the exact engine of `service`, which

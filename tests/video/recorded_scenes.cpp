@@ -39,6 +39,15 @@ RecordedScene TypedDialogue() {
   return scene;
 }
 
+// The same dialogue read in its box alone, as with --rect: the box's first letters come
+// before the recording's look is known.
+RecordedScene BoxedDialogue() {
+  RecordedScene scene = TypedDialogue();
+  scene.name = "BoxedDialogue";
+  scene.area = kDialogueBox;
+  return scene;
+}
+
 RecordedScene StatusLine() {
   RecordedScene scene;
   scene.name = "StatusLine";
@@ -84,7 +93,7 @@ std::u16string VisiblePart(const ShownText& text, int frame) {
 
 }  // namespace
 
-std::vector<RecordedScene> RecordedScenes() { return {TypedDialogue(), StatusLine(), ScrollingScene()}; }
+std::vector<RecordedScene> RecordedScenes() { return {TypedDialogue(), BoxedDialogue(), StatusLine(), ScrollingScene()}; }
 
 RecordedScene LongRecording(int minutes) {
   RecordedScene scene;

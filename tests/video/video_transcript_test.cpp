@@ -129,6 +129,10 @@ TEST_P(LosslessRecordingTest, GivesEachTextOnceWithItsTimes) {
     EXPECT_LE(entries[i].firstFrame, entries[i].lastFrame);
   }
   EXPECT_LT(transcript.value().framesRead, transcript.value().framesSelected);
+  // Once the scale is known, a letter typed is read where it appeared, not over the frame.
+  if (testCase.recording.every == 1) {
+    EXPECT_GT(transcript.value().framesReadInPart, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ffv1, LosslessRecordingTest,
@@ -161,6 +165,10 @@ TEST_P(LossyRecordingTest, IsReadToTheEndAndItsErrorRateIsShown) {
     SCOPED_TRACE(i);
     EXPECT_EQ(ToUtf8(read[i]), ToUtf8(expected[i]));
     EXPECT_EQ(transcript.value().entries[i].unread, reading::Unread::Read);
+  }
+  // Once the look is known, a letter typed is read where it appeared, not over the frame.
+  if (every == 1) {
+    EXPECT_GT(transcript.value().framesReadInPart, 0);
   }
   std::printf("CER %s_%s: %.3f (%zu entries for %zu texts)\n", testCase.scene.name.c_str(), testCase.recording.name.c_str(), errorRate,
               read.size(), expected.size());
