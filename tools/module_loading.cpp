@@ -45,6 +45,10 @@ Result<const Module*> LoadModule(std::string_view what, std::string_view file, c
     }
     return module;
   }
+  if (places.empty()) {
+    return Loaded::Failure("the " + std::string(what) +
+                           " module cannot be looked for: the program's own folder is unknown");
+  }
   std::string looked;
   for (const fs::path& place : places) looked += (looked.empty() ? "" : " and ") + Quoted(place);
   return Loaded::Failure("the " + std::string(what) + " module is missing: it was looked for as " + looked);
@@ -55,7 +59,10 @@ Result<const Module*> LoadModule(std::string_view what, std::string_view file, c
 std::vector<fs::path> ModulePlaces(std::string_view file) {
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  const fs::path folder = error ? fs::path(".") : program.parent_path();
+  // Without the program's own folder there is nowhere safe to look: the working folder
+  // is the user's, and code loaded from it would run as this program.
+  if (error) return {};
+  const fs::path folder = program.parent_path();
   return {folder / file, (folder / ".." / "lib" / "vireon" / file).lexically_normal()};
 }
 
