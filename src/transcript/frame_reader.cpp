@@ -140,10 +140,11 @@ FrameBlocks FrameReader::ReadBlocks(const Picture& frame, const FramePlan& plan)
     read = service_.ReadFrame(frame, area, std::nullopt);
   }
   FrameBlocks blocks;
-  if (area_ && !plan.look && read.look && HasText(read.reading) && !InkExplained(read.reading)) {
+  if (area_ && !plan.look && read.look && !InkExplained(read.reading)) {
     // The first letters of a box read before the recording's look is known, on a grid
-    // estimated from them alone, can come out as a few glyphs among strokes none explains:
-    // those frames could not be read, and become the start of the text read after them.
+    // estimated from them alone, can come out as a few glyphs, or none, among strokes none
+    // explains: those frames could not be read, and become the start of the text read
+    // after them.
     read.reading.characters.clear();
     read.reading.unread = reading::Unread::InkNotExplained;
   }
