@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <utility>
 
 #include "tests/support/render_text.h"
 
@@ -93,6 +95,20 @@ exact::ExactFontIndex IndexOf(const DecodedFont& font) {
   auto result = exact::ExactFontIndex::Build(font);
   EXPECT_TRUE(result.ok()) << result.error();
   return std::move(result).value();
+}
+
+exact::ExactFontIndex IndexOfDrawn(const std::vector<DrawnGlyph>& glyphs, int width, int height) {
+  NftrBuilder builder;
+  builder.Cell(width, height);
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> map;
+  for (const DrawnGlyph& glyph : glyphs) {
+    std::vector<std::string> rows = glyph.rows;
+    rows.resize(static_cast<std::size_t>(height));
+    builder.Glyph(rows);
+    map.emplace_back(glyph.code, static_cast<std::uint16_t>(map.size()));
+  }
+  builder.MapScan(map);
+  return IndexOf(Decode(builder));
 }
 
 }  // namespace vireon::testing

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "recognition/exact/exact_font_index.h"
 #include "tests/support/nftr_builder.h"
@@ -25,6 +26,16 @@ NftrBuilder UnifontBuilder(FontKind kind, std::u16string_view codes);
 
 DecodedFont Decode(const NftrBuilder& builder);
 exact::ExactFontIndex IndexOf(const DecodedFont& font);
+
+// A glyph drawn by hand, row by row ('#' ink), for a font of a few glyphs that shows a
+// fault; rows left out at the bottom are blank.
+struct DrawnGlyph {
+  char16_t code;
+  std::vector<std::string> rows;
+};
+
+// The font of `glyphs` in cells of `width` x `height`, glyph i drawing glyphs[i].code.
+exact::ExactFontIndex IndexOfDrawn(const std::vector<DrawnGlyph>& glyphs, int width, int height);
 
 // True when Unifont's glyph file is installed; tests that need it skip otherwise.
 bool HaveUnifont();

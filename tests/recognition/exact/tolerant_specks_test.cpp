@@ -16,10 +16,7 @@ namespace {
 constexpr Color kPaper = PackColor(248, 240, 208);
 constexpr Color kInk = PackColor(24, 24, 24);
 
-struct DrawnGlyph {
-  char16_t code;
-  std::vector<std::string> rows;  // 8 x 10
-};
+using testing::DrawnGlyph;  // 8 x 10
 
 // A few letters, a full stop, and the specks that noise takes the shape of: a dot and a bar
 // in the cell's last row, as fonts draw marks below the line, and a stroke one pixel wide.
@@ -39,19 +36,7 @@ const std::vector<DrawnGlyph>& Glyphs() {
 }
 
 const exact::ExactFontIndex& Index() {
-  static const exact::ExactFontIndex index = [] {
-    testing::NftrBuilder builder;
-    builder.Cell(8, 10);
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> map;
-    for (const DrawnGlyph& glyph : Glyphs()) {
-      std::vector<std::string> rows = glyph.rows;
-      rows.resize(10);
-      builder.Glyph(rows);
-      map.emplace_back(glyph.code, static_cast<std::uint16_t>(map.size()));
-    }
-    builder.MapScan(map);
-    return testing::IndexOf(testing::Decode(builder));
-  }();
+  static const exact::ExactFontIndex index = testing::IndexOfDrawn(Glyphs(), 8, 10);
   return index;
 }
 
