@@ -33,31 +33,38 @@ struct DecodedGlyph {
   std::vector<std::uint16_t> codes;
 };
 
-// The pixel values of all of a font's glyph cells in one block: held here, or lent by
-// storage that lives as long as the owner kept with it (a mapped cache file). Copies of a
-// lent block share it.
+// The pixel values of all of a font's glyph cells in one block: held here, lent by
+// storage that lives as long as the owner kept with it (a mapped cache file), or lent
+// packed a few bits to a pixel and widened to a byte each on the first look, so that a
+// run that never looks at the pixels (an exact reading from a prepared index) neither
+// reads nor holds them. Copies of a lent block share it, and its widening.
 class CellPixels {
  public:
   CellPixels() = default;
   CellPixels(std::shared_ptr<const void> owner, std::span<const std::uint8_t> lent) : owner_(std::move(owner)), lent_(lent) {}
+  // `count` values of `bitsPerPixel` bits (1, 2 or 4) each, as PackCellPixels packs them.
+  static CellPixels Packed(std::shared_ptr<const void> owner, std::span<const std::uint8_t> packed, int bitsPerPixel, std::size_t count);
 
   // The block to fill, held here from now on (a lent block is copied first).
-  std::vector<std::uint8_t>& Own() {
-    if (owner_) {
-      held_.assign(lent_.begin(), lent_.end());
-      owner_.reset();
-      lent_ = {};
-    }
-    return held_;
-  }
-  std::span<const std::uint8_t> View() const { return owner_ ? lent_ : std::span<const std::uint8_t>(held_); }
-  std::size_t size() const { return View().size(); }
+  std::vector<std::uint8_t>& Own();
+  std::span<const std::uint8_t> View() const;
+  std::size_t size() const;
 
  private:
+  struct Widened;
   std::vector<std::uint8_t> held_;
   std::shared_ptr<const void> owner_;
   std::span<const std::uint8_t> lent_;
+  std::shared_ptr<Widened> widened_;
 };
+
+// Pixel values below 2^bitsPerPixel packed `bitsPerPixel` bits each, the first pixel in
+// the lowest bits of the first byte; unused bits of the last byte are 0.
+std::vector<std::uint8_t> PackCellPixels(std::span<const std::uint8_t> pixels, int bitsPerPixel);
+// Bytes PackCellPixels makes of `count` pixels.
+inline std::size_t PackedCellBytes(std::size_t count, int bitsPerPixel) {
+  return (count * static_cast<std::size_t>(bitsPerPixel) + 7) / 8;
+}
 
 // One code the character maps send to a glyph.
 struct CodeMapping {

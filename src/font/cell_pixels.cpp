@@ -1,0 +1,76 @@
+#include <mutex>
+
+#include "font/nftr_decoder.h"
+
+namespace vireon {
+
+// The packed block and, once someone looked, its pixels a byte each. The flag makes the
+// widening happen once even when several reading threads look first at the same time.
+struct CellPixels::Widened {
+  std::shared_ptr<const void> owner;
+  std::span<const std::uint8_t> packed;
+  int bitsPerPixel = 1;
+  std::size_t count = 0;
+  std::once_flag once;
+  std::vector<std::uint8_t> pixels;
+};
+
+namespace {
+
+void Widen(std::span<const std::uint8_t> packed, int bitsPerPixel, std::size_t count, std::vector<std::uint8_t>& pixels) {
+  pixels.resize(count);
+  const auto bits = static_cast<unsigned>(bitsPerPixel);
+  const unsigned perByte = 8 / bits;
+  const auto mask = static_cast<std::uint8_t>((1u << bits) - 1);
+  std::size_t at = 0;
+  for (std::uint8_t byte : packed) {
+    for (unsigned i = 0; i < perByte && at < count; ++i, ++at) pixels[at] = static_cast<std::uint8_t>((byte >> (i * bits)) & mask);
+  }
+}
+
+}  // namespace
+
+CellPixels CellPixels::Packed(std::shared_ptr<const void> owner, std::span<const std::uint8_t> packed, int bitsPerPixel, std::size_t count) {
+  CellPixels cells;
+  cells.widened_ = std::make_shared<Widened>();
+  cells.widened_->owner = std::move(owner);
+  cells.widened_->packed = packed;
+  cells.widened_->bitsPerPixel = bitsPerPixel;
+  cells.widened_->count = count;
+  return cells;
+}
+
+std::vector<std::uint8_t>& CellPixels::Own() {
+  if (owner_ || widened_) {
+    const std::span<const std::uint8_t> view = View();
+    held_.assign(view.begin(), view.end());
+    owner_.reset();
+    lent_ = {};
+    widened_.reset();
+  }
+  return held_;
+}
+
+std::span<const std::uint8_t> CellPixels::View() const {
+  if (widened_) {
+    Widened& widened = *widened_;
+    std::call_once(widened.once, [&widened] { Widen(widened.packed, widened.bitsPerPixel, widened.count, widened.pixels); });
+    return widened.pixels;
+  }
+  return owner_ ? lent_ : std::span<const std::uint8_t>(held_);
+}
+
+std::size_t CellPixels::size() const { return widened_ ? widened_->count : View().size(); }
+
+std::vector<std::uint8_t> PackCellPixels(std::span<const std::uint8_t> pixels, int bitsPerPixel) {
+  const auto bits = static_cast<unsigned>(bitsPerPixel);
+  const unsigned perByte = 8 / bits;
+  const auto mask = static_cast<std::uint8_t>((1u << bits) - 1);
+  std::vector<std::uint8_t> packed(PackedCellBytes(pixels.size(), bitsPerPixel));
+  for (std::size_t at = 0; at < pixels.size(); ++at) {
+    packed[at / perByte] = static_cast<std::uint8_t>(packed[at / perByte] | ((pixels[at] & mask) << ((at % perByte) * bits)));
+  }
+  return packed;
+}
+
+}  // namespace vireon
