@@ -1,3 +1,6 @@
+#include <array>
+#include <bit>
+#include <cstring>
 #include <mutex>
 
 #include "font/nftr_decoder.h"
@@ -15,10 +18,28 @@ struct CellPixels::Widened {
   std::vector<std::uint8_t> pixels;
 };
 
+static_assert(std::endian::native == std::endian::little, "a table entry's lowest byte is the first pixel");
+
 namespace {
+
+// The eight pixels of one packed byte of a 1-bit font, lowest bit first in memory.
+constexpr std::array<std::uint64_t, 256> kOneBitBytes = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (unsigned bit = 0; bit < 8; ++bit) table[byte] |= static_cast<std::uint64_t>((byte >> bit) & 1u) << (8 * bit);
+  }
+  return table;
+}();
 
 void Widen(std::span<const std::uint8_t> packed, int bitsPerPixel, std::size_t count, std::vector<std::uint8_t>& pixels) {
   pixels.resize(count);
+  if (bitsPerPixel == 1) {
+    // Most fonts are 1-bit; eight pixels a step keeps a large font's first look short.
+    const std::size_t whole = count / 8;
+    for (std::size_t at = 0; at < whole; ++at) std::memcpy(pixels.data() + 8 * at, &kOneBitBytes[packed[at]], 8);
+    for (std::size_t at = 8 * whole; at < count; ++at) pixels[at] = static_cast<std::uint8_t>((packed[at / 8] >> (at % 8)) & 1u);
+    return;
+  }
   const auto bits = static_cast<unsigned>(bitsPerPixel);
   const unsigned perByte = 8 / bits;
   const auto mask = static_cast<std::uint8_t>((1u << bits) - 1);
