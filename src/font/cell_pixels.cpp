@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -6,17 +7,6 @@
 #include "font/nftr_decoder.h"
 
 namespace vireon {
-
-// The packed block and, once someone looked, its pixels a byte each. The flag makes the
-// widening happen once even when several reading threads look first at the same time.
-struct CellPixels::Widened {
-  std::shared_ptr<const void> owner;
-  std::span<const std::uint8_t> packed;
-  int bitsPerPixel = 1;
-  std::size_t count = 0;
-  std::once_flag once;
-  std::vector<std::uint8_t> pixels;
-};
 
 static_assert(std::endian::native == std::endian::little, "a table entry's lowest byte is the first pixel");
 
@@ -31,12 +21,15 @@ constexpr std::array<std::uint64_t, 256> kOneBitBytes = [] {
   return table;
 }();
 
-void Widen(std::span<const std::uint8_t> packed, int bitsPerPixel, std::size_t count, std::vector<std::uint8_t>& pixels) {
-  pixels.resize(count);
+void Widen(std::span<const std::uint8_t> packed, int bitsPerPixel, std::size_t count, std::uint8_t* pixels) {
+  // Pixels a short block does not hold read as no ink; the cache's reader never lends one.
+  const std::size_t held = std::min(count, packed.size() * 8 / static_cast<std::size_t>(bitsPerPixel));
+  std::fill(pixels + held, pixels + count, std::uint8_t{0});
+  count = held;
   if (bitsPerPixel == 1) {
     // Most fonts are 1-bit; eight pixels a step keeps a large font's first look short.
     const std::size_t whole = count / 8;
-    for (std::size_t at = 0; at < whole; ++at) std::memcpy(pixels.data() + 8 * at, &kOneBitBytes[packed[at]], 8);
+    for (std::size_t at = 0; at < whole; ++at) std::memcpy(pixels + 8 * at, &kOneBitBytes[packed[at]], 8);
     for (std::size_t at = 8 * whole; at < count; ++at) pixels[at] = static_cast<std::uint8_t>((packed[at / 8] >> (at % 8)) & 1u);
     return;
   }
@@ -72,16 +65,15 @@ std::vector<std::uint8_t>& CellPixels::Own() {
   return held_;
 }
 
-std::span<const std::uint8_t> CellPixels::View() const {
-  if (widened_) {
-    Widened& widened = *widened_;
-    std::call_once(widened.once, [&widened] { Widen(widened.packed, widened.bitsPerPixel, widened.count, widened.pixels); });
-    return widened.pixels;
-  }
-  return owner_ ? lent_ : std::span<const std::uint8_t>(held_);
+std::span<const std::uint8_t> CellPixels::WidenOnce() const {
+  Widened& widened = *widened_;
+  std::call_once(widened.once, [&widened] {
+    widened.pixels.reset(new std::uint8_t[widened.count]);
+    Widen(widened.packed, widened.bitsPerPixel, widened.count, widened.pixels.get());
+    widened.ready.store(true, std::memory_order_release);
+  });
+  return widened.View();
 }
-
-std::size_t CellPixels::size() const { return widened_ ? widened_->count : View().size(); }
 
 std::vector<std::uint8_t> PackCellPixels(std::span<const std::uint8_t> pixels, int bitsPerPixel) {
   const auto bits = static_cast<unsigned>(bitsPerPixel);

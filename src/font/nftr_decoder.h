@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,11 +49,29 @@ class CellPixels {
 
   // The block to fill, held here from now on (a lent block is copied first).
   std::vector<std::uint8_t>& Own();
-  std::span<const std::uint8_t> View() const;
-  std::size_t size() const;
+  // Inline, as a preview asks for every pixel of a font through it.
+  std::span<const std::uint8_t> View() const {
+    if (widened_) return widened_->ready.load(std::memory_order_acquire) ? widened_->View() : WidenOnce();
+    return owner_ ? lent_ : std::span<const std::uint8_t>(held_);
+  }
+  std::size_t size() const { return widened_ ? widened_->count : View().size(); }
 
  private:
-  struct Widened;
+  // The packed block and, once someone looked, its pixels a byte each. The flag makes the
+  // widening happen once even when several reading threads look first at the same time.
+  struct Widened {
+    std::shared_ptr<const void> owner;
+    std::span<const std::uint8_t> packed;
+    int bitsPerPixel = 1;
+    std::size_t count = 0;
+    std::once_flag once;
+    std::atomic<bool> ready{false};
+    // Left uninitialised until widened: every byte is written then.
+    std::unique_ptr<std::uint8_t[]> pixels;
+    std::span<const std::uint8_t> View() const { return {pixels.get(), count}; }
+  };
+  std::span<const std::uint8_t> WidenOnce() const;
+
   std::vector<std::uint8_t> held_;
   std::shared_ptr<const void> owner_;
   std::span<const std::uint8_t> lent_;
