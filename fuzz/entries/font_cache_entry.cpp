@@ -58,8 +58,16 @@ Finding CheckFontCacheFile(std::span<const std::uint8_t> input) {
   Picture picture(64, 12, 0xFFFFFF);
   testing::DrawText(picture, testing::BlockLetters(), u"WORD 123", 2, 3, 0, 1);
   const exact::ExactReading reading = exact::ReadExact(index.value(), picture, exact::PixelRect{0, 0, 63, 11});
+  const DecodedFont& font = index.value().Font();
   for (const auto& character : reading.characters) {
-    if (character.glyph >= static_cast<int>(index.value().Font().glyphs.size())) return "a character names a glyph past the font";
+    if (character.glyph >= static_cast<int>(font.glyphs.size())) return "a character names a glyph past the font";
+  }
+  // The packed cells widen to one value per pixel of every glyph, each one the font's bits
+  // per pixel can hold, as a preview of the font would read them.
+  const std::span<const std::uint8_t> pixels = font.cellPixels.View();
+  if (pixels.size() != font.glyphs.size() * font.CellPixelCount()) return "cells widened to the wrong length";
+  for (std::uint8_t value : pixels) {
+    if (value >= (1u << font.bitsPerPixel)) return "a widened pixel past its bits per pixel";
   }
   return std::nullopt;
 }

@@ -6,6 +6,8 @@
 
 #include "font/packed_font_list.h"
 #include "font/rom/font_spec.h"
+#include "font/rom/mapped_file.h"
+#include "font/rom/packed_files.h"
 #include "reading/font_choice.h"
 #include "reading/reading_font.h"
 #include "batch/image_files.h"
@@ -47,6 +49,15 @@ std::vector<std::string> AllFontsOf(const std::string& fontPath, std::ostream& e
   return specs;
 }
 
+// Whether `path` is a ROM image, an archive or a compressed file, which may hold several
+// fonts; a font file, anything else and a file that cannot be opened hold one at most.
+bool MayHoldSeveralFonts(const std::string& path) {
+  const Result<rom::MappedFile> mapped = rom::MappedFile::Open(path);
+  if (!mapped) return false;
+  const rom::PackedKind kind = rom::KindOfFile(mapped.value().bytes(), path);
+  return kind != rom::PackedKind::Font && kind != rom::PackedKind::Other;
+}
+
 }  // namespace
 
 Result<std::vector<reading::ReadingFont>> OpenRunFonts(const OcrOptions& options,
@@ -79,6 +90,9 @@ Result<std::vector<reading::ReadingFont>> OpenRunFonts(const OcrOptions& options
 
 std::string PickFont(const std::string& fontPath, std::span<const batch::PictureInput> inputs, std::ostream& err) {
   if (!rom::SplitFontSpec(fontPath).innerPath.empty()) return fontPath;
+  // A plain font file is its own only font: listing it would decode every glyph once more
+  // before the run opens it (or finds it in the font cache).
+  if (!MayHoldSeveralFonts(fontPath)) return fontPath;
   const Result<PackedFontList> list = ListPackedFonts(fontPath);
   if (!list || list.value().fonts.size() < 2) return fontPath;
   const std::vector<Picture> pictures = ChoicePictures(inputs);

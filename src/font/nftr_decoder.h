@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,31 +35,56 @@ struct DecodedGlyph {
   std::vector<std::uint16_t> codes;
 };
 
-// The pixel values of all of a font's glyph cells in one block: held here, or lent by
-// storage that lives as long as the owner kept with it (a mapped cache file). Copies of a
-// lent block share it.
+// The pixel values of all of a font's glyph cells in one block: held here, lent by
+// storage that lives as long as the owner kept with it (a mapped cache file), or lent
+// packed a few bits to a pixel and widened to a byte each on the first look, so that a
+// run that never looks at the pixels (an exact reading from a prepared index) neither
+// reads nor holds them. Copies of a lent block share it, and its widening.
 class CellPixels {
  public:
   CellPixels() = default;
   CellPixels(std::shared_ptr<const void> owner, std::span<const std::uint8_t> lent) : owner_(std::move(owner)), lent_(lent) {}
+  // `count` values of `bitsPerPixel` bits (1, 2 or 4) each, as PackCellPixels packs them.
+  static CellPixels Packed(std::shared_ptr<const void> owner, std::span<const std::uint8_t> packed, int bitsPerPixel, std::size_t count);
 
   // The block to fill, held here from now on (a lent block is copied first).
-  std::vector<std::uint8_t>& Own() {
-    if (owner_) {
-      held_.assign(lent_.begin(), lent_.end());
-      owner_.reset();
-      lent_ = {};
-    }
-    return held_;
+  std::vector<std::uint8_t>& Own();
+  // Inline, as a preview asks for every pixel of a font through it.
+  std::span<const std::uint8_t> View() const {
+    if (widened_) return widened_->ready.load(std::memory_order_acquire) ? widened_->View() : WidenOnce();
+    return owner_ ? lent_ : std::span<const std::uint8_t>(held_);
   }
-  std::span<const std::uint8_t> View() const { return owner_ ? lent_ : std::span<const std::uint8_t>(held_); }
-  std::size_t size() const { return View().size(); }
+  std::size_t size() const { return widened_ ? widened_->count : View().size(); }
 
  private:
+  // The packed block and, once someone looked, its pixels a byte each. The flag makes the
+  // widening happen once even when several reading threads look first at the same time.
+  struct Widened {
+    std::shared_ptr<const void> owner;
+    std::span<const std::uint8_t> packed;
+    int bitsPerPixel = 1;
+    std::size_t count = 0;
+    std::once_flag once;
+    std::atomic<bool> ready{false};
+    // Left uninitialised until widened: every byte is written then.
+    std::unique_ptr<std::uint8_t[]> pixels;
+    std::span<const std::uint8_t> View() const { return {pixels.get(), count}; }
+  };
+  std::span<const std::uint8_t> WidenOnce() const;
+
   std::vector<std::uint8_t> held_;
   std::shared_ptr<const void> owner_;
   std::span<const std::uint8_t> lent_;
+  std::shared_ptr<Widened> widened_;
 };
+
+// Pixel values below 2^bitsPerPixel packed `bitsPerPixel` bits each, the first pixel in
+// the lowest bits of the first byte; unused bits of the last byte are 0.
+std::vector<std::uint8_t> PackCellPixels(std::span<const std::uint8_t> pixels, int bitsPerPixel);
+// Bytes PackCellPixels makes of `count` pixels.
+inline std::size_t PackedCellBytes(std::size_t count, int bitsPerPixel) {
+  return (count * static_cast<std::size_t>(bitsPerPixel) + 7) / 8;
+}
 
 // One code the character maps send to a glyph.
 struct CodeMapping {

@@ -89,7 +89,7 @@ class Assembler {
     for (const auto& line : region.lines) {
       for (const auto& item : line.items) {
         if (item.kind != LineItem::Kind::Glyph) continue;
-        const auto& members = index_.Classes()[static_cast<std::size_t>(item.classId)].members;
+        const auto members = index_.Classes()[static_cast<std::size_t>(item.classId)].members;
         if (members.size() == 1 && item.lookAlikes.empty()) CountShades(line, item, members.front(), [&](std::uint8_t v, Color c) { ++seen[v][c]; });
       }
     }
@@ -267,7 +267,7 @@ class Assembler {
       if (other != member) c.alternatives.push_back(other);
     }
     // The ink marked is that of the glyph chosen, which a look-alike may differ from.
-    const auto& columns = index_.Classes()[static_cast<std::size_t>(span.classId)].columns;
+    const auto columns = index_.Classes()[static_cast<std::size_t>(span.classId)].columns;
     for (int j = 0; j < span.width; ++j) {
       for (int r = 0; r < font_.cellHeight; ++r) {
         if (columns[static_cast<std::size_t>(j)] >> r & 1) map_.AddInk(span.x + j, line.top + r, c.ink);

@@ -1,6 +1,7 @@
 #include "recognition/exact/exact_block_acceptance.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 namespace vireon::exact {
@@ -19,25 +20,22 @@ constexpr int kLongestRepeat = 4;
 // stroke), and a band of a gradient or the side of a square reads as it as easily.
 constexpr int kBarFillPercent = 90;
 
+// Read from the glyph's class (its ink columns over the whole cell) rather than its
+// pixels: a font mapped from the cache keeps its pixels packed until someone looks.
 bool IsPlainStroke(const ExactFontIndex& index, std::uint32_t glyph) {
-  const DecodedFont& font = index.Font();
-  if (glyph >= font.glyphs.size()) return false;
-  int left = font.cellWidth, right = -1, top = font.cellHeight, bottom = -1, ink = 0, rows = 0;
-  for (int y = 0; y < font.cellHeight; ++y) {
-    bool inked = false;
-    for (int x = 0; x < font.cellWidth; ++x) {
-      if (font.PixelAt(glyph, x, y) == 0) continue;
-      ++ink;
-      inked = true;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-    rows += inked ? 1 : 0;
-  }
-  if (right < 0) return false;
-  const int area = (right - left + 1) * (bottom - top + 1);
+  if (glyph >= index.Font().glyphs.size()) return false;
+  const int classId = index.Shape(glyph).classId;
+  if (classId < 0) return false;
+  const GlyphClass& inked = index.Classes()[static_cast<std::size_t>(classId)];
+  ColumnMask inkRows = 0;
+  for (ColumnMask column : inked.columns) inkRows |= column;
+  if (inkRows == 0) return false;
+  const int top = std::countr_zero(inkRows);
+  const int bottom = 63 - std::countl_zero(inkRows);
+  const int rows = std::popcount(inkRows);
+  // A class's ink count comes from a file that may be hostile: wide enough never to wrap.
+  const long long ink = inked.inkCount;
+  const long long area = static_cast<long long>(inked.columns.size()) * (bottom - top + 1);
   // Unbroken from end to end (an exclamation mark's point stands apart from its stroke).
   const bool bar = ink * 100 >= area * kBarFillPercent && rows == bottom - top + 1;
   return bar || area <= kLargestSpeck || ink <= kLeastLetterInk;

@@ -11,6 +11,7 @@
 
 #include "font/font_file.h"
 #include "font/nftr_decoder.h"
+#include "font/rom/packed_files.h"
 #include "platform/mapped_file.h"
 #include "recognition/exact/exact_index_file.h"
 
@@ -75,6 +76,29 @@ Result<ExactFontIndex> Prepare(std::span<const std::uint8_t> bytes, const std::s
   return ExactFontIndex::Build(std::move(font).value());
 }
 
+// The entry for the font with `fingerprint`, when there is one that passes every check.
+std::optional<ExactFontIndex> FromCache(const std::filesystem::path& folder, const FontFingerprint& fingerprint, const std::string& path) {
+  auto mapped = MappedFile::Open((folder / EntryName(fingerprint)).string());
+  if (!mapped) return std::nullopt;
+  const std::span<const std::uint8_t> file = mapped.value()->Bytes();
+  Result<ExactFontIndex> cached = ReadExactIndexFile(std::move(mapped).value(), file, fingerprint, path);
+  if (!cached) return std::nullopt;
+  return std::move(cached).value();
+}
+
+// A plain font file is hashed where it lies, mapped, so that a run that finds its entry
+// never copies the font's bytes. Fonts inside a ROM image, an archive or a compressed file,
+// and files the reader would refuse, take the long way through ReadFontFile.
+std::optional<ExactFontIndex> MappedFontFromCache(const std::string& path, const std::filesystem::path& folder) {
+  std::error_code status;
+  if (!std::filesystem::is_regular_file(path, status)) return std::nullopt;  // a pipe would block the mapping
+  const auto mapped = MappedFile::Open(path);
+  if (!mapped) return std::nullopt;
+  const std::span<const std::uint8_t> bytes = mapped.value()->Bytes();
+  if (bytes.size() > kMaxFontFileBytes || rom::KindOfFile(bytes, path) != rom::PackedKind::Font) return std::nullopt;
+  return FromCache(folder, FingerprintOf(bytes), path);
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> FontCacheFolder() {
@@ -86,15 +110,12 @@ std::optional<std::filesystem::path> FontCacheFolder() {
 }
 
 Result<ExactFontIndex> OpenExactFontCachedIn(const std::string& path, const std::filesystem::path& folder) {
+  if (auto cached = MappedFontFromCache(path, folder)) return std::move(*cached);
   Result<std::vector<std::uint8_t>> bytes = ReadFontFile(path);
   if (!bytes) return Result<ExactFontIndex>::Failure(bytes.error());
   const FontFingerprint fingerprint = FingerprintOf(bytes.value());
   const std::string name = EntryName(fingerprint);
-  if (auto mapped = MappedFile::Open((folder / name).string())) {
-    const std::span<const std::uint8_t> file = mapped.value()->Bytes();
-    Result<ExactFontIndex> cached = ReadExactIndexFile(std::move(mapped).value(), file, fingerprint, path);
-    if (cached) return cached;
-  }
+  if (auto cached = FromCache(folder, fingerprint, path)) return std::move(*cached);
   Result<ExactFontIndex> prepared = Prepare(bytes.value(), path);
   if (prepared) Store(folder, name, WriteExactIndexFile(prepared.value(), fingerprint));
   return prepared;

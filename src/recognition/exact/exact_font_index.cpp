@@ -381,13 +381,7 @@ std::optional<std::string> TablesProblem(const DecodedFont& font, const ExactInd
 
 }  // namespace
 
-void ExactFontIndex::MakeClasses() {
-  classes_.clear();
-  classes_.reserve(tables_.classes.size());
-  for (const auto& record : tables_.classes) {
-    classes_.push_back({tables_.classColumns.subspan(record.columnsStart, record.columnCount),
-                        tables_.classMembers.subspan(record.membersStart, record.memberCount), record.inkCount, record.topRow});
-  }
+void ExactFontIndex::FindSpace() {
   spaceGlyph_ = font_->GlyphForCode(u' ');
 }
 
@@ -402,7 +396,7 @@ Result<ExactFontIndex> ExactFontIndex::Build(DecodedFont font) {
   index.font_ = std::make_shared<const DecodedFont>(std::move(font));
   index.tables_ = built->View();
   index.storage_ = std::move(built);
-  index.MakeClasses();
+  index.FindSpace();
   return index;
 }
 
@@ -412,7 +406,7 @@ Result<ExactFontIndex> ExactFontIndex::FromTables(DecodedFont font, const ExactI
   index.font_ = std::make_shared<const DecodedFont>(std::move(font));
   index.tables_ = tables;
   index.storage_ = std::move(storage);
-  index.MakeClasses();
+  index.FindSpace();
   return index;
 }
 
@@ -422,7 +416,7 @@ int ExactFontIndex::Child(int node, ColumnMask column) const {
 
 std::size_t ExactFontIndex::MemoryBytes() const {
   const ExactIndexTables& t = tables_;
-  return sizeof(*this) + classes_.capacity() * sizeof(GlyphClass) + t.classes.size_bytes() + t.classColumns.size_bytes() +
+  return sizeof(*this) + t.classes.size_bytes() + t.classColumns.size_bytes() +
          t.classMembers.size_bytes() + t.shapes.size_bytes() + t.topRows.size_bytes() + t.layouts.size_bytes() +
          t.layoutStarts.size_bytes() + t.parents.size_bytes() + t.columns.size_bytes() + t.terminals.size_bytes() +
          t.firstChildren.size_bytes() + t.edgeSlots.size_bytes() + t.endingStarts.size_bytes() + t.endingChildren.size_bytes();

@@ -68,6 +68,39 @@ struct ExactIndexTables {
   std::span<const EndingChild> endingChildren;
 };
 
+// The classes of an index, made from its class table on each look rather than kept: a
+// mapped index then needs no per-class memory of its own.
+class GlyphClasses {
+ public:
+  explicit GlyphClasses(const ExactIndexTables& tables) : tables_(&tables) {}
+  std::size_t size() const { return tables_->classes.size(); }
+  GlyphClass operator[](std::size_t id) const {
+    const ExactIndexTables::ClassRecord& record = tables_->classes[id];
+    return {tables_->classColumns.subspan(record.columnsStart, record.columnCount),
+            tables_->classMembers.subspan(record.membersStart, record.memberCount), record.inkCount, record.topRow};
+  }
+
+  class Iterator {
+   public:
+    Iterator(const ExactIndexTables& tables, std::size_t at) : tables_(&tables), at_(at) {}
+    GlyphClass operator*() const { return GlyphClasses(*tables_)[at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const ExactIndexTables* tables_;
+    std::size_t at_;
+  };
+  Iterator begin() const { return {*tables_, 0}; }
+  Iterator end() const { return {*tables_, size()}; }
+
+ private:
+  const ExactIndexTables* tables_;
+};
+
 // A prepared font for exact reading: glyphs grouped by their ink, and a trie keyed by
 // ink columns, so that finding every glyph that starts at a column costs one lookup per
 // column whatever the number of glyphs. Copies share the same tables.
@@ -86,7 +119,7 @@ class ExactFontIndex {
   const ExactIndexTables& Tables() const { return tables_; }
 
   const DecodedFont& Font() const { return *font_; }
-  const std::vector<GlyphClass>& Classes() const { return classes_; }
+  GlyphClasses Classes() const { return GlyphClasses(tables_); }
   const GlyphShape& Shape(std::uint32_t glyph) const { return tables_.shapes[glyph]; }
   // The distinct first ink rows of all classes, ascending: where a line's top can lie
   // relative to its topmost ink.
@@ -121,14 +154,12 @@ class ExactFontIndex {
 
  private:
   ExactFontIndex() = default;
-  void MakeClasses();
+  void FindSpace();
 
   std::shared_ptr<const DecodedFont> font_;
   // What the spans of tables_ point into: the arrays Build made, or a mapped file.
   std::shared_ptr<const void> storage_;
   ExactIndexTables tables_;
-  // Views of tables_.classes, made once when the index is made.
-  std::vector<GlyphClass> classes_;
   std::optional<std::uint32_t> spaceGlyph_;
 };
 

@@ -152,8 +152,10 @@ Result<DecodedFont> RestoreFont(const Reader& reader, const std::shared_ptr<cons
     return Restored::Failure("impossible glyph cells");
   }
   if (scalars.bitsPerPixel != 1 && scalars.bitsPerPixel != 2 && scalars.bitsPerPixel != 4) return Restored::Failure("impossible bits per pixel");
+  const std::size_t pixelCount =
+      std::size_t{scalars.glyphCount} * static_cast<std::size_t>(scalars.cellWidth) * static_cast<std::size_t>(scalars.cellHeight);
   if (glyphs.size() != scalars.glyphCount || scalars.alternateGlyph >= glyphs.size() ||
-      pixels.size() != std::size_t{scalars.glyphCount} * static_cast<std::size_t>(scalars.cellWidth) * static_cast<std::size_t>(scalars.cellHeight)) {
+      pixels.size() != PackedCellBytes(pixelCount, scalars.bitsPerPixel)) {
     return Restored::Failure("glyph tables of the wrong length");
   }
   if (scalars.encoding > static_cast<std::uint8_t>(FontEncoding::Windows1252)) return Restored::Failure("an unknown encoding");
@@ -193,19 +195,13 @@ Result<DecodedFont> RestoreFont(const Reader& reader, const std::shared_ptr<cons
     glyph.hasWidthEntry = record.hasWidthEntry != 0;
     glyph.codes.assign(codes.begin() + record.codesStart, codes.begin() + record.codesStart + record.codeCount);
   }
-  // The decoder never makes a pixel value past the font's bits per pixel, and shades are
-  // looked up by value. The bits of all values are gathered eight bytes at a time.
-  std::uint64_t seen = 0;
-  std::size_t at = 0;
-  for (; at + 8 <= pixels.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, pixels.data() + at, sizeof word);
-    seen |= word;
-  }
-  for (; at < pixels.size(); ++at) seen |= pixels[at];
-  const std::uint64_t largest = (1u << scalars.bitsPerPixel) - 1;
-  if ((seen & ~(largest * 0x0101010101010101ull)) != 0) return Restored::Failure("a pixel value its bits per pixel cannot hold");
-  font.cellPixels = CellPixels(owner, pixels);
+  // Packing leaves the bits past the last pixel clear; a file with them set was not written
+  // by WriteExactIndexFile. Every other packed value is one the font's bits per pixel hold.
+  const std::size_t usedBits = pixelCount * static_cast<std::size_t>(scalars.bitsPerPixel) % 8;
+  if (usedBits != 0 && (pixels.back() >> usedBits) != 0) return Restored::Failure("pixel bits past the last pixel");
+  // The pixels are widened only when something looks at them: an exact reading reads the
+  // index's tables, not the cells, so a warm run neither reads nor holds them.
+  font.cellPixels = CellPixels::Packed(owner, pixels, scalars.bitsPerPixel, pixelCount);
   font.mappings.reserve(mappings.size());
   for (const MappingRecord& mapping : mappings) {
     if (mapping.glyph >= glyphs.size() || mapping.code > 0xFFFF) return Restored::Failure("a mapping to no glyph");
@@ -259,7 +255,8 @@ std::vector<std::uint8_t> WriteExactIndexFile(const ExactFontIndex& index, const
   writer.Add(kScalars, std::span<const FontScalars>(&scalars, 1));
   writer.Add(kGlyphs, std::span<const GlyphRecord>(glyphs));
   writer.Add(kCodes, std::span<const std::uint16_t>(codes));
-  writer.Add(kCellPixels, font.cellPixels.View());
+  const std::vector<std::uint8_t> packedPixels = PackCellPixels(font.cellPixels.View(), font.bitsPerPixel);
+  writer.Add(kCellPixels, std::span<const std::uint8_t>(packedPixels));
   writer.Add(kMappings, std::span<const MappingRecord>(mappings));
   writer.Add(kClasses, t.classes);
   writer.Add(kClassColumns, t.classColumns);

@@ -14,7 +14,7 @@ namespace vireon::exact {
 // The version of the prepared-index layout and of the way Build groups and orders a
 // font's glyphs. Any change to either must raise it, so that files written before are
 // rebuilt rather than read.
-inline constexpr std::uint32_t kExactIndexFileVersion = 1;
+inline constexpr std::uint32_t kExactIndexFileVersion = 2;
 
 // What a prepared-index file was made from: the font file's bytes, by their 64-bit hash
 // and their length.
@@ -26,9 +26,9 @@ struct FontFingerprint {
 
 FontFingerprint FingerprintOf(std::span<const std::uint8_t> fontBytes);
 
-// The index and its decoded font as one file: a header (layout version, fingerprint,
-// length, checksum of all that follows), a table of sections, then each section's
-// elements, 8-byte aligned.
+// The index and its decoded font (cell pixels packed at the font's bits per pixel) as one
+// file: a header (layout version, fingerprint, length, checksum of all that follows), a
+// table of sections, then each section's elements, 8-byte aligned.
 std::vector<std::uint8_t> WriteExactIndexFile(const ExactFontIndex& index, const FontFingerprint& font);
 
 // Reads a file WriteExactIndexFile made, for the font with `fingerprint`, using its index

@@ -110,6 +110,22 @@ TEST(ExactIndexFile, ReadsBackTheIndexItWasWrittenFrom) {
   EXPECT_EQ(Read(read.value()), "HELLOWORLD");
 }
 
+// Packed cells widen to the values they were packed from, at every depth a font has and
+// with a count that leaves the last byte part-filled.
+TEST(CellPixels, PackedCellsWidenToTheirValues) {
+  for (const int bits : {1, 2, 4}) {
+    std::vector<std::uint8_t> pixels(37);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 3) % (1u << bits));
+    const std::vector<std::uint8_t> packed = PackCellPixels(pixels, bits);
+    ASSERT_EQ(packed.size(), PackedCellBytes(pixels.size(), bits));
+    CellPixels cells = CellPixels::Packed(nullptr, packed, bits, pixels.size());
+    const CellPixels copy = cells;
+    EXPECT_EQ(cells.size(), pixels.size());
+    EXPECT_TRUE(std::ranges::equal(copy.View(), pixels)) << bits << " bits per pixel";
+    EXPECT_TRUE(std::ranges::equal(cells.Own(), pixels)) << bits << " bits per pixel";
+  }
+}
+
 struct Damage {
   const char* name;
   std::function<void(std::vector<std::uint8_t>&)> apply;
@@ -146,7 +162,13 @@ std::vector<Damage> Damages() {
       {"TerminalOfNoClass", [](auto& f) { Put<std::int32_t>(f, SectionAt(f, kTerminals) + 4, 1 << 20); Reseal(f); }, "ending no class"},
       {"InkOutsideItsCell", [](auto& f) { Put<std::int32_t>(f, SectionAt(f, kShapes) + 20 + 4, 100); Reseal(f); }, "outside its cell"},
       {"MappingToNoGlyph", [](auto& f) { Put<std::uint32_t>(f, SectionAt(f, kMappings) + 4, 1u << 20); Reseal(f); }, "mapping to no glyph"},
-      {"PixelPastItsBits", [](auto& f) { f[SectionAt(f, kCellPixels) + 3] = 0x80; Reseal(f); }, "bits per pixel cannot hold"},
+      {"BitsPastTheLastPixel",
+       [](auto& f) {
+         const auto count = Get<std::uint64_t>(f, kHeaderSize + kCellPixels * kSectionEntrySize + 16);
+         f[SectionAt(f, kCellPixels) + count - 1] = 0xFF;
+         Reseal(f);
+       },
+       "past the last pixel"},
       {"PixelsOfAnotherCount", [](auto& f) { Put<std::uint64_t>(f, kHeaderSize + kCellPixels * kSectionEntrySize + 16, 3); Reseal(f); },
        "wrong length"},
   };
