@@ -116,7 +116,7 @@ std::vector<std::u16string> MakeLines(CorpusRandom& random, const CorpusFont& fo
       line = next;
       if (!spaced && random.Chance(0.15)) break;
     }
-    if (line.empty()) line = u"A";
+    if (line.empty()) line.assign(1, u'A');
     lines.push_back(line);
   }
   return lines;
