@@ -78,6 +78,7 @@ class Decoder {
     if (!ReadFileHeader() || !ReadFontInformation() || !ReadGlyphs() || !ReadWidths() || !ReadMaps()) {
       return Result<DecodedFont>::Failure("Invalid NFTR file " + name_ + ": " + fault_);
     }
+    TableCodes();
     return std::move(font_);
   }
 
@@ -292,8 +293,23 @@ class Decoder {
                   ", beyond the " + std::to_string(font_.glyphs.size()) + " glyphs");
     }
     font_.mappings.push_back({static_cast<std::uint16_t>(code), glyph});
-    font_.glyphs[glyph].codes.push_back(static_cast<std::uint16_t>(code));
+    ++font_.glyphs[glyph].codeCount;
     return true;
+  }
+
+  // The mappings grouped by glyph into one table, each glyph's in chain order: a counting
+  // sort, since the maps give codes in any glyph order.
+  void TableCodes() {
+    std::uint32_t start = 0;
+    for (DecodedGlyph& glyph : font_.glyphs) {
+      glyph.codesStart = start;
+      start += glyph.codeCount;
+    }
+    std::vector<std::uint16_t> table(font_.mappings.size());
+    std::vector<std::uint32_t> next(font_.glyphs.size());
+    for (std::size_t g = 0; g < font_.glyphs.size(); ++g) next[g] = font_.glyphs[g].codesStart;
+    for (const CodeMapping& mapping : font_.mappings) table[next[mapping.glyph]++] = mapping.code;
+    font_.codes = GlyphCodeTable(std::move(table));
   }
 
   bool ReadMaps() {

@@ -31,8 +31,10 @@ struct DecodedGlyph {
   // From the width sections, or the font's default widths when no entry covers the glyph.
   GlyphMetrics metrics;
   bool hasWidthEntry = false;
-  // Every code the character maps send to this glyph, in map-chain order.
-  std::vector<std::uint16_t> codes;
+  // Where the codes the character maps send to this glyph lie in the font's code table
+  // (DecodedFont::CodesOf gives them).
+  std::uint32_t codesStart = 0;
+  std::uint32_t codeCount = 0;
 };
 
 // The pixel values of all of a font's glyph cells in one block: held here, lent by
@@ -86,6 +88,22 @@ inline std::size_t PackedCellBytes(std::size_t count, int bitsPerPixel) {
   return (count * static_cast<std::size_t>(bitsPerPixel) + 7) / 8;
 }
 
+// Every glyph's codes, one glyph after another: held here, or lent by storage that lives as
+// long as the owner kept with it (a mapped cache file), so that a font restored from the
+// cache needs no list of codes per glyph.
+class GlyphCodeTable {
+ public:
+  GlyphCodeTable() = default;
+  explicit GlyphCodeTable(std::vector<std::uint16_t> held) : held_(std::move(held)) {}
+  GlyphCodeTable(std::shared_ptr<const void> owner, std::span<const std::uint16_t> lent) : owner_(std::move(owner)), lent_(lent) {}
+  std::span<const std::uint16_t> View() const { return owner_ ? lent_ : std::span<const std::uint16_t>(held_); }
+
+ private:
+  std::vector<std::uint16_t> held_;
+  std::shared_ptr<const void> owner_;
+  std::span<const std::uint16_t> lent_;
+};
+
 // One code the character maps send to a glyph.
 struct CodeMapping {
   std::uint16_t code = 0;
@@ -120,6 +138,8 @@ struct DecodedFont {
   std::uint8_t orientation = 0;
 
   std::vector<DecodedGlyph> glyphs;
+  // Every glyph's codes, in map-chain order within each glyph; see DecodedGlyph.
+  GlyphCodeTable codes;
   // Every glyph's cellWidth x cellHeight pixel values, one glyph after another, each row
   // by row from the top; 0 is no ink, and with 2 or 4 bits per pixel the other values are
   // the shades the game draws.
@@ -130,6 +150,10 @@ struct DecodedFont {
   std::span<const std::uint8_t> GlyphPixels(std::size_t glyph) const { return cellPixels.View().subspan(glyph * CellPixelCount(), CellPixelCount()); }
   std::uint8_t PixelAt(std::size_t glyph, int x, int y) const {
     return cellPixels.View()[glyph * CellPixelCount() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cellWidth) + static_cast<std::size_t>(x)];
+  }
+  // Every code the character maps send to `glyph`, in map-chain order.
+  std::span<const std::uint16_t> CodesOf(std::size_t glyph) const {
+    return codes.View().subspan(glyphs[glyph].codesStart, glyphs[glyph].codeCount);
   }
   // The first glyph the maps give for `code`, in chain order.
   std::optional<std::uint32_t> GlyphForCode(std::uint16_t code) const;

@@ -21,7 +21,7 @@ ReadCharacter Describe(const DecodedFont& font, const exact::ExactCharacter& cha
   // The engine gives code 0 both for "no code" and for a glyph mapped from code 0; the
   // font's own maps tell them apart.
   const bool mapped = character.kind == exact::ExactCharacter::Kind::Space ||
-                      (described.glyph && !font.glyphs[*described.glyph].codes.empty());
+                      (described.glyph && font.glyphs[*described.glyph].codeCount != 0);
   if (character.kind != exact::ExactCharacter::Kind::Placeholder && mapped) described.code = character.code;
   described.text = character.text;
   described.x = character.x;

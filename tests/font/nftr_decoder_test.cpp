@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/support/nftr_builder.h"
@@ -121,8 +122,8 @@ TEST(DecodeNftr, ExpandsAllMapTypesAndSkipsNoGlyph) {
   std::vector<std::pair<int, int>> mappings;
   for (const auto& m : font.mappings) mappings.emplace_back(m.code, m.glyph);
   EXPECT_EQ(mappings, (std::vector<std::pair<int, int>>{{0x41, 0}, {0x42, 1}, {0x61, 2}, {0x63, 3}, {0x3042, 4}, {0xFF21, 0}}));
-  EXPECT_EQ(font.glyphs[0].codes, (std::vector<std::uint16_t>{0x41, 0xFF21}));
-  EXPECT_TRUE(font.glyphs[5].codes.empty());
+  EXPECT_TRUE(std::ranges::equal(font.CodesOf(0), std::vector<std::uint16_t>{0x41, 0xFF21}));
+  EXPECT_TRUE(font.CodesOf(5).empty());
   EXPECT_EQ(font.GlyphForCode(0x3042), 4u);
   EXPECT_FALSE(font.GlyphForCode(0x62).has_value());
 }

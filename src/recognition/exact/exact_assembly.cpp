@@ -171,7 +171,7 @@ class Assembler {
       const Script script = ScriptOf(MemberText(m));
       return (script != Script::Common && script == context.before ? 1 : 0) + (script != Script::Common && script == context.after ? 1 : 0);
     });
-    KeepBest(members, [&](std::uint32_t m) { return font_.glyphs[m].codes.empty() ? 0 : 1; });
+    KeepBest(members, [&](std::uint32_t m) { return font_.glyphs[m].codeCount == 0 ? 0 : 1; });
     return members.front();
   }
 
@@ -188,7 +188,7 @@ class Assembler {
   }
 
   std::u16string MemberText(std::uint32_t member) const {
-    const auto& codes = font_.glyphs[member].codes;
+    const auto codes = font_.CodesOf(member);
     return codes.empty() ? std::u16string() : CodeText(font_.encoding, codes.front());
   }
 
@@ -254,7 +254,7 @@ class Assembler {
     c.x = map_.X(piece.placed.CellX());
     c.y = map_.Y(line.top);
     c.line = lineNumber;
-    const auto& codes = font_.glyphs[member].codes;
+    const auto codes = font_.CodesOf(member);
     if (!codes.empty()) {
       c.code = codes.front();
       c.text = CodeText(font_.encoding, c.code);

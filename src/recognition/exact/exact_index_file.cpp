@@ -193,8 +193,11 @@ Result<DecodedFont> RestoreFont(const Reader& reader, const std::shared_ptr<cons
     DecodedGlyph& glyph = font.glyphs[g];
     glyph.metrics = record.metrics;
     glyph.hasWidthEntry = record.hasWidthEntry != 0;
-    glyph.codes.assign(codes.begin() + record.codesStart, codes.begin() + record.codesStart + record.codeCount);
+    glyph.codesStart = record.codesStart;
+    glyph.codeCount = record.codeCount;
   }
+  // The codes are viewed where they lie, as the index's tables are.
+  font.codes = GlyphCodeTable(owner, codes);
   // Packing leaves the bits past the last pixel clear; a file with them set was not written
   // by WriteExactIndexFile. Every other packed value is one the font's bits per pixel hold.
   const std::size_t usedBits = pixelCount * static_cast<std::size_t>(scalars.bitsPerPixel) % 8;
@@ -242,9 +245,11 @@ std::vector<std::uint8_t> WriteExactIndexFile(const ExactFontIndex& index, const
   std::vector<GlyphRecord> glyphs;
   std::vector<std::uint16_t> codes;
   glyphs.reserve(font.glyphs.size());
-  for (const DecodedGlyph& glyph : font.glyphs) {
-    glyphs.push_back({glyph.metrics, glyph.hasWidthEntry ? 1u : 0u, static_cast<std::uint32_t>(codes.size()), static_cast<std::uint32_t>(glyph.codes.size())});
-    codes.insert(codes.end(), glyph.codes.begin(), glyph.codes.end());
+  for (std::size_t g = 0; g < font.glyphs.size(); ++g) {
+    const DecodedGlyph& glyph = font.glyphs[g];
+    const std::span<const std::uint16_t> glyphCodes = font.CodesOf(g);
+    glyphs.push_back({glyph.metrics, glyph.hasWidthEntry ? 1u : 0u, static_cast<std::uint32_t>(codes.size()), static_cast<std::uint32_t>(glyphCodes.size())});
+    codes.insert(codes.end(), glyphCodes.begin(), glyphCodes.end());
   }
   std::vector<MappingRecord> mappings;
   mappings.reserve(font.mappings.size());

@@ -3,6 +3,7 @@
 // cache), never read past its end or into a wrong index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,7 +103,7 @@ TEST(ExactIndexFile, ReadsBackTheIndexItWasWrittenFrom) {
   EXPECT_TRUE(std::ranges::equal(fa.cellPixels.View(), fb.cellPixels.View()));
   EXPECT_EQ(fa.glyphs.size(), fb.glyphs.size());
   for (std::size_t g = 0; g < fa.glyphs.size(); ++g) {
-    EXPECT_EQ(fa.glyphs[g].codes, fb.glyphs[g].codes);
+    EXPECT_TRUE(std::ranges::equal(fa.CodesOf(g), fb.CodesOf(g)));
     EXPECT_EQ(fa.glyphs[g].metrics, fb.glyphs[g].metrics);
   }
   EXPECT_EQ(fa.GlyphForCode(u'W'), fb.GlyphForCode(u'W'));

@@ -138,7 +138,7 @@ int DrawSpans(Picture& picture, const DecodedFont& font, FontKind kind, const st
     testing::RenderText(picture, font, span.text, x, y, Ink(span.ink, kind));
     for (char16_t c : span.text) {
       for (std::size_t g = 0; g < font.glyphs.size(); ++g) {
-        const auto& codes = font.glyphs[g].codes;
+        const auto codes = font.CodesOf(g);
         if (std::find(codes.begin(), codes.end(), c) == codes.end()) continue;
         x += font.glyphs[g].metrics.advance + (kind == FontKind::Proportional ? 1 : 0);
         break;
