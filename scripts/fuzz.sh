@@ -6,7 +6,7 @@
 #   scripts/fuzz.sh seeds                   rewrite the seed corpora from make_seeds
 #
 # Targets: nftr_reader font_recognition settings_file image_loading video_reading font_cache
-# decompression rom_image narc_archive (default: all built).
+# classic_cache decompression rom_image narc_archive (default: all built).
 # New inputs the fuzzer finds go to a scratch folder, so fuzz/corpus/ is left as it is;
 # with FUZZ_MERGE=1 the inputs that add coverage are merged into fuzz/corpus/<target>/.
 # An input that crashes, leaks, hangs or breaks a property is kept under
@@ -18,7 +18,7 @@ set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${FUZZ_BUILD:-build-fuzz}
-all_targets="nftr_reader font_recognition settings_file image_loading video_reading decompression rom_image narc_archive font_cache"
+all_targets="nftr_reader font_recognition settings_file image_loading video_reading decompression rom_image narc_archive font_cache classic_cache"
 
 dictionary_of() {
   case "$1" in
@@ -28,6 +28,7 @@ dictionary_of() {
     video_reading) echo "$root/fuzz/dict/video.dict" ;;
     decompression|rom_image|narc_archive) echo "$root/fuzz/dict/rom.dict" ;;
     font_cache) echo "$root/fuzz/dict/font_cache.dict" ;;
+    classic_cache) echo "$root/fuzz/dict/classic_cache.dict" ;;
   esac
 }
 

@@ -63,4 +63,9 @@ Finding CheckNarcArchive(std::span<const std::uint8_t> input);
 // tables themselves are reached.
 Finding CheckFontCacheFile(std::span<const std::uint8_t> input);
 
+// The input as a classic prepared-index cache file for the same font: a refusal gives a
+// reason; an index the checks accept answers boxes of every length with a glyph of the
+// font or none and reads a drawn line. Odd lengths are sealed as above.
+Finding CheckClassicCacheFile(std::span<const std::uint8_t> input);
+
 }  // namespace vireon::fuzzing

@@ -33,7 +33,7 @@ Finding CheckGlyphs(const NftrFont& font, std::span<const std::uint8_t> input) {
   }
   if (!font.glyphs[0].bytes.empty() || !font.glyphs[0].bits.empty()) return "glyph position 0 is not empty";
   for (std::size_t i = 1; i <= last; ++i) {
-    const GlyphPattern& glyph = font.glyphs[i];
+    const GlyphPatternView glyph = font.glyphs[i];
     if (i > records) {
       if (!glyph.bytes.empty() || !glyph.bits.empty()) return "the glyph position past the records is not empty";
       continue;
@@ -43,7 +43,7 @@ Finding CheckGlyphs(const NftrFont& font, std::span<const std::uint8_t> input) {
       return "glyph record " + std::to_string(i) + " differs from the bytes of the file";
     }
     if (glyph.bits.size() != 8 * (static_cast<std::size_t>(g) - 1) ||
-        glyph.bits.find_first_not_of("01") != std::string::npos) {
+        glyph.bits.find_first_not_of("01") != std::string_view::npos) {
       return "the pattern of glyph " + std::to_string(i) + " is not 8 x (G - 1) characters of 0 and 1";
     }
   }

@@ -18,6 +18,7 @@
 #include "tests/support/nitro_packing.h"
 #include "font/nftr_decoder.h"
 #include "fuzz/seeds/seed_fonts.h"
+#include "recognition/classic/classic_index_file.h"
 #include "recognition/exact/exact_index_file.h"
 #include "tests/support/unifont_font.h"
 #ifdef VIREON_WITH_IMAGES
@@ -173,6 +174,19 @@ void WriteFontCacheFiles(const fs::path& folder) {
   WriteFile(folder / "block_letters_sealed.index", file);
 }
 
+// The classic index's cache file as a run writes it for the block letters, and one of odd
+// length for sealing, as above.
+void WriteClassicCacheFiles(const fs::path& folder) {
+  const std::vector<std::uint8_t> bytes = vireon::testing::MakeNftrBuilder(vireon::testing::BlockLetters()).Build();
+  const vireon::NftrFont font = vireon::ReadNftrBytes(bytes, "letters.nftr").value();
+  const vireon::exact::FontFingerprint fingerprint = vireon::exact::FingerprintOf(bytes);
+  std::vector<std::uint8_t> file =
+      vireon::WriteClassicIndexFile(vireon::GlyphIndex(font), {fingerprint.hash, fingerprint.size, font.LastGlyphPosition()});
+  WriteFile(folder / "block_letters.index", file);
+  file.push_back(0);
+  WriteFile(folder / "block_letters_sealed.index", file);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -186,6 +200,7 @@ int main(int argc, char** argv) {
   WriteArchives(corpus / "narc_archive");
   WriteRomImages(corpus / "rom_image");
   WriteFontCacheFiles(corpus / "font_cache");
+  WriteClassicCacheFiles(corpus / "classic_cache");
 #ifdef VIREON_WITH_IMAGES
   WriteScreenshots(corpus / "image_loading");
 #endif

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace vireon {
 namespace {
@@ -26,7 +26,7 @@ void DrawFontPreview(const NftrFont& font, PictureSurface& strip) {
     // Cells only move right and down from here; one that starts below the strip ends it.
     if (cellTop >= strip.ScaleHeight()) break;
     if (cellLeft >= strip.ScaleWidth()) continue;
-    const std::string& bits = font.glyphs[static_cast<std::size_t>(k) + 1].bits;
+    const std::string_view bits = font.glyphs[static_cast<std::size_t>(k) + 1].bits;
     for (std::size_t i = 0; i < bits.size(); ++i) {
       if (bits[i] != '1') continue;
       const int column = static_cast<int>(i % static_cast<std::size_t>(width));

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/result.h"
@@ -16,6 +19,62 @@ namespace vireon {
 struct GlyphPattern {
   std::vector<std::uint8_t> bytes;  // the record as read; empty for an entry with no record
   std::string bits;                 // '0'/'1' characters; empty for an entry with no record
+};
+
+// One position of a GlyphPatternList, viewed where the list keeps it: valid while the list
+// lives unchanged.
+struct GlyphPatternView {
+  std::span<const std::uint8_t> bytes;
+  std::string_view bits;
+};
+
+// The glyph positions of a font, every record and every pattern in one block each rather
+// than two allocations a glyph. The patterns of records read from a file are written out
+// only when something first asks for one (the classic run asks none when its glyph index
+// comes from the font cache); that happens once, also when several threads ask at once.
+class GlyphPatternList {
+ public:
+  // `count` positions with no record and an empty pattern.
+  explicit GlyphPatternList(std::size_t count = 0);
+  // Positions 1..recordCount hold the records of `recordSize` bytes laid one after another
+  // in `records`, each with its pattern (AppendRecordPattern); the others up to `count`
+  // (position 0 among them) have none.
+  static GlyphPatternList FromRecords(std::vector<std::uint8_t> records, std::size_t recordSize, std::size_t recordCount,
+                                      std::size_t count);
+
+  GlyphPatternList(const GlyphPatternList& other);
+  GlyphPatternList& operator=(const GlyphPatternList& other);
+  GlyphPatternList(GlyphPatternList&& other) noexcept;
+  GlyphPatternList& operator=(GlyphPatternList&& other) noexcept;
+
+  std::size_t size() const { return byteEnds_.size(); }
+  bool empty() const { return byteEnds_.empty(); }
+  GlyphPatternView operator[](std::size_t position) const {
+    const std::string& bits = Bits();
+    const std::size_t byteStart = position == 0 ? 0 : byteEnds_[position - 1];
+    const std::size_t bitStart = position == 0 ? 0 : bitEnds_[position - 1];
+    return {std::span<const std::uint8_t>(bytes_).subspan(byteStart, byteEnds_[position] - byteStart),
+            std::string_view(bits).substr(bitStart, bitEnds_[position] - bitStart)};
+  }
+
+  // A position after the last.
+  void push_back(const GlyphPattern& glyph);
+  // Keeps the first `count` positions, or adds empty ones up to `count`.
+  void resize(std::size_t count);
+
+ private:
+  const std::string& Bits() const {
+    if (!bitsWritten_.load(std::memory_order_acquire)) WriteBits();
+    return bits_;
+  }
+  void WriteBits() const;
+
+  std::vector<std::uint8_t> bytes_;     // every record, one after another
+  std::vector<std::size_t> byteEnds_;  // where each position's record ends in bytes_
+  std::vector<std::size_t> bitEnds_;   // where each position's pattern ends in bits_
+  mutable std::string bits_;              // every pattern, once written
+  mutable std::atomic<bool> bitsWritten_{true};
+  mutable std::mutex writing_;
 };
 
 // One (character code, glyph index) pair of a character map. Both are stored as
@@ -57,7 +116,7 @@ struct NftrFont {
 
   // Positions 0..T; position i stands for glyph index i - 1. Positions 1..recordCount
   // (F) hold records read from the file; a position T = F + 1 has an empty pattern.
-  std::vector<GlyphPattern> glyphs{1};
+  GlyphPatternList glyphs{1};
   std::int32_t recordCount = 0;
 
   std::int16_t widthFirstIndex = 0;
@@ -92,6 +151,9 @@ Result<NftrFont> ReadNftrBytes(std::span<const std::uint8_t> bytes, const std::s
 // with another tag is refused before its layout is read, with a message that names the
 // file and the tag (`the file starts with "BM6@", not "RTFN"`), as the decoder does.
 Result<NftrFont> ReadUsableNftr(const std::string& path);
+
+// The same over the font file's bytes already read (ReadFontFile); `path` names it in messages.
+Result<NftrFont> ReadUsableNftrBytes(std::span<const std::uint8_t> bytes, const std::string& path);
 
 // Base-2 digits of b (0..255), most significant first, without leading zeros; "0" for 0.
 std::string ByteToBinary(int b);

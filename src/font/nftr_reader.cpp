@@ -108,14 +108,11 @@ class Reader {
       return Fail("the glyph section holds " + std::to_string(total) + " glyphs, more than the " + std::to_string(kMaxGlyphs) +
                   " a font can map");
     }
-    font.glyphs.assign(static_cast<std::size_t>(total) + 1, GlyphPattern{});
+    // The records lie one after another in the file, so they are kept as one block.
+    const auto block = in_.Bytes(kFirstRecordOffset, records * g);
+    font.glyphs = GlyphPatternList::FromRecords({block.begin(), block.end()}, static_cast<std::size_t>(g),
+                                                static_cast<std::size_t>(records), static_cast<std::size_t>(total) + 1);
     font.recordCount = static_cast<std::int32_t>(records);
-    for (std::int64_t i = 1; i <= records; ++i) {
-      const auto record = in_.Bytes(kFirstRecordOffset + (i - 1) * g, g);
-      GlyphPattern& glyph = font.glyphs[static_cast<std::size_t>(i)];
-      glyph.bytes.assign(record.begin(), record.end());
-      AppendRecordPattern(record, glyph.bits);
-    }
     return true;
   }
 
@@ -272,10 +269,13 @@ std::string PrintableTag(const std::string& tag) {
 Result<NftrFont> ReadUsableNftr(const std::string& path) {
   Result<std::vector<std::uint8_t>> bytes = ReadFontFile(path);
   if (!bytes) return Result<NftrFont>::Failure(bytes.error());
+  return ReadUsableNftrBytes(bytes.value(), path);
+}
+
+Result<NftrFont> ReadUsableNftrBytes(std::span<const std::uint8_t> content, const std::string& path) {
   // Another tag is told before the layout is read: a picture chosen by mistake would
   // otherwise be refused for whatever field of its bytes first fails the layout, which
   // says nothing to the user, and the format-true decoder names the tag too.
-  const std::vector<std::uint8_t>& content = bytes.value();
   constexpr std::size_t kTagSize = 4;
   if (content.size() >= kTagSize) {
     const std::string tag(content.begin(), content.begin() + kTagSize);

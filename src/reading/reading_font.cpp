@@ -2,15 +2,18 @@
 
 #include <utility>
 
+#include "reading/classic_font_cache.h"
+
 namespace vireon::reading {
 
 ReadingFont OpenReadingFont(const std::string& path, FontSides sides, exact::FontCacheUse cache) {
   ReadingFont opened;
   opened.path = path;
   if (sides != FontSides::ExactOnly) {
-    Result<NftrFont> classic = ReadUsableNftr(path);
+    Result<ClassicSide> classic = OpenClassicFont(path, cache);
     if (classic) {
-      opened.classic.emplace(std::move(classic).value());
+      opened.classic.emplace(std::move(classic.value().font));
+      opened.classicMatcher = std::move(classic.value().matcher);
     } else {
       opened.classicProblem = classic.error();
     }

@@ -6,6 +6,7 @@
 
 #include "font/nftr_font.h"
 #include "reading/reading_result.h"
+#include "recognition/classic/glyph_matcher.h"
 #include "recognition/exact/exact_font_cache.h"
 #include "recognition/exact/exact_font_index.h"
 
@@ -16,6 +17,9 @@ namespace vireon::reading {
 struct ReadingFont {
   std::string path;
   std::optional<NftrFont> classic;
+  // The classic side's glyph index when the font cache gave or made it; empty, the index
+  // is built when the font is used.
+  std::shared_ptr<const GlyphMatcher> classicMatcher;
   // The classic reader's message, or the header tag's when it is not "RTFN" (the classic
   // run would read nothing with that font); empty when the classic side was had.
   std::string classicProblem;
@@ -29,8 +33,8 @@ enum class FontSides { Both, ClassicOnly, ExactOnly };
 
 // Reads the file at `path` with the readers `sides` names. Never fails as a whole: a
 // reader that refuses the file leaves its side empty and its message filled; a side not
-// asked for stays empty with the message saying so. The programs keep the exact side's
-// index in the font cache (FontCacheUse::Use); a run that should leave no trace skips it.
+// asked for stays empty with the message saying so. The programs keep both sides' indexes
+// in the font cache (FontCacheUse::Use); a run that should leave no trace skips it.
 ReadingFont OpenReadingFont(const std::string& path, FontSides sides = FontSides::Both,
                             exact::FontCacheUse cache = exact::FontCacheUse::Skip);
 

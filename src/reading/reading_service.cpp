@@ -156,7 +156,7 @@ void ReadingService::UseFont(ReadingFont font) {
   if (!SomeEngineReads(font)) return;
   severalFonts_.clear();
   classicProblem_ = font.classic ? std::string() : std::move(font.classicProblem);
-  classic_.SetFont(font.classic ? std::move(*font.classic) : NftrFont());
+  classic_.SetFont(font.classic ? std::move(*font.classic) : NftrFont(), font.classic ? std::move(font.classicMatcher) : nullptr);
   exactFont_ = std::move(font.exact);
   exactProblem_ = exactFont_ ? std::string() : std::move(font.exactProblem);
 }

@@ -209,7 +209,7 @@ struct ReaderView {
 
 ReaderView ClassicView(const NftrFont& font) {
   ReaderView view{font.cellWidth, font.cellHeight, {}, {}};
-  for (int position = 1; position <= font.recordCount; ++position) view.bits.push_back(font.glyphs[static_cast<std::size_t>(position)].bits);
+  for (int position = 1; position <= font.recordCount; ++position) view.bits.emplace_back(font.glyphs[static_cast<std::size_t>(position)].bits);
   for (std::size_t b = 1; b < font.charMap.size(); ++b) {
     if (!font.charMap[b].pairs) continue;
     const auto& list = *font.charMap[b].pairs;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <fstream>
+#include <atomic>
+#include <thread>
 
 #include "tests/support/nftr_builder.h"
 #include "font/nftr_font.h"
@@ -99,7 +102,7 @@ TEST(ReadNftr, RecordsStraddleCells) {
   ASSERT_EQ(font.recordCount, 2);
   EXPECT_EQ(font.glyphs[1].bits, "1010000110100010");
   EXPECT_EQ(font.glyphs[2].bits, "1011000110110010");
-  EXPECT_EQ(font.glyphs[2].bytes, (std::vector<std::uint8_t>{0xA3, 0xB1, 0xB2}));
+  EXPECT_TRUE(std::ranges::equal(font.glyphs[2].bytes, std::vector<std::uint8_t>{0xA3, 0xB1, 0xB2}));
 }
 
 TEST(ReadNftr, GlyphsDrawnAsRowsBecomeTheirPatterns) {
@@ -176,6 +179,42 @@ TEST(ReadNftr, ASecondFontLeavesNothingOfTheFirst) {
   EXPECT_EQ(font.charMap.size(), 2u);
   EXPECT_EQ(font.widths.size(), fresh.widths.size());
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) EXPECT_EQ(font.glyphs[i].bits, fresh.glyphs[i].bits);
+}
+
+// The records are kept as one block and their patterns written out on the first look: every
+// thread that looks first at once sees each record's own pattern, and copies and later
+// additions keep them.
+TEST(ReadNftr, PatternsWrittenOnTheFirstLookAreEachRecordsOwn) {
+  NftrBuilder builder;
+  builder.Cell(7, 5).ClassicReadsAll().MapDirect(32, 32, 0);
+  for (int i = 0; i < 300; ++i) builder.RawCell({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 7), 0x5A, static_cast<std::uint8_t>(i >> 3), 0xC3, 1});
+  const NftrFont font = Read(builder);
+  ASSERT_EQ(font.recordCount, 300);
+  const auto expected = [&](std::size_t position) {
+    std::string bits;
+    AppendRecordPattern(font.glyphs[position].bytes, bits);
+    return bits;
+  };
+  std::vector<std::thread> lookers;
+  std::atomic<int> wrong = 0;
+  for (int t = 0; t < 4; ++t) {
+    lookers.emplace_back([&] {
+      for (std::size_t i = 1; i < font.glyphs.size(); ++i) wrong += font.glyphs[i].bits == expected(i) ? 0 : 1;
+    });
+  }
+  for (auto& looker : lookers) looker.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(font.glyphs[0].bits, "");
+  EXPECT_EQ(font.glyphs[1].bits.size(), 40u);
+
+  NftrFont copy = font;
+  copy.glyphs.push_back(GlyphPattern{{1, 2}, "101"});
+  ASSERT_EQ(copy.glyphs.size(), font.glyphs.size() + 1);
+  EXPECT_EQ(copy.glyphs[150].bits, font.glyphs[150].bits);
+  EXPECT_EQ(copy.glyphs[copy.glyphs.size() - 1].bits, "101");
+  copy.glyphs.resize(3);
+  EXPECT_EQ(copy.glyphs[2].bits, font.glyphs[2].bits);
+  EXPECT_TRUE(std::ranges::equal(copy.glyphs[2].bytes, font.glyphs[2].bytes));
 }
 
 // Each broken file is refused with a message naming the file and the fault.

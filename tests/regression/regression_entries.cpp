@@ -18,6 +18,7 @@ const std::vector<EntryOfTarget>& RegressionEntries() {
       {"rom_image", CheckRomImage},
       {"narc_archive", CheckNarcArchive},
       {"font_cache", CheckFontCacheFile},
+      {"classic_cache", CheckClassicCacheFile},
 #ifdef VIREON_HAS_IMAGE_ENTRY
       {"image_loading", CheckImageLoading},
 #endif

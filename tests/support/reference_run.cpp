@@ -117,7 +117,7 @@ bool ReferenceRun(SessionState& state, PictureSurface& screenshot, TextHolder& t
       }
     }
     for (std::size_t g = 1; g < state.Font().glyphs.size(); ++g) {
-      const std::string& p = state.Font().glyphs[g].bits;
+      const std::string_view p = state.Font().glyphs[g].bits;
       const bool match = !(p.empty() && s.empty()) && (s.find(p) != std::string::npos || p.find(s) != std::string::npos);
       if (!match) continue;
       const std::int32_t pair = FindCodePair(state.Font(), static_cast<std::int32_t>(g) - 1);

@@ -59,22 +59,28 @@ std::size_t FilesBelow(const std::string& folder) {
   return count;
 }
 
-// A run keeps the prepared font in the user's cache folder, and the next run reads it from
-// there with the same result; --no-cache reads none and leaves none.
+// A run keeps the prepared font of the engine it reads with in the user's cache folder,
+// and the next run reads it from there with the same result; --no-cache reads none and
+// leaves none.
 TEST_F(OcrProcess, KeepsOneCacheEntryPerFontUnlessAskedNotTo) {
   const struct {
     const char* folder;
     std::vector<std::string> options;
     std::size_t entries;
-  } cases[] = {{"cache-used", {}, 1}, {"cache-skipped", {"--no-cache"}, 0}};
+  } cases[] = {{"cache-used", {}, 1}, {"cache-skipped", {"--no-cache"}, 0}, {"classic-cache-used", {"--engine", "classic"}, 1},
+               {"classic-cache-skipped", {"--engine", "classic", "--no-cache"}, 0}};
   for (const auto& c : cases) {
     const std::string cache = dir_.File(c.folder);
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), {"--font", dir_.File("font.nftr"), dir_.File("shot.bmp")});
+    std::vector<std::string> uncached = arguments;
+    uncached.insert(uncached.begin(), "--no-cache");
+    const OcrRun plain = Execute(uncached, {"XDG_CACHE_HOME=" + dir_.File("unused-cache")});
+    EXPECT_FALSE(plain.out.empty()) << c.folder;
     for (int run = 0; run < 2; ++run) {
       const OcrRun read = Execute(arguments, {"XDG_CACHE_HOME=" + cache});
       EXPECT_EQ(read.status, 0) << read.err;
-      EXPECT_EQ(read.out, "VIRE\nON\n") << c.folder << " run " << run;
+      EXPECT_EQ(read.out, plain.out) << c.folder << " run " << run;
       EXPECT_EQ(FilesBelow(cache), c.entries) << c.folder << " run " << run;
     }
   }

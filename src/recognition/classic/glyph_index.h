@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +35,32 @@ namespace vireon {
 class GlyphIndex {
  public:
   explicit GlyphIndex(const NftrFont& font);
+
+  // One length group's tables, as a prepared-font file keeps them: the patterns packed
+  // (WordsFor(length) words each, the spare word included), their positions in font
+  // order, each whole pattern's hash, the open-addressing table of pattern numbers, and
+  // the window index's starts and entries (both empty when the group has none).
+  struct GroupTables {
+    std::size_t length = 0;
+    std::span<const std::uint64_t> packed;
+    std::span<const std::int32_t> positions;
+    std::span<const std::uint64_t> hashes;
+    std::span<const std::uint32_t> table;
+    std::span<const std::uint32_t> windowStarts;
+    std::span<const std::uint32_t> windowEntries;
+  };
+
+  // The index's tables, for writing them out; they live as long as the index.
+  std::vector<GroupTables> Groups() const;
+  std::int32_t FirstEmpty() const { return firstEmpty_; }
+  std::int32_t FirstNonEmpty() const { return firstNonEmpty_; }
+
+  // An index over tables kept from an earlier build for a font whose last glyph position
+  // is `lastPosition`, used in place (`owner` keeps them alive). Every size and every index
+  // between the tables is checked first; nothing when one could not have come from a
+  // build, so that a damaged file can neither crash a search nor send it outside the font.
+  static std::optional<GlyphIndex> FromTables(std::int32_t firstEmpty, std::int32_t firstNonEmpty, std::int32_t lastPosition,
+                                              const std::vector<GroupTables>& groups, std::shared_ptr<const void> owner);
   ~GlyphIndex();
   GlyphIndex(GlyphIndex&&) noexcept;
   GlyphIndex& operator=(GlyphIndex&&) noexcept;
@@ -48,6 +76,9 @@ class GlyphIndex {
   std::int32_t firstEmpty_ = 0;     // lowest position with an empty pattern, 0 if none
   std::int32_t firstNonEmpty_ = 0;  // lowest position with a non-empty pattern, 0 if none
   std::vector<std::unique_ptr<LengthGroup>> groups_;
+  std::shared_ptr<const void> owner_;  // what kept tables live in, when they were kept
+
+  GlyphIndex() = default;
 };
 
 }  // namespace vireon

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "recognition/classic/glyph_index.h"
 #include "font/nftr_font.h"
@@ -40,6 +41,8 @@ class ReferenceGlyphMatcher final : public GlyphMatcher {
 class IndexedGlyphMatcher final : public GlyphMatcher {
  public:
   explicit IndexedGlyphMatcher(const NftrFont& font) : index_(font) {}
+  // An index prepared before (kept in the font cache) for the font it serves.
+  explicit IndexedGlyphMatcher(GlyphIndex index) : index_(std::move(index)) {}
   std::optional<std::int32_t> FirstMatch(std::string_view boxPattern) const override;
   const GlyphIndex& Index() const { return index_; }
 

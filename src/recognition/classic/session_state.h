@@ -28,12 +28,13 @@ class RunMemo;
 // The main window's state for the life of the program.
 class SessionState {
  public:
-  // Replaces the font and builds its glyph index. The only way to change the font, so the
-  // index and the generation always belong to the font in use.
-  void SetFont(NftrFont loaded) {
+  // Replaces the font and builds its glyph index, or takes `prepared`, an index made for
+  // this very font before (the font cache's). The only way to change the font, so the index
+  // and the generation always belong to the font in use.
+  void SetFont(NftrFont loaded, std::shared_ptr<const GlyphMatcher> prepared = nullptr) {
     loaded.hitBlock = font_.hitBlock;  // the last hit's block outlives a font change
     font_ = std::move(loaded);
-    matcher_ = std::make_shared<IndexedGlyphMatcher>(font_);
+    matcher_ = prepared ? std::move(prepared) : std::make_shared<IndexedGlyphMatcher>(font_);
     ++fontGeneration_;
   }
 

@@ -19,7 +19,7 @@ namespace vireon::exact {
 namespace {
 
 // A folder of fonts tried one after another keeps the last ones; older entries go, so the
-// cache never grows past this many files.
+// cache never grows past this many files of each kind (exact, classic).
 constexpr std::size_t kMostEntries = 16;
 
 std::string EntryName(const FontFingerprint& font) {
@@ -40,12 +40,14 @@ bool WriteAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
-void RemoveOldestEntries(const std::filesystem::path& folder) {
+// Entries of the kind `name` is ("exact-", "classic-") past the newest kMostEntries.
+void RemoveOldestEntries(const std::filesystem::path& folder, const std::string& name) {
+  const std::string kind = name.substr(0, name.find('-') + 1);
   std::error_code error;
   std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> entries;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with("exact-") || !name.ends_with(".index")) continue;
+    const std::string other = entry.path().filename().string();
+    if (!other.starts_with(kind) || !other.ends_with(".index")) continue;
     entries.emplace_back(entry.last_write_time(error), entry.path());
   }
   if (entries.size() <= kMostEntries) return;
@@ -53,9 +55,11 @@ void RemoveOldestEntries(const std::filesystem::path& folder) {
   for (std::size_t i = 0; i + kMostEntries < entries.size(); ++i) std::filesystem::remove(entries[i].second, error);
 }
 
+}  // namespace
+
 // Writes the entry beside its final name and renames it over: two runs writing the same
 // entry each rename a whole file, and a run that has the old one mapped keeps reading it.
-void Store(const std::filesystem::path& folder, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+void StoreInFontCache(const std::filesystem::path& folder, const std::string& name, const std::vector<std::uint8_t>& bytes) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   std::string temporary = (folder / (name + ".XXXXXX")).string();
@@ -67,8 +71,10 @@ void Store(const std::filesystem::path& folder, const std::string& name, const s
     ::unlink(temporary.c_str());
     return;
   }
-  RemoveOldestEntries(folder);
+  RemoveOldestEntries(folder, name);
 }
+
+namespace {
 
 Result<ExactFontIndex> Prepare(std::span<const std::uint8_t> bytes, const std::string& path) {
   Result<DecodedFont> font = DecodeNftr(bytes, path);
@@ -117,7 +123,7 @@ Result<ExactFontIndex> OpenExactFontCachedIn(const std::string& path, const std:
   const std::string name = EntryName(fingerprint);
   if (auto cached = FromCache(folder, fingerprint, path)) return std::move(*cached);
   Result<ExactFontIndex> prepared = Prepare(bytes.value(), path);
-  if (prepared) Store(folder, name, WriteExactIndexFile(prepared.value(), fingerprint));
+  if (prepared) StoreInFontCache(folder, name, WriteExactIndexFile(prepared.value(), fingerprint));
   return prepared;
 }
 

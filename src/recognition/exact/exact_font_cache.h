@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/result.h"
 #include "recognition/exact/exact_font_index.h"
@@ -15,6 +16,12 @@ enum class FontCacheUse { Use, Skip };
 // Where prepared fonts are kept: $XDG_CACHE_HOME/vireon when that is an absolute path,
 // else ~/.cache/vireon; nothing when neither can be named (no home folder).
 std::optional<std::filesystem::path> FontCacheFolder();
+
+// Writes `bytes` as the entry `name` of the cache in `folder` (made when missing): to a
+// file of its own, renamed into place, so that a reader never sees half of it; then the
+// oldest entries of the same kind (the name up to its first '-') past the newest 16 go.
+// A folder that cannot be written is left as it is.
+void StoreInFontCache(const std::filesystem::path& folder, const std::string& name, const std::vector<std::uint8_t>& bytes);
 
 // The exact engine's index of the font `path` names (see ReadFontFile), with the decoder's
 // and the index's messages on failure. With FontCacheUse::Use, an index prepared by an

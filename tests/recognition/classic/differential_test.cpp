@@ -41,7 +41,7 @@ class Generator {
         bits = font.glyphs[static_cast<std::size_t>(Between(1, i))].bits;  // a repeat
       } else if (i > 0 && Chance(15)) {
         // The same shape one row lower: nested in the other's pattern.
-        const std::string& other = font.glyphs[static_cast<std::size_t>(Between(1, i))].bits;
+        const std::string other(font.glyphs[static_cast<std::size_t>(Between(1, i))].bits);
         bits = std::string(font.cellWidth, '0') + other.substr(0, length - font.cellWidth);
       } else {
         // Mostly with a blank last column, as real glyphs have, so shifted boxes still match.

@@ -11,7 +11,7 @@ namespace {
 // tests each; the empty text occurs in every non-empty text, two empty texts don't match.
 std::int32_t FirstMatchByScan(const NftrFont& font, const std::string& box) {
   for (std::size_t i = 1; i < font.glyphs.size(); ++i) {
-    const std::string& bits = font.glyphs[i].bits;
+    const std::string_view bits = font.glyphs[i].bits;
     if (bits.empty() && box.empty()) continue;
     if (box.find(bits) != std::string::npos || bits.find(box) != std::string::npos) return static_cast<std::int32_t>(i);
   }

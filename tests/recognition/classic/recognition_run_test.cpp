@@ -224,7 +224,7 @@ TEST_F(RecognitionRunTest, UnusualFontsAndSettingsGiveEmptyOrPartialTextWithoutF
     NftrFont font = testing::MakeNftrFont(letters_);
     font.cellWidth = static_cast<std::uint8_t>(c.cellWidth);
     if (c.emptyPatterns) {
-      for (GlyphPattern& glyph : font.glyphs) glyph.bits.clear();
+      font.glyphs = GlyphPatternList(font.glyphs.size());
     }
     if (c.noGlyphs) font.glyphs.resize(1);
     state_.SetFont(std::move(font));
@@ -240,7 +240,7 @@ TEST_F(RecognitionRunTest, UnusualFontsAndSettingsGiveEmptyOrPartialTextWithoutF
   ASSERT_TRUE(RunSelection());
   EXPECT_EQ(text_.Text(), u"  \r\n");
   // Empty patterns match every box: the first position, the space, is taken.
-  for (GlyphPattern& glyph : font.glyphs) glyph.bits.clear();
+  font.glyphs = GlyphPatternList(font.glyphs.size());
   font.cellWidth = 6;
   state_.SetFont(std::move(font));
   ASSERT_TRUE(RunSelection());

@@ -68,7 +68,7 @@ TEST(ReferenceGlyphMatcherTest, TakesTheFirstMatchInFontOrder) {
     EXPECT_EQ(ReferenceGlyphMatcher(font).FirstMatch(c.box), c.position) << '"' << c.box << '"';
   }
   NftrFont noGlyphList;
-  noGlyphList.glyphs.clear();
+  noGlyphList.glyphs.resize(0);
   EXPECT_EQ(ReferenceGlyphMatcher(noGlyphList).FirstMatch("1"), std::nullopt);
 }
 

@@ -159,7 +159,7 @@ class FontCommandsTest : public QObject {
     const NftrFont& font = f.window.readingService().ClassicFont();
     PixelSet expected;
     for (int k = 0; k < font.recordCount; ++k) {
-      const std::string& bits = font.glyphs[static_cast<std::size_t>(k) + 1].bits;
+      const std::string_view bits = font.glyphs[static_cast<std::size_t>(k) + 1].bits;
       for (std::size_t i = 0; i < bits.size(); ++i) {
         if (bits[i] != '1') continue;
         expected.insert({static_cast<int>(i % font.cellWidth) + (k % 70) * (font.cellWidth + 1),
