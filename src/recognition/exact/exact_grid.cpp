@@ -247,7 +247,9 @@ SelectionGrid MakeGrid(const SelectionPixels& selection, int forcedScale) {
     AddUnique(grid.borderColors, grid.At(grid.width - 1, y));
   }
   // Where the selection reaches beyond the picture, the picture's own edge is its border.
-  for (int y = 0; y < grid.height; ++y) {
+  // A selection inside the picture (a whole screen, every batch picture) has none.
+  const bool reachesOut = std::find(grid.colors.begin(), grid.colors.end(), kOutside) != grid.colors.end();
+  for (int y = 0; reachesOut && y < grid.height; ++y) {
     for (int x = 0; x < grid.width; ++x) {
       const Color c = grid.At(x, y);
       if (c == kOutside) continue;
