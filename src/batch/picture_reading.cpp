@@ -20,6 +20,28 @@ reading::ReadRequest RequestFor(const OcrOptions& options, const PixelRect& sele
   return reading::ReadRequest{options.engine, DragOf(selection), options.order, options.settings};
 }
 
+// The pixels the overlay marks cover, each once. A screen's marks are thousands: those on
+// the surface are counted in a bitmap of it, the rare ones beside it in a set.
+std::size_t OverlaidPixels(const std::vector<reading::Mark>& marks, int width, int height) {
+  std::vector<bool> covered;
+  std::set<std::pair<int, int>> beside;
+  std::size_t count = 0;
+  for (const reading::Mark& mark : marks) {
+    if (!reading::IsOverlayMark(mark.meaning)) continue;
+    if (mark.x < 0 || mark.y < 0 || mark.x >= width || mark.y >= height) {
+      beside.emplace(mark.x, mark.y);
+      continue;
+    }
+    if (covered.empty()) covered.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::size_t at = static_cast<std::size_t>(mark.y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(mark.x);
+    if (!covered[at]) {
+      covered[at] = true;
+      ++count;
+    }
+  }
+  return count + beside.size();
+}
+
 ImageOutcome RecogniseClassic(reading::ReadingService& service, const OcrOptions& options,
                               const PixelRect& selection, MemorySurface& surface) {
   ImageOutcome outcome;
@@ -66,11 +88,7 @@ ImageOutcome Recognise(reading::ReadingService& service, const OcrOptions& optio
   if (options.joining == LineJoining::Joined && !lines.empty()) lines = {JoinLines(outcome.reading.Text())};
   // Classic marks are in the surface; the exact engine's are drawn over it, one pixel
   // counted once however many characters share it.
-  std::set<std::pair<int, int>> overlaid;
-  for (const reading::Mark& mark : outcome.reading.marks) {
-    if (reading::IsOverlayMark(mark.meaning)) overlaid.emplace(mark.x, mark.y);
-  }
-  outcome.markedCount = surface.MarkedCount() + overlaid.size();
+  outcome.markedCount = surface.MarkedCount() + OverlaidPixels(outcome.reading.marks, surface.ScaleWidth(), surface.ScaleHeight());
   outcome.file = path;
   return outcome;
 }

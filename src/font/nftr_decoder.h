@@ -57,6 +57,12 @@ class CellPixels {
     return owner_ ? lent_ : std::span<const std::uint8_t>(held_);
   }
   std::size_t size() const { return widened_ ? widened_->count : View().size(); }
+  // The value of pixel `at` (below size()). A packed block nobody has widened yet is read
+  // in place: a preview that shows a screenful of glyphs need not widen a large font whole.
+  std::uint8_t ValueAt(std::size_t at) const {
+    if (widened_ && !widened_->ready.load(std::memory_order_acquire)) return widened_->PackedValue(at);
+    return View()[at];
+  }
 
  private:
   // The packed block and, once someone looked, its pixels a byte each. The flag makes the
@@ -71,6 +77,12 @@ class CellPixels {
     // Left uninitialised until widened: every byte is written then.
     std::unique_ptr<std::uint8_t[]> pixels;
     std::span<const std::uint8_t> View() const { return {pixels.get(), count}; }
+    // As the widening gives it: pixels a short block does not hold read as no ink.
+    std::uint8_t PackedValue(std::size_t at) const {
+      const std::size_t bit = at * static_cast<std::size_t>(bitsPerPixel);
+      if (bit / 8 >= packed.size()) return 0;
+      return static_cast<std::uint8_t>((packed[bit / 8] >> (bit % 8)) & ((1u << bitsPerPixel) - 1));
+    }
   };
   std::span<const std::uint8_t> WidenOnce() const;
 
@@ -148,8 +160,9 @@ struct DecodedFont {
 
   std::size_t CellPixelCount() const { return static_cast<std::size_t>(cellWidth) * static_cast<std::size_t>(cellHeight); }
   std::span<const std::uint8_t> GlyphPixels(std::size_t glyph) const { return cellPixels.View().subspan(glyph * CellPixelCount(), CellPixelCount()); }
+  // One pixel, without widening packed cells (GlyphPixels widens them).
   std::uint8_t PixelAt(std::size_t glyph, int x, int y) const {
-    return cellPixels.View()[glyph * CellPixelCount() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cellWidth) + static_cast<std::size_t>(x)];
+    return cellPixels.ValueAt(glyph * CellPixelCount() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cellWidth) + static_cast<std::size_t>(x));
   }
   // Every code the character maps send to `glyph`, in map-chain order.
   std::span<const std::uint16_t> CodesOf(std::size_t glyph) const {

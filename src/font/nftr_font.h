@@ -171,4 +171,23 @@ std::int32_t FindCodePair(const NftrFont& font, std::int32_t glyphIndex);
 // The UTF-16 code unit of the character FindCodePair found, or nothing when it found none.
 std::optional<char16_t> CharacterForGlyph(const NftrFont& font, std::int32_t glyphIndex);
 
+// FindCodePair's answer for every glyph, found in one pass over the chain: a run that looks
+// up each character of a screen would otherwise scan a large font's whole chain for each.
+// Holds `font` by reference; made again after its character maps change.
+class CodePairLookup {
+ public:
+  explicit CodePairLookup(const NftrFont& font);
+  // As CharacterForGlyph(font, glyphIndex), font.hitBlock included.
+  std::optional<char16_t> CharacterForGlyph(std::int32_t glyphIndex) const;
+
+ private:
+  struct Found {
+    std::int32_t block = 0;
+    std::int32_t position = -1;  // none
+  };
+  const NftrFont& font_;
+  std::int32_t lowest_ = 0;   // the glyph byGlyph_ starts at
+  std::vector<Found> byGlyph_;
+};
+
 }  // namespace vireon

@@ -91,6 +91,11 @@ class ReadingService {
   // The exact engine's font as the format-true decoder read it (the glyph strip draws its
   // real cells), or null while that engine has none.
   const DecodedFont* ExactFont() const { return exactFont_ ? &exactFont_->Font() : nullptr; }
+  // The same, kept alive for as long as the holder needs it, whatever font comes next:
+  // the glyph strip draws its cells whenever they come into view.
+  std::shared_ptr<const DecodedFont> SharedExactFont() const {
+    return exactFont_ ? std::shared_ptr<const DecodedFont>(exactFont_, &exactFont_->Font()) : nullptr;
+  }
 
   // Clears earlier marks on `surface` and reads the selection with the chosen engine and
   // the request's settings. The classic engine paints its marks into the surface as it

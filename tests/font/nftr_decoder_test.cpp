@@ -88,6 +88,24 @@ TEST(DecodeNftr, AcceptsEachVersionAndTheLongFontInformation) {
 }
 
 // (section size - 16) / cell size, whole glyphs only: padding at the end is no glyph.
+// Packed cells read pixel by pixel in place give what widening gives, before and after a
+// widening, at every depth and with a block that stops short of its count.
+TEST(CellPixels, PackedCellsReadInPlaceAsWidened) {
+  for (const int bits : {1, 2, 4}) {
+    std::vector<std::uint8_t> pixels(37);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 3) % (1u << bits));
+    std::vector<std::uint8_t> packed = PackCellPixels(pixels, bits);
+    packed.resize(packed.size() - 1);  // the last byte's pixels read as no ink
+    const std::size_t held = packed.size() * 8 / static_cast<std::size_t>(bits);
+    const CellPixels cells = CellPixels::Packed(nullptr, packed, bits, pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      EXPECT_EQ(cells.ValueAt(i), i < held ? pixels[i] : 0) << bits << " bits, pixel " << i;
+    }
+    const std::span<const std::uint8_t> widened = cells.View();
+    for (std::size_t i = 0; i < pixels.size(); ++i) EXPECT_EQ(cells.ValueAt(i), widened[i]) << bits << " bits, pixel " << i;
+  }
+}
+
 TEST(DecodeNftr, CountsWholeCellsOfTheGlyphSection) {
   NftrBuilder builder;
   builder.Cell(8, 2, 3).Glyph({"#"}).Glyph({"#"}).Glyph({"#"}).Widths(0, {{{0, 8, 9}}}).MapDirect(65, 65, 0);

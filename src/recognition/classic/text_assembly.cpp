@@ -42,6 +42,7 @@ std::u16string AssembleText(const NftrFont& font, const std::vector<CharBox>& bo
                             PictureSurface& surface, const GlyphMatcher& matcher,
                             std::vector<RecordOutcome>* outcomes) {
   std::u16string text;
+  std::optional<CodePairLookup> codes;  // made at the first match
   for (std::size_t k = 1; k < boxes.size(); ++k) {
     const CharBox& box = boxes[k];
     RecordOutcome outcome{box, std::nullopt, std::nullopt};
@@ -53,7 +54,8 @@ std::u16string AssembleText(const NftrFont& font, const std::vector<CharBox>& bo
         // The search ends with the first matching glyph, whether or not a character map
         // lists it.
         outcome.glyphIndex = *position - 1;
-        outcome.codeUnit = CharacterForGlyph(font, *outcome.glyphIndex);
+        if (!codes) codes.emplace(font);
+        outcome.codeUnit = codes->CharacterForGlyph(*outcome.glyphIndex);
         if (outcome.codeUnit) text += *outcome.codeUnit;
       }
     }

@@ -85,9 +85,14 @@ std::vector<std::vector<TextSpan>> GroupSpans(const ExactFontIndex& index, const
 std::vector<PixelRect> ColorBoxes(const SelectionGrid& grid, const ColorCensus& census) {
   std::vector<PixelRect> boxes(census.colors.size(), PixelRect{grid.width, grid.height, -1, -1});
   for (int y = 0; y < grid.height; ++y) {
-    for (int x = 0; x < grid.width; ++x) {
-      PixelRect& box = boxes[static_cast<std::size_t>(census.ids[static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width) + static_cast<std::size_t>(x)])];
-      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    const int* row = census.ids.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width);
+    // A run of one colour along the row widens its box once.
+    for (int x = 0; x < grid.width;) {
+      const int id = row[x];
+      const int first = x;
+      while (x < grid.width && row[x] == id) ++x;
+      PixelRect& box = boxes[static_cast<std::size_t>(id)];
+      box = {std::min(box.left, first), std::min(box.top, y), std::max(box.right, x - 1), std::max(box.bottom, y)};
     }
   }
   return boxes;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "recognition/exact/exact_grid_fit.h"
@@ -24,16 +25,30 @@ constexpr double kConvincingEvidence = 8.0;
 constexpr double kStrayShare = 0.4;
 constexpr long long kLeastRoundedChanges = 40;
 
-// Positions p (1..count-1) where the line of pixels at p differs from the one at p - 1.
-std::vector<int> Changes(int count, int across, const auto& differs) {
-  std::vector<int> changes;
-  for (int p = 1; p < count; ++p) {
-    for (int q = 0; q < across; ++q) {
-      if (differs(p, q)) {
-        changes.push_back(p);
-        break;
-      }
+// Columns x (1..width-1) that differ from column x - 1 somewhere, and rows likewise.
+struct AxisChanges {
+  std::vector<int> x, y;
+};
+
+// One pass in memory order: going down each column would stride through the picture.
+AxisChanges Changes(const SelectionPixels& source) {
+  const int w = source.rect.Width(), h = source.rect.Height();
+  std::vector<std::uint8_t> columnChanges(static_cast<std::size_t>(w), 0), rowChanges(static_cast<std::size_t>(h), 0);
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t rowChanged = 0;
+    for (int x = 0; x < w; ++x) {
+      const Color c = source.At(x, y);
+      if (x > 0 && c != source.At(x - 1, y)) columnChanges[static_cast<std::size_t>(x)] = 1;
+      if (y > 0 && c != source.At(x, y - 1)) rowChanged = 1;
     }
+    rowChanges[static_cast<std::size_t>(y)] = rowChanged;
+  }
+  AxisChanges changes;
+  for (int x = 1; x < w; ++x) {
+    if (columnChanges[static_cast<std::size_t>(x)]) changes.x.push_back(x);
+  }
+  for (int y = 1; y < h; ++y) {
+    if (rowChanges[static_cast<std::size_t>(y)]) changes.y.push_back(y);
   }
   return changes;
 }
@@ -164,8 +179,9 @@ SelectionGrid MakeGrid(const SelectionPixels& selection, int forcedScale) {
   const int w = rect.Width();
   const int h = rect.Height();
 
-  const auto xChanges = Changes(w, h, [&](int x, int y) { return source.At(x, y) != source.At(x - 1, y); });
-  const auto yChanges = Changes(h, w, [&](int y, int x) { return source.At(x, y) != source.At(x, y - 1); });
+  const AxisChanges changes = Changes(source);
+  const std::vector<int>& xChanges = changes.x;
+  const std::vector<int>& yChanges = changes.y;
   int scale = 1, phaseX = 0, phaseY = 0;
   const bool enoughChanges = static_cast<int>(xChanges.size()) >= kMinimumChanges && static_cast<int>(yChanges.size()) >= kMinimumChanges;
   for (int n = forcedScale > 0 ? forcedScale : kLargestScale; n >= 2; --n) {
@@ -231,7 +247,9 @@ SelectionGrid MakeGrid(const SelectionPixels& selection, int forcedScale) {
     AddUnique(grid.borderColors, grid.At(grid.width - 1, y));
   }
   // Where the selection reaches beyond the picture, the picture's own edge is its border.
-  for (int y = 0; y < grid.height; ++y) {
+  // A selection inside the picture (a whole screen, every batch picture) has none.
+  const bool reachesOut = std::find(grid.colors.begin(), grid.colors.end(), kOutside) != grid.colors.end();
+  for (int y = 0; reachesOut && y < grid.height; ++y) {
     for (int x = 0; x < grid.width; ++x) {
       const Color c = grid.At(x, y);
       if (c == kOutside) continue;

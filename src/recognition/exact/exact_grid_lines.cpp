@@ -33,24 +33,71 @@ int Channel(Color c, int channel) { return (c >> (8 * channel)) & 0xFF; }
 
 enum class Verdict { Darkened, Other, TooDark };
 
-// Whether line `line` (rows when `rows`) is a darkened copy of line `neighbour`; a line too
-// dark to tell (black scenery) says nothing either way.
-Verdict DarkenedCopy(const SelectionPixels& selection, bool rows, int line, int neighbour) {
-  const int across = rows ? selection.rect.Width() : selection.rect.Height();
-  auto at = [&](int l, int q) { return rows ? selection.At(q, l) : selection.At(l, q); };
-  double darker = 0, lighter = 0;
-  int differing = 0, telling = 0;
-  for (int q = 0; q < across; ++q) {
-    const Color d = at(line, q), a = at(neighbour, q);
-    if (a != kOutside && (Channel(a, 0) >= kTelling || Channel(a, 1) >= kTelling || Channel(a, 2) >= kTelling)) ++telling;
-    if (d == a || d == kOutside || a == kOutside) continue;
-    ++differing;
+// What the verdicts need of every line and of every pair of neighbouring lines, along one
+// axis (rows when `rows`), taken in one pass over the selection in memory order: a picture
+// is judged line against neighbour four times over, and most pairs are settled by these
+// counts alone.
+struct LineCounts {
+  // Per line: its pixels in the picture bright enough in some channel to tell a factor.
+  std::vector<int> telling;
+  // Per pair of lines l and l + 1, at l: the pixels in the picture where they differ, and
+  // over those pixels the sums of the telling channels of the line taken as darkened
+  // (`darker`) and of its neighbour (`lighter`); `Down` takes line l + 1 as the darkened one.
+  std::vector<int> differing;
+  std::vector<double> darkerDown, lighterDown, darkerUp, lighterUp;
+};
+
+bool Tells(Color c) {
+  return c != kOutside && (Channel(c, 0) >= kTelling || Channel(c, 1) >= kTelling || Channel(c, 2) >= kTelling);
+}
+
+LineCounts CountLines(const SelectionPixels& selection, bool rows) {
+  const int w = selection.rect.Width(), h = selection.rect.Height();
+  const int lines = rows ? h : w;
+  LineCounts counts;
+  counts.telling.assign(static_cast<std::size_t>(lines), 0);
+  const std::size_t pairs = static_cast<std::size_t>(std::max(lines - 1, 0));
+  counts.differing.assign(pairs, 0);
+  counts.darkerDown.assign(pairs, 0);
+  counts.lighterDown.assign(pairs, 0);
+  counts.darkerUp.assign(pairs, 0);
+  counts.lighterUp.assign(pairs, 0);
+  const auto sums = [](Color darkened, Color neighbour, double& darker, double& lighter) {
     for (int channel = 0; channel < 3; ++channel) {
-      if (Channel(a, channel) < kTelling) continue;
-      darker += Channel(d, channel);
-      lighter += Channel(a, channel);
+      if (Channel(neighbour, channel) < kTelling) continue;
+      darker += Channel(darkened, channel);
+      lighter += Channel(neighbour, channel);
+    }
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Color c = selection.At(x, y);
+      const int line = rows ? y : x;
+      if (Tells(c)) ++counts.telling[static_cast<std::size_t>(line)];
+      if (line + 1 >= lines) continue;
+      const Color next = rows ? selection.At(x, y + 1) : selection.At(x + 1, y);
+      if (c == next || c == kOutside || next == kOutside) continue;
+      const auto pair = static_cast<std::size_t>(line);
+      ++counts.differing[pair];
+      sums(next, c, counts.darkerDown[pair], counts.lighterDown[pair]);
+      sums(c, next, counts.darkerUp[pair], counts.lighterUp[pair]);
     }
   }
+  return counts;
+}
+
+// Whether line `line` (rows when `rows`) is a darkened copy of line `neighbour`; a line too
+// dark to tell (black scenery) says nothing either way.
+Verdict DarkenedCopy(const SelectionPixels& selection, const LineCounts& counts, bool rows, int line, int neighbour) {
+  const int across = rows ? selection.rect.Width() : selection.rect.Height();
+  auto at = [&](int l, int q) { return rows ? selection.At(q, l) : selection.At(l, q); };
+  const auto pair = static_cast<std::size_t>(std::min(line, neighbour));
+  const bool down = line > neighbour;
+  const int telling = counts.telling[static_cast<std::size_t>(neighbour)];
+  const int differing = counts.differing[pair];
+  // Sums of whole channel values: exact in a double whatever order they were added in.
+  const double darker = down ? counts.darkerDown[pair] : counts.darkerUp[pair];
+  const double lighter = down ? counts.lighterDown[pair] : counts.lighterUp[pair];
   const double least = std::max<double>(kLeastDiffering, kDifferingShare * across);
   if (telling < least) return Verdict::TooDark;
   if (differing < least || lighter == 0) return Verdict::Other;
@@ -79,6 +126,7 @@ struct Pattern {
 
 std::optional<Pattern> FindPattern(const SelectionPixels& selection, bool rows) {
   const int lines = rows ? selection.rect.Height() : selection.rect.Width();
+  const LineCounts lineCounts = CountLines(selection, rows);
   std::optional<Pattern> best;
   int bestCount = 0;
   for (int side : {-1, 1}) {
@@ -87,7 +135,7 @@ std::optional<Pattern> FindPattern(const SelectionPixels& selection, bool rows) 
     for (int l = 0; l < lines; ++l) {
       const int neighbour = l + side;
       if (neighbour < 0 || neighbour >= lines) continue;
-      const Verdict verdict = DarkenedCopy(selection, rows, l, neighbour);
+      const Verdict verdict = DarkenedCopy(selection, lineCounts, rows, l, neighbour);
       telling[static_cast<std::size_t>(l)] = verdict != Verdict::TooDark;
       if (verdict == Verdict::Darkened) darkened.push_back(l);
     }

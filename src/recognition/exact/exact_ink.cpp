@@ -129,14 +129,20 @@ ColorCensus TakeCensus(const SelectionGrid& grid) {
   ColorCensus census;
   ColorIds idOf;
   census.ids.reserve(grid.colors.size());
+  // Neighbours along a row mostly share their colour: the last one's id is tried first.
+  Color last = 0;
+  int lastId = -1;
   for (Color c : grid.colors) {
-    const int id = idOf.Find(c, static_cast<int>(census.colors.size()));
-    if (id == static_cast<int>(census.colors.size())) {
-      census.colors.push_back(c);
-      census.counts.push_back(0);
+    if (lastId < 0 || c != last) {
+      lastId = idOf.Find(c, static_cast<int>(census.colors.size()));
+      last = c;
+      if (lastId == static_cast<int>(census.colors.size())) {
+        census.colors.push_back(c);
+        census.counts.push_back(0);
+      }
     }
-    ++census.counts[static_cast<std::size_t>(id)];
-    census.ids.push_back(id);
+    ++census.counts[static_cast<std::size_t>(lastId)];
+    census.ids.push_back(lastId);
   }
   // Looked up once per colour: a picture of millions of colours has thousands on its border.
   const std::vector<Color> border = Sorted(grid.borderColors), ring = Sorted(grid.ringColors);

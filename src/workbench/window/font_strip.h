@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
 #include "font/nftr_decoder.h"
 #include "font/nftr_font.h"
 #include "platform/picture_surface.h"
@@ -16,8 +18,10 @@ namespace vireon {
 // included) with 2- and 4-bit pixels in their shades of grey; otherwise the classic
 // reader's patterns are drawn as they always were (DrawFontPreview).
 //
-// The strip keeps one byte per pixel and stops at kMostPixels, leaving out the rows of
-// glyphs beyond, so no font can make it grow without limit.
+// The strip stops at kMostPixels, leaving out the rows of glyphs beyond, so no font can
+// make it grow without limit. A decoded font's cells are drawn as they come into view,
+// from the font itself: a font of tens of thousands of glyphs shows at once, and the strip
+// holds no picture of it. The classic patterns are drawn once, a byte per pixel.
 class FontStrip : public QWidget {
   Q_OBJECT
 
@@ -29,24 +33,30 @@ class FontStrip : public QWidget {
 
   explicit FontStrip(QWidget* parent = nullptr);
 
-  // Draws `classic`'s glyphs, or `decoded`'s when given.
-  void ShowFont(const NftrFont& classic, const DecodedFont* decoded);
+  // Draws `classic`'s glyphs, or `decoded`'s when given (kept until the next font).
+  void ShowFont(const NftrFont& classic, std::shared_ptr<const DecodedFont> decoded);
 
-  int ScaleWidth() const { return image_.width(); }
-  int ScaleHeight() const { return image_.height(); }
+  int ScaleWidth() const { return size_.width(); }
+  int ScaleHeight() const { return size_.height(); }
   // The colour shown at (x, y); kOutside outside the strip.
   Color ReadPixel(int x, int y) const;
 
-  QSize sizeHint() const override { return image_.size(); }
+  QSize sizeHint() const override { return size_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void Resize(int width, int height);
-  void DrawDecoded(const DecodedFont& font);
+  // The grey a decoded font's strip shows at (x, y), inside the strip.
+  int DecodedGrey(int x, int y) const;
 
+  QSize size_;
+  // The classic patterns; empty while a decoded font is shown.
   QImage image_;
+  std::shared_ptr<const DecodedFont> decoded_;
+  int decodedShown_ = 0;  // glyphs of decoded_ within the strip
+  int darkest_ = 1;       // the pixel value drawn white
 };
 
 }  // namespace vireon

@@ -136,6 +136,6 @@ bool MainWindow::fileExists(const QString& path) {
   return opened;
 }
 
-void MainWindow::drawFontStrip() { fontStrip_->ShowFont(reading_.ClassicFont(), reading_.ExactFont()); }
+void MainWindow::drawFontStrip() { fontStrip_->ShowFont(reading_.ClassicFont(), reading_.SharedExactFont()); }
 
 }  // namespace vireon
