@@ -19,6 +19,9 @@ constexpr double kSquareness = 0.05;
 // A few changes fit some enlargement by chance, the more easily the nearer it is to 1: a
 // grid that is not whole is taken only when the chance of that is below about e^-8.
 constexpr double kConvincingEvidence = 8.0;
+// Repeats just above 1x need less: the reading with them taken out is only kept when it
+// explains more of the picture, and a short line has only a few of them.
+constexpr double kNearOneEvidence = 2.0;
 // Rounded blocks: at most this share of the colour changes lies off the blocks' edges,
 // out of at least this many.
 constexpr double kStrayShare = 0.4;
@@ -283,7 +286,7 @@ std::optional<SelectionGrid> MakeNearOneGrid(const SelectionPixels& selection) {
   } else {
     across = FitNearOne(xChanges, w, down->scale);
   }
-  if (!across || !down || across->evidence + down->evidence < kConvincingEvidence) return std::nullopt;
+  if (!across || !down || across->evidence + down->evidence < kNearOneEvidence) return std::nullopt;
   SelectionGrid grid;
   Fill(selection, false, across->starts, down->starts, grid);
   return grid;
