@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,6 +53,15 @@ class WorkBudget {
     stop_ = BudgetStop::Memory;
     return false;
   }
+
+  // A budget for one trial among many: what is left, but no more than `1 / parts` of the
+  // whole limit, so that a trial that finds endless candidates in noise leaves the others
+  // and the reading itself their share. Its use is charged back with Charge.
+  WorkBudget Part(std::int64_t parts) const {
+    const std::int64_t share = std::min(std::max<std::int64_t>(0, left_), limit_ / std::max<std::int64_t>(1, parts));
+    return WorkBudget(BudgetLimits{stop_ == BudgetStop::None ? share : 0, candidateBytes_});
+  }
+  void Charge(const WorkBudget& part) { Spend(part.Used()); }
 
   bool Spent() const { return stop_ != BudgetStop::None; }
   // Units taken so far, the one that overdrew included.

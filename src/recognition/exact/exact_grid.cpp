@@ -20,6 +20,9 @@ constexpr double kSquareness = 0.05;
 // A few changes fit some enlargement by chance, the more easily the nearer it is to 1: a
 // grid that is not whole is taken only when the chance of that is below about e^-8.
 constexpr double kConvincingEvidence = 8.0;
+// Repeats just above 1x need less: the reading with them taken out is only kept when it
+// explains more of the picture, and a short line has only a few of them.
+constexpr double kNearOneEvidence = 2.0;
 // Rounded blocks: at most this share of the colour changes lies off the blocks' edges,
 // out of at least this many.
 constexpr double kStrayShare = 0.4;
@@ -143,6 +146,63 @@ void AddUnique(std::vector<Color>& colors, Color c) {
   if (std::find(colors.begin(), colors.end(), c) == colors.end()) colors.push_back(c);
 }
 
+// Cells from the first picture pixel of each game pixel (`xs`, `ys`, relative to the
+// selection), with the colours on and around the selection's border. Rounded blocks take
+// the colour most of each block shows.
+void Fill(const SelectionPixels& source, bool rounded, std::vector<int> xs, std::vector<int> ys, SelectionGrid& grid) {
+  const PixelRect& rect = source.rect;
+  const int w = rect.Width();
+  const int h = rect.Height();
+  std::vector<int> ws, hs;
+  Sizes(w, xs, ws);
+  Sizes(h, ys, hs);
+  grid.width = static_cast<int>(xs.size());
+  grid.height = static_cast<int>(ys.size());
+  grid.colors.reserve(xs.size() * ys.size());
+  for (std::size_t j = 0; j < ys.size(); ++j) {
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      grid.colors.push_back(rounded ? CommonestColor(source, xs[i], ys[j], ws[i], hs[j]) : source.At(xs[i], ys[j]));
+    }
+  }
+  for (auto& x : xs) x += rect.left;
+  for (auto& y : ys) y += rect.top;
+  grid.columnStart = std::move(xs);
+  grid.columnWidth = std::move(ws);
+  grid.rowStart = std::move(ys);
+  grid.rowHeight = std::move(hs);
+
+  for (int x = 0; x < grid.width; ++x) {
+    AddUnique(grid.borderColors, grid.At(x, 0));
+    AddUnique(grid.borderColors, grid.At(x, grid.height - 1));
+  }
+  for (int y = 0; y < grid.height; ++y) {
+    AddUnique(grid.borderColors, grid.At(0, y));
+    AddUnique(grid.borderColors, grid.At(grid.width - 1, y));
+  }
+  // Where the selection reaches beyond the picture, the picture's own edge is its border.
+  // A selection inside the picture (a whole screen, every batch picture) has none.
+  const bool reachesOut = std::find(grid.colors.begin(), grid.colors.end(), kOutside) != grid.colors.end();
+  for (int y = 0; reachesOut && y < grid.height; ++y) {
+    for (int x = 0; x < grid.width; ++x) {
+      const Color c = grid.At(x, y);
+      if (c == kOutside) continue;
+      const bool nextToOutside = (x > 0 && grid.At(x - 1, y) == kOutside) || (x + 1 < grid.width && grid.At(x + 1, y) == kOutside) ||
+                                 (y > 0 && grid.At(x, y - 1) == kOutside) || (y + 1 < grid.height && grid.At(x, y + 1) == kOutside);
+      if (nextToOutside) AddUnique(grid.borderColors, c);
+    }
+  }
+  for (int x = -1; x <= w; ++x) {
+    for (int y : {-1, h}) {
+      if (source.At(x, y) != kOutside) AddUnique(grid.ringColors, source.At(x, y));
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int x : {-1, w}) {
+      if (source.At(x, y) != kOutside) AddUnique(grid.ringColors, source.At(x, y));
+    }
+  }
+}
+
 }  // namespace
 
 SelectionPixels ReadSelection(const Picture& picture, PixelRect rect) {
@@ -223,51 +283,31 @@ SelectionGrid MakeGrid(const SelectionPixels& selection, int forcedScale) {
       rounded = true;
     }
   }
-  grid.width = static_cast<int>(xs.size());
-  grid.height = static_cast<int>(ys.size());
-  grid.colors.reserve(xs.size() * ys.size());
-  for (std::size_t j = 0; j < ys.size(); ++j) {
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-      grid.colors.push_back(rounded ? CommonestColor(source, xs[i], ys[j], ws[i], hs[j]) : source.At(xs[i], ys[j]));
-    }
-  }
-  for (auto& x : xs) x += rect.left;
-  for (auto& y : ys) y += rect.top;
-  grid.columnStart = std::move(xs);
-  grid.columnWidth = std::move(ws);
-  grid.rowStart = std::move(ys);
-  grid.rowHeight = std::move(hs);
+  Fill(source, rounded, std::move(xs), std::move(ys), grid);
+  return grid;
+}
 
-  for (int x = 0; x < grid.width; ++x) {
-    AddUnique(grid.borderColors, grid.At(x, 0));
-    AddUnique(grid.borderColors, grid.At(x, grid.height - 1));
+std::optional<SelectionGrid> MakeNearOneGrid(const SelectionPixels& selection) {
+  const PixelRect& rect = selection.rect;
+  if (rect.Empty()) return std::nullopt;
+  const int w = rect.Width();
+  const int h = rect.Height();
+  const AxisChanges changes = Changes(selection);
+  const std::vector<int>& xChanges = changes.x;
+  const std::vector<int>& yChanges = changes.y;
+  // The factor comes from the axis whose repeats say most; the other axis, often a line or
+  // two of text with a repeat or none in it, only places its own.
+  auto across = FitNearOne(xChanges, w);
+  auto down = FitNearOne(yChanges, h);
+  if (!across && !down) return std::nullopt;
+  if (across && (!down || across->evidence >= down->evidence)) {
+    down = FitNearOne(yChanges, h, across->scale);
+  } else {
+    across = FitNearOne(xChanges, w, down->scale);
   }
-  for (int y = 0; y < grid.height; ++y) {
-    AddUnique(grid.borderColors, grid.At(0, y));
-    AddUnique(grid.borderColors, grid.At(grid.width - 1, y));
-  }
-  // Where the selection reaches beyond the picture, the picture's own edge is its border.
-  // A selection inside the picture (a whole screen, every batch picture) has none.
-  const bool reachesOut = std::find(grid.colors.begin(), grid.colors.end(), kOutside) != grid.colors.end();
-  for (int y = 0; reachesOut && y < grid.height; ++y) {
-    for (int x = 0; x < grid.width; ++x) {
-      const Color c = grid.At(x, y);
-      if (c == kOutside) continue;
-      const bool nextToOutside = (x > 0 && grid.At(x - 1, y) == kOutside) || (x + 1 < grid.width && grid.At(x + 1, y) == kOutside) ||
-                                 (y > 0 && grid.At(x, y - 1) == kOutside) || (y + 1 < grid.height && grid.At(x, y + 1) == kOutside);
-      if (nextToOutside) AddUnique(grid.borderColors, c);
-    }
-  }
-  for (int x = -1; x <= w; ++x) {
-    for (int y : {-1, h}) {
-      if (source.At(x, y) != kOutside) AddUnique(grid.ringColors, source.At(x, y));
-    }
-  }
-  for (int y = 0; y < h; ++y) {
-    for (int x : {-1, w}) {
-      if (source.At(x, y) != kOutside) AddUnique(grid.ringColors, source.At(x, y));
-    }
-  }
+  if (!across || !down || across->evidence + down->evidence < kNearOneEvidence) return std::nullopt;
+  SelectionGrid grid;
+  Fill(selection, false, across->starts, down->starts, grid);
   return grid;
 }
 

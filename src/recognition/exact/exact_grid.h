@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/picture_surface.h"
@@ -45,5 +46,13 @@ struct SelectionGrid {
 // on one grid of N x N blocks, and reduces the selection to one cell per block. With
 // `forcedScale` above 0 that scale is used instead (1 keeps every pixel).
 SelectionGrid MakeGrid(const SelectionPixels& selection, int forcedScale);
+
+// The selection after undoing a nearest-neighbour enlargement just above 1x (a window a
+// little larger than the screen), which MakeGrid cannot tell from a picture that is not
+// enlarged: one picture pixel in every few tens repeats the one before it, at a regular
+// spacing on both axes, never where the picture changes colour. Nothing when no such
+// spacing is convincing; a crisp picture can still fit one by chance, so the caller
+// compares readings.
+std::optional<SelectionGrid> MakeNearOneGrid(const SelectionPixels& selection);
 
 }  // namespace vireon::exact

@@ -148,4 +148,79 @@ std::optional<AxisBlocks> FitBlocks(const std::vector<int>& changes, int count) 
   return std::nullopt;
 }
 
+namespace {
+
+// Steps of the search near 1x, in picture pixels: of the place of the first repeat, and of
+// the spacing, as the drift it makes over the changes' span.
+constexpr double kRepeatPlaceStep = 0.1;
+constexpr double kRepeatDrift = 0.1;
+
+struct Repeats {
+  double spacing = 0;
+  double place = 0;  // repeat k stands at floor(place + k * spacing), k of any sign
+  int inside = 0;    // between the first and last change
+};
+
+}  // namespace
+
+std::optional<AxisBlocks> FitNearOne(const std::vector<int>& changes, int count, double scale) {
+  if (changes.size() < kLeastChanges || count < 2) return std::nullopt;
+  std::vector<std::uint8_t> changed(static_cast<std::size_t>(count), 0);
+  for (int p : changes) changed[static_cast<std::size_t>(p)] = 1;
+  const int first = changes.front(), last = changes.back();
+  const double span = last - first;
+  int open = 0;
+  for (int p = first + 1; p < last; ++p) open += changed[static_cast<std::size_t>(p)] ? 0 : 1;
+  if (open == 0) return std::nullopt;
+  auto spacingOf = [](double s) { return s / (s - 1); };
+  const double narrowest = spacingOf(kSmallestBlockScale);
+  double widest = spacingOf(kSmallestNearOneScale);
+  if (scale == 0) widest = std::min(widest, span / kLeastRepeats);
+  if (scale > 0 && (scale <= 1.0 || scale >= kSmallestBlockScale)) return std::nullopt;
+  std::optional<Repeats> best;
+  long long tried = 0;
+  // The first repeat stands on a place without a change within one spacing of the first
+  // change; the rest follow at the spacing, each rounded down from where it falls.
+  auto consider = [&](double spacing) {
+    const int reach = std::min(last, first + static_cast<int>(std::ceil(spacing)));
+    for (int start = first + 1; start <= reach; ++start) {
+      if (changed[static_cast<std::size_t>(start)]) continue;
+      for (double fraction = 0; fraction < 1.0; fraction += kRepeatPlaceStep) {
+        ++tried;
+        int inside = 0;
+        bool fits = true;
+        for (int k = 0;; ++k) {
+          const int p = static_cast<int>(std::floor(start + fraction + k * spacing));
+          if (p > last) break;
+          if (changed[static_cast<std::size_t>(p)]) {
+            fits = false;
+            break;
+          }
+          ++inside;
+        }
+        if (fits && (!best || inside > best->inside)) best = Repeats{spacing, start + fraction, inside};
+      }
+    }
+  };
+  if (scale > 0) {
+    consider(spacingOf(scale));
+  } else {
+    for (double spacing = narrowest; spacing <= widest; spacing += std::max(1e-3, kRepeatDrift * spacing / std::max(1.0, span))) consider(spacing);
+  }
+  if (!best || (scale == 0 && best->inside < kLeastRepeats)) return std::nullopt;
+  const double chance = static_cast<double>(open) / std::max(1.0, span - 1);
+  AxisBlocks blocks{best->spacing / (best->spacing - 1), {0}, -best->inside * std::log(chance) - std::log(static_cast<double>(tried))};
+  const int firstRepeat = static_cast<int>(std::floor(-best->place / best->spacing));
+  std::vector<std::uint8_t> repeat(static_cast<std::size_t>(count), 0);
+  for (int k = firstRepeat;; ++k) {
+    const int p = static_cast<int>(std::floor(best->place + k * best->spacing));
+    if (p >= count) break;
+    if (p > 0) repeat[static_cast<std::size_t>(p)] = 1;
+  }
+  for (int p = 1; p < count; ++p) {
+    if (!repeat[static_cast<std::size_t>(p)]) blocks.starts.push_back(p);
+  }
+  return blocks;
+}
+
 }  // namespace vireon::exact

@@ -24,4 +24,17 @@ struct AxisBlocks {
 inline constexpr double kSmallestBlockScale = 1.1;
 std::optional<AxisBlocks> FitBlocks(const std::vector<int>& changes, int count);
 
+// Below kSmallestBlockScale (a window a little larger than the screen, 1.03x) a game
+// pixel covers one picture pixel, and one picture pixel in every P = s / (s - 1) repeats
+// the one before it. The repeats stand at a regular spacing, and none of them may fall
+// where the axis changes colour. The fit whose repeats between the first and last change
+// are the most, all of them on places without a change: with `scale` 0 at least
+// kLeastRepeats of them, the factor sought from kSmallestNearOneScale up; with a known
+// `scale` (the other axis's) only their places are sought, and none is required.
+// `evidence` weighs the repeats against the share of places without a change, less the
+// fits tried.
+inline constexpr double kSmallestNearOneScale = 1.01;
+inline constexpr int kLeastRepeats = 4;
+std::optional<AxisBlocks> FitNearOne(const std::vector<int>& changes, int count, double scale = 0);
+
 }  // namespace vireon::exact

@@ -148,6 +148,16 @@ ExactReading ReadExact(const ExactFontIndex& index, const SelectionPixels& selec
     GridReading plain = ReadGrid(index, MakeGrid(selection, 1), options, budget);
     if (plain.score > found.score) found = std::move(plain);
   }
+  // A picture enlarged just above 1x passes for one not enlarged, and its letters, a
+  // column or row repeated here and there, then read as look-alikes and placeholders: a
+  // reading at one pixel per pixel that is not clean is also read with the repeats taken
+  // out, where their spacing is regular.
+  if (options.scale == 0 && found.reading.scale == 1 && !found.clean && !budget.Spent()) {
+    if (const std::optional<SelectionGrid> nearOne = MakeNearOneGrid(selection)) {
+      GridReading repeated = ReadGrid(index, *nearOne, options, budget);
+      if (repeated.score > found.score) found = std::move(repeated);
+    }
+  }
   // Edge-keeping filters (hqx, xBR, Super2xSaI) enlarge with few enough in-between
   // colours to pass for crisp, and the picture read as it stands then gives nothing, or a
   // few thin glyphs for the rare colour they happen to fit: such a picture is also read

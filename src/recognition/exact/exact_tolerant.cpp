@@ -29,6 +29,11 @@ constexpr double kConvincing = 0.6;
 // stand out; each of these is also tried as the only ink.
 constexpr std::size_t kSingleInkModes = 3;
 
+// A trial may take no more than this share (1 / kTrialParts) of the reading's budget: an ink
+// choice that lets noise pass for ink can match endless glyphs, and would leave the grids
+// and choices after it, and the reading itself, nothing.
+constexpr std::int64_t kTrialParts = 8;
+
 // Which colour modes are ink, and from what share of the way to them a pixel is ink.
 // Whether a choice takes the modes that stand out most, or one further mode alone (the
 // letters inside an outline), tried only when the first kind convinces no one.
@@ -130,7 +135,9 @@ Trial TryChoice(const ExactFontIndex& index, const SelectionPixels& selection, c
   Trial trial{choice, GridLikelihoods(selection, modes, choice, pixelGrid), {}, false};
   const int rowLimit = FirstInkRow(trial.grid) + kTrialCells * index.Font().cellHeight;
   trial.complete = rowLimit >= trial.grid.height;
-  trial.reading = ReadTolerantRegion(index, trial.grid, trial.complete ? 0 : rowLimit, budget);
+  WorkBudget part = budget.Part(kTrialParts);
+  trial.reading = ReadTolerantRegion(index, trial.grid, trial.complete ? 0 : rowLimit, part);
+  budget.Charge(part);
   return trial;
 }
 

@@ -52,8 +52,8 @@ TEST(MakeGrid, UndoesExactEnlargementsWhereverTheSelectionCutsTheBlocks) {
 }
 
 // A denser scene, as a line of text gives: colour changes at many places on both axes.
-Picture Speckled() {
-  Picture picture(40, 24, 0xC0C0C0);
+Picture Speckled(int width = 40, int height = 24) {
+  Picture picture(width, height, 0xC0C0C0);
   unsigned state = 7;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
@@ -93,6 +93,25 @@ TEST(MakeGrid, UndoesEnlargementsByFactorsThatAreNotWhole) {
       EXPECT_EQ(grid.scale, static_cast<int>(std::lround(factor)));
       EXPECT_EQ(grid.columnStart.front(), cut);
       ExpectScene(grid, scene, static_cast<int>((cut + 0.5) / factor));
+    }
+  }
+}
+
+// Just above 1x nothing tells an enlargement from the picture by the width of its game
+// pixels; one picture pixel in every few tens repeats the one before it, at a regular
+// spacing. The repeats are taken out, wherever the selection starts; a picture that is not
+// enlarged keeps every pixel.
+TEST(MakeNearOneGrid, UndoesEnlargementsJustAboveOne) {
+  const Picture scene = Speckled(240, 128);
+  EXPECT_FALSE(MakeNearOneGrid(ReadSelection(scene, PixelRect{0, 0, scene.width - 1, scene.height - 1})));
+  for (double factor : {1.02, 1.034, 1.05, 1.08}) {
+    for (int cut : {0, 1, 7}) {
+      SCOPED_TRACE(::testing::Message() << factor << "x, cut " << cut);
+      const Picture picture = EnlargeBy(scene, factor);
+      const auto grid = MakeNearOneGrid(ReadSelection(picture, PixelRect{cut, cut, picture.width - 1, picture.height - 1}));
+      ASSERT_TRUE(grid);
+      EXPECT_EQ(grid->scale, 1);
+      ExpectScene(*grid, scene, static_cast<int>((cut + 0.5) / factor));
     }
   }
 }
