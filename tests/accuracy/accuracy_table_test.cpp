@@ -45,7 +45,7 @@ const std::map<std::string, Bound>& Bounds() {
       {"nearest", {0.01, 0}},
       {"bilinear", {0.01, 0}},
       {"bicubic", {0.01, 0}},
-      {"lanczos", {0.4, 0}},
+      {"lanczos", {0.01, 0}},
       {"scale2x", {0.01, 0}},
       {"hqx", {0.01, 0}},
       {"xbr", {0.01, 0}},

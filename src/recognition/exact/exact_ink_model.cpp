@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <unordered_set>
@@ -27,6 +28,8 @@ constexpr std::size_t kModeCandidates = 12;
 constexpr double kMixOffset = 10.0;
 constexpr double kMixOffsetShare = 0.08;
 constexpr double kMixEnd = 0.08;
+// A background is a mix only within this share of the way from one of its two colours.
+constexpr double kBackgroundMixEnd = 0.25;
 // Text stands out from its background by at least this much; closer modes are texture.
 constexpr double kInkContrast = 64.0;
 // Two modes closer than this (Euclidean, 0..255 channels) are one colour.
@@ -89,14 +92,16 @@ bool Between(Color left, Color middle, Color right) {
 }
 
 // How nearly `centres[m]` is a mix of two other centres: its distance off the best line
-// between two others, relative to what still counts as a mix; below 1 is a mix.
-double MixScore(const std::vector<Rgb>& centres, std::size_t m) {
+// between two others, relative to what still counts as a mix; below 1 is a mix. With
+// `nearEnd`, only mixes within kBackgroundMixEnd of one end count.
+double MixScore(const std::vector<Rgb>& centres, std::size_t m, bool nearEnd = false) {
   double best = 1e300;
   for (std::size_t a = 0; a < centres.size(); ++a) {
     for (std::size_t b = a + 1; b < centres.size(); ++b) {
       if (a == m || b == m) continue;
       const Projection on = Project(centres[m], centres[a], centres[b]);
       if (on.t < kMixEnd || on.t > 1 - kMixEnd) continue;
+      if (nearEnd && on.t > kBackgroundMixEnd && on.t < 1 - kBackgroundMixEnd) continue;
       best = std::min(best, on.offset / (kMixOffset + kMixOffsetShare * Distance(centres[a], centres[b])));
     }
   }
@@ -104,13 +109,16 @@ double MixScore(const std::vector<Rgb>& centres, std::size_t m) {
 }
 
 // Drops the candidates that are mixes of two others, the clearest mix first, keeping the
-// order of the rest.
-void DropMixes(std::vector<Rgb>& centres) {
+// order of the rest. The background (`kept`) goes only as a mix close to one of its two
+// colours, where it reads as that colour's side: a mid-tone box between a dark outline and
+// light letters lies on the line between them too, and taken as their mix it would turn
+// into half-likely ink everywhere.
+void DropMixes(std::vector<Rgb>& centres, std::size_t kept) {
   while (centres.size() > 2) {
     std::size_t worst = 0;
     double worstScore = 1e300;
     for (std::size_t m = 0; m < centres.size(); ++m) {
-      const double score = MixScore(centres, m);
+      const double score = MixScore(centres, m, m == kept);
       if (score < worstScore) {
         worstScore = score;
         worst = m;
@@ -118,6 +126,8 @@ void DropMixes(std::vector<Rgb>& centres) {
     }
     if (worstScore >= 1) return;
     centres.erase(centres.begin() + static_cast<std::ptrdiff_t>(worst));
+    if (worst == kept) kept = std::numeric_limits<std::size_t>::max();
+    else if (worst < kept) --kept;
   }
 }
 
@@ -181,7 +191,30 @@ ColorModes FindColorModes(const SelectionPixels& selection) {
     if (!apart) continue;
     centres.push_back(centre);
   }
-  DropMixes(centres);
+  // The background is the candidate that the selection's outermost pixels are nearest to
+  // most often.
+  auto borderVotes = [&](const std::vector<Rgb>& among) {
+    std::vector<int> votes(among.size(), 0);
+    auto vote = [&](Color c) {
+      if (c == kOutside || among.empty()) return;
+      const Rgb p = ToRgb(c);
+      std::size_t nearest = 0;
+      for (std::size_t m = 1; m < among.size(); ++m) {
+        if (Distance(p, among[m]) < Distance(p, among[nearest])) nearest = m;
+      }
+      ++votes[nearest];
+    };
+    for (int x = 0; x < w; ++x) {
+      vote(selection.At(x, 0));
+      vote(selection.At(x, h - 1));
+    }
+    for (int y = 0; y < h; ++y) {
+      vote(selection.At(0, y));
+      vote(selection.At(w - 1, y));
+    }
+    return static_cast<std::size_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+  };
+  if (!centres.empty()) DropMixes(centres, borderVotes(centres));
   if (centres.size() > kMaxModes) centres.resize(kMaxModes);
   // Noise spreads a selection so thin that no colour is common enough to be a mode: there
   // is neither background nor ink to tell apart.
@@ -189,27 +222,7 @@ ColorModes FindColorModes(const SelectionPixels& selection) {
   for (const Rgb& centre : centres) {
     modes.colors.push_back(PackColor(static_cast<int>(std::lround(centre.r)), static_cast<int>(std::lround(centre.g)), static_cast<int>(std::lround(centre.b))));
   }
-
-  // The background is the mode that the selection's outermost pixels are nearest to most often.
-  std::vector<int> votes(centres.size(), 0);
-  auto vote = [&](Color c) {
-    if (c == kOutside || centres.empty()) return;
-    const Rgb p = ToRgb(c);
-    std::size_t nearest = 0;
-    for (std::size_t m = 1; m < centres.size(); ++m) {
-      if (Distance(p, centres[m]) < Distance(p, centres[nearest])) nearest = m;
-    }
-    ++votes[nearest];
-  };
-  for (int x = 0; x < w; ++x) {
-    vote(selection.At(x, 0));
-    vote(selection.At(x, h - 1));
-  }
-  for (int y = 0; y < h; ++y) {
-    vote(selection.At(0, y));
-    vote(selection.At(w - 1, y));
-  }
-  modes.background = static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+  modes.background = static_cast<int>(borderVotes(centres));
   const Rgb background = centres[static_cast<std::size_t>(modes.background)];
   for (int m = 0; m < static_cast<int>(centres.size()); ++m) {
     if (m != modes.background && Distance(centres[static_cast<std::size_t>(m)], background) >= kInkContrast) modes.byContrast.push_back(m);

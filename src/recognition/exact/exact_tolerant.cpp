@@ -146,31 +146,41 @@ double TrialScore(const Trial& trial, const ExactFontIndex& index) {
   return Score(trial.reading, trial.grid, std::max(rows, trial.reading.rowsRead));
 }
 
+// The grid chosen and the best trial read under it, so that the reading need not try
+// that ink choice again: on a large font the trials of the search can take most of the
+// budget, and the reading must not end with less than the search had found.
+struct GridChoice {
+  PixelGrid grid;
+  std::optional<Trial> trial;
+  double score = -1e300;
+};
+
 // The candidate grid under which the font explains the first lines best, with all colours
 // but the background as ink or only the one that stands out most (text over a shadow);
 // faint ink counts for fonts with shades.
-PixelGrid ChooseGrid(const ExactFontIndex& index, const SelectionPixels& selection, const ColorModes& modes, const LikelihoodMap& anyInk,
-                     WorkBudget& budget) {
+GridChoice ChooseGrid(const ExactFontIndex& index, const SelectionPixels& selection, const ColorModes& modes, const LikelihoodMap& anyInk,
+                      WorkBudget& budget) {
   const std::vector<double> enlargements = CandidateEnlargements(anyInk);
   const double fullShare = index.Font().bitsPerPixel > 1 ? kShadeShare : 1.0;
   std::vector<InkChoice> choices{{TextModes(modes), fullShare}};
   if (modes.byContrast.size() > 1) {
     for (std::size_t i = 0; i < std::min(modes.byContrast.size(), kSingleInkModes); ++i) choices.push_back(SingleMode(modes, i, fullShare));
   }
-  PixelGrid best;
-  double bestScore = -1e300;
+  GridChoice best;
   for (double enlargement : enlargements) {
     if (budget.Spent()) break;
     const PixelGrid grid = FitGrid(anyInk, enlargement);
     for (const InkChoice& choice : choices) {
-      if (choice.pick == Pick::Alone && bestScore >= kConvincing) break;
-      const double score = TrialScore(TryChoice(index, selection, modes, choice, grid, budget), index);
-      if (score > bestScore) {
-        bestScore = score;
-        best = grid;
+      if (choice.pick == Pick::Alone && best.score >= kConvincing) break;
+      Trial trial = TryChoice(index, selection, modes, choice, grid, budget);
+      const double score = TrialScore(trial, index);
+      if (score > best.score) {
+        best.score = score;
+        best.grid = grid;
+        best.trial = std::move(trial);
       }
     }
-    if (bestScore >= kConvincing) break;
+    if (best.score >= kConvincing) break;
   }
   return best;
 }
@@ -269,21 +279,25 @@ ExactReading ReadTolerant(const ExactFontIndex& index, const SelectionPixels& se
 
   const auto left = static_cast<double>(selection.rect.left), top = static_cast<double>(selection.rect.top);
   PixelGrid pixelGrid;
+  std::optional<Trial> best;
+  double bestScore = -1e300;
   if (options.grid) {
     pixelGrid = Shifted(*options.grid, -left, -top);
   } else {
     InkModel anyInk(modes, TextModes(modes));
-    pixelGrid = ChooseGrid(index, selection, modes, MakeLikelihoodMap(selection, anyInk), budget);
+    GridChoice chosen = ChooseGrid(index, selection, modes, MakeLikelihoodMap(selection, anyInk), budget);
+    pixelGrid = chosen.grid;
+    best = std::move(chosen.trial);
+    bestScore = chosen.score;
   }
   reading.enlargement = pixelGrid.x.scale;
   reading.scale = std::max(1, static_cast<int>(std::lround(pixelGrid.x.scale)));
 
   // A shadow explains nothing and drops out; shades explain the glyphs' faint pixels.
-  std::optional<Trial> best;
-  double bestScore = -1e300;
   for (const InkChoice& choice : InkChoices(modes, index.Font())) {
     if (budget.Spent() && best) break;
     if (choice.pick == Pick::Alone && bestScore >= kConvincing) break;
+    if (best && choice.ink == best->choice.ink && choice.fullShare == best->choice.fullShare) continue;
     Trial trial = TryChoice(index, selection, modes, choice, pixelGrid, budget);
     const double score = TrialScore(trial, index);
     if (score > bestScore) {

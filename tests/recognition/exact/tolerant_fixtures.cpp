@@ -27,6 +27,8 @@ constexpr Color kNavy = PackColor(16, 24, 96);
 constexpr Color kWhite = PackColor(255, 255, 255);
 constexpr Color kShadow = PackColor(0, 0, 0);
 constexpr Color kRed = PackColor(200, 40, 40);
+// Halfway between the outline and the letters: a box colour that is itself a mix of them.
+constexpr Color kGrey = PackColor(120, 124, 128);
 constexpr double kOddFactor = 2.04;
 constexpr double kRingingFactor = 2.05;
 
@@ -96,10 +98,12 @@ TextStyle StyleOf(ScriptFont font, Damage damage) {
     style.shadow = kShadow;
   }
   if (damage == Damage::OutlinedBicubic && font != ScriptFont::Shaded) style.shades = {0, kRed};
+  if (damage == Damage::OutlinedOnGrey && font != ScriptFont::Shaded) style.shades = {0, kWhite};
   return style;
 }
 
 Color BackgroundOf(ScriptFont font, Damage damage) {
+  if (damage == Damage::OutlinedOnGrey) return kGrey;
   return font == ScriptFont::Shaded || damage == Damage::SmoothShadow ? kNavy : kCream;
 }
 
@@ -124,6 +128,7 @@ Picture Damaged(const Picture& clean, Damage damage) {
     case Damage::SmoothShadow: return smooth(2.0);
     case Damage::NearestOddJpeg: return Jpeg(ScalePicture(clean, kOddFactor, ScaleKernel::Nearest), 70);
     case Damage::OutlinedBicubic: return ScalePicture(clean, kRingingFactor, ScaleKernel::Bicubic);
+    case Damage::OutlinedOnGrey: return smooth(2.0);
   }
   return clean;
 }
@@ -143,6 +148,7 @@ std::string DamageName(Damage damage) {
     case Damage::SmoothShadow: return "SmoothShadow2x";
     case Damage::NearestOddJpeg: return "Nearest2_04xJpeg70";
     case Damage::OutlinedBicubic: return "OutlinedBicubic2_05x";
+    case Damage::OutlinedOnGrey: return "OutlinedOnGrey2x";
   }
   return "?";
 }
@@ -160,6 +166,7 @@ double EnlargementOf(Damage damage) {
     case Damage::SmoothShadow: return 2.0;
     case Damage::NearestOddJpeg: return kOddFactor;
     case Damage::OutlinedBicubic: return kRingingFactor;
+    case Damage::OutlinedOnGrey: return 2.0;
   }
   return 1.0;
 }
@@ -185,7 +192,7 @@ DecodedFont MakeScriptFont(ScriptFont font) {
 DamagedScreen MakeDamagedScreen(const DecodedFont& font, ScriptFont kind, Damage damage) {
   Picture clean(kScreenWidth, kScreenHeight, BackgroundOf(kind, damage));
   const std::u16string_view text = TextOf(kind);
-  if (damage == Damage::OutlinedBicubic) {
+  if (damage == Damage::OutlinedBicubic || damage == Damage::OutlinedOnGrey) {
     // The outline: the text drawn black one pixel off in all eight directions, under it.
     TextStyle outline = StyleOf(kind, damage);
     for (Color& shade : outline.shades) shade = shade == 0 ? 0 : kShadow;

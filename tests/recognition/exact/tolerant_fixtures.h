@@ -21,6 +21,7 @@ enum class Damage {
   SmoothShadow,   // light text with a drop shadow, bilinear 2x
   NearestOddJpeg, // nearest-neighbour 2.04x, then JPEG quality 70
   OutlinedBicubic,// red text in a black outline, bicubic 2.05x
+  OutlinedOnGrey, // white text in a black outline on a mid-grey box, bilinear 2x
 };
 
 // Fonts made from GNU Unifont for the degraded readings:

@@ -38,10 +38,10 @@ void PrintTo(const DamageCase& c, std::ostream* out) { *out << testing::DamageNa
 std::vector<DamageCase> DamageCases() {
   std::vector<DamageCase> cases;
   for (Damage damage : {Damage::Smooth1_5, Damage::Smooth2, Damage::Smooth2_5, Damage::Smooth3, Damage::SmoothToFit, Damage::Jpeg75, Damage::Jpeg90,
-                        Damage::Nearest2Jpeg90, Damage::SmoothShadow, Damage::NearestOddJpeg, Damage::OutlinedBicubic}) {
+                        Damage::Nearest2Jpeg90, Damage::SmoothShadow, Damage::NearestOddJpeg, Damage::OutlinedBicubic, Damage::OutlinedOnGrey}) {
     for (ScriptFont font : {ScriptFont::Latin, ScriptFont::Shaded, ScriptFont::Japanese}) {
       // An outline around shaded letters blurs into their shades; not read yet.
-      if (damage == Damage::OutlinedBicubic && font == ScriptFont::Shaded) continue;
+      if ((damage == Damage::OutlinedBicubic || damage == Damage::OutlinedOnGrey) && font == ScriptFont::Shaded) continue;
       cases.push_back({damage, font});
     }
   }
