@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "recognition/exact/exact_reader.h"
+#include "recognition/classic/classic_index_file.h"
 #include "recognition/exact/exact_index_file.h"
 #include "platform/mapped_file.h"
 #include "bench/whole_process/kanji_screen.h"
@@ -45,6 +46,8 @@ const bench::KanjiFont* FontOrSkip(benchmark::State& state) {
   return font;
 }
 
+// The classic reader's model as a warm run has it: the glyph records kept as one block,
+// their pattern text not yet written.
 void BM_ClassicReader(benchmark::State& state) {
   const bench::KanjiFont* font = FontOrSkip(state);
   if (!font) return;
@@ -52,10 +55,24 @@ void BM_ClassicReader(benchmark::State& state) {
   Report(state, 0);
 }
 
+// The same with the pattern text written out, as the first look at a pattern does (the
+// glyph index built on a cold cache, the window's glyph strip).
+void BM_ClassicReaderAndPatterns(benchmark::State& state) {
+  const bench::KanjiFont* font = FontOrSkip(state);
+  if (!font) return;
+  for (auto _ : state) {
+    const NftrFont classic = ReadNftrBytes(font->bytes, "kanji.nftr").value();
+    benchmark::DoNotOptimize(classic.glyphs[1].bits.data());
+  }
+  Report(state, 0);
+}
+
+// The pattern text is written before the timing (see BM_ClassicReaderAndPatterns).
 void BM_ClassicIndex(benchmark::State& state) {
   const bench::KanjiFont* font = FontOrSkip(state);
   if (!font) return;
   const NftrFont classic = ReadNftrBytes(font->bytes, "kanji.nftr").value();
+  benchmark::DoNotOptimize(classic.glyphs[1].bits.data());
   std::size_t bytes = 0;
   for (auto _ : state) {
     const GlyphIndex index(classic);
@@ -117,6 +134,32 @@ void BM_ExactFromCache(benchmark::State& state) {
   Report(state, 0);
 }
 
+// A warm classic run's glyph index: mapped from the cache and checked (length, checksum,
+// every table, each pattern's hash).
+void BM_ClassicFromCache(benchmark::State& state) {
+  const bench::KanjiFont* font = FontOrSkip(state);
+  if (!font) return;
+  const auto fingerprint = exact::FingerprintOf(font->bytes);
+  const NftrFont classic = ReadNftrBytes(font->bytes, "kanji.nftr").value();
+  const ClassicFontIdentity identity{fingerprint.hash, fingerprint.size, classic.LastGlyphPosition()};
+  const std::vector<std::uint8_t> file = WriteClassicIndexFile(GlyphIndex(classic), identity);
+  const std::string path = (std::filesystem::temp_directory_path() / "vireon-font-load-bench-classic.index").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  for (auto _ : state) {
+    auto mapped = MappedFile::Open(path).value();
+    const auto bytes = mapped->Bytes();
+    auto read = ReadClassicIndexFile(std::move(mapped), bytes, identity);
+    if (!read) state.SkipWithError(read.error().c_str());
+    benchmark::DoNotOptimize(read);
+  }
+  std::filesystem::remove(path);
+  state.counters["file_MB"] = static_cast<double>(file.size()) / 1e6;
+  Report(state, 0);
+}
+
 // The window's font load from the file's bytes: the classic reader and glyph index, then
 // the exact engine's decoder and index.
 void BM_WindowFontLoad(benchmark::State& state) {
@@ -167,7 +210,9 @@ void BM_ReadScreenExact(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ClassicReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassicReaderAndPatterns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClassicIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassicFromCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactDecoder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactFromCache)->Unit(benchmark::kMillisecond);
