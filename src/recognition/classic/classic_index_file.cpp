@@ -70,7 +70,8 @@ class Writer {
 
   template <typename T>
   void Add(Section id, std::span<const T> elements) {
-    static_assert(std::is_trivially_copyable_v<T>);
+    // Every byte written must be a value: padding would carry stale memory into the file.
+    static_assert(std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>);
     const std::size_t offset = Aligned(bytes_.size());
     bytes_.resize(offset + elements.size_bytes());
     if (!elements.empty()) std::memcpy(bytes_.data() + offset, elements.data(), elements.size_bytes());

@@ -51,6 +51,9 @@ struct ExactIndexTables {
   struct EndingChild {
     ColumnMask column = 0;
     std::int32_t node = 0;
+    // Named so the record has no padding: cache files are written from these bytes, and
+    // padding would carry whatever the process's memory held there.
+    std::int32_t unused = 0;
   };
   std::span<const ClassRecord> classes;
   std::span<const ColumnMask> classColumns;
