@@ -123,7 +123,7 @@ TEST_P(ExactFontIndexTest, AgreesWithAPlainReadingOfTheFont) {
         const auto terminals = index.Terminals(node);
         EXPECT_EQ(std::vector<int>(terminals.begin(), terminals.end()), expectedTerminals);
         std::vector<std::pair<ColumnMask, int>> children;
-        for (const auto& [column, child] : index.EndingChildren(node)) children.emplace_back(column, child);
+        for (const auto& ending : index.EndingChildren(node)) children.emplace_back(ending.column, ending.node);
         EXPECT_EQ(children, expectedChildren);
       }
       // A column no class continues with leads nowhere.
