@@ -73,9 +73,10 @@ class LineDynamics {
       if (d > 0) {
         const auto endings = index_.EndingChildren(node);
         if (!budget_.Spend(static_cast<std::int64_t>(endings.size()) + 1)) return;
-        for (const auto& [ending, child] : endings) {
+        for (const auto& entry : endings) {
+          const ColumnMask ending = entry.column;
           if (ending != column && (ending & ~column) == 0) {
-            for (int classId : index_.Terminals(child)) {
+            for (int classId : index_.Terminals(entry.node)) {
               if (!Add(classId, x, x + d + 1, true, sharedGroup)) return;
             }
           }
