@@ -37,7 +37,8 @@ plain="src/platform/memory_surface.h src/platform/memory_surface.cpp src/platfor
   src/platform/ordered_jobs.cpp src/platform/picture_completeness.h src/platform/picture_completeness.cpp
   src/platform/picture_limits.h src/platform/picture_surface.h src/platform/pixel_rect.h src/platform/result.h
   src/platform/text_holder.h src/platform/text_holder.cpp src/platform/tsv_field.h src/platform/tsv_field.cpp
-  src/platform/json_line.h src/platform/json_line.cpp
+  src/platform/json_line.h src/platform/json_line.cpp src/platform/mapped_file.h src/platform/mapped_file.cpp
+  src/platform/section_file.h src/platform/section_file.cpp
   src/font src/recognition src/reading src/batch src/transcript src/video src/workbench/core
   src/watch/settled_text.h src/watch/settled_text.cpp src/watch/watch_lines.h src/watch/watch_lines.cpp"
 # The watch without its Qt loop (src/watch/qt, the watch module, sits with the programs).

@@ -6,34 +6,12 @@
 #include <string>
 #include <type_traits>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
+#include "platform/section_file.h"
 
 namespace vireon {
 namespace {
 
-// Layout, little-endian as the machine that wrote it (files are per machine, in its
-// cache): the fields of FileHeader, then kSectionCount entries of SectionEntry, then the
-// sections.
 constexpr std::array<char, 8> kMagic = {'V', 'I', 'R', 'E', 'O', 'N', 'C', 'I'};
-constexpr std::size_t kAlignment = 8;
-
-struct FileHeader {
-  std::array<char, 8> magic;
-  std::uint32_t version;
-  std::uint32_t sectionCount;
-  std::uint64_t fontHash;
-  std::uint64_t fontSize;
-  std::uint64_t fileSize;
-  std::uint64_t checksum;  // XXH3-64 of every byte after the header
-};
-
-struct SectionEntry {
-  std::uint32_t id;
-  std::uint32_t elementSize;
-  std::uint64_t offset;
-  std::uint64_t count;
-};
 
 struct IndexScalars {
   std::int32_t firstEmpty;
@@ -57,39 +35,7 @@ constexpr std::array<std::uint32_t, kSectionCount> kElementSizes = {
     sizeof(IndexScalars), sizeof(GroupRecord), sizeof(std::uint64_t), sizeof(std::int32_t),
     sizeof(std::uint64_t), sizeof(std::uint32_t), sizeof(std::uint32_t), sizeof(std::uint32_t)};
 
-static_assert(std::is_trivially_copyable_v<FileHeader> && std::is_trivially_copyable_v<GroupRecord> &&
-              sizeof(FileHeader) % kAlignment == 0 && sizeof(SectionEntry) % kAlignment == 0);
-
-std::size_t Aligned(std::size_t size) { return (size + kAlignment - 1) / kAlignment * kAlignment; }
-
-constexpr std::size_t kTableEnd = sizeof(FileHeader) + kSectionCount * sizeof(SectionEntry);
-
-class Writer {
- public:
-  Writer() { bytes_.resize(kTableEnd); }
-
-  template <typename T>
-  void Add(Section id, std::span<const T> elements) {
-    // Every byte written must be a value: padding would carry stale memory into the file.
-    static_assert(std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>);
-    const std::size_t offset = Aligned(bytes_.size());
-    bytes_.resize(offset + elements.size_bytes());
-    if (!elements.empty()) std::memcpy(bytes_.data() + offset, elements.data(), elements.size_bytes());
-    const SectionEntry entry{id, sizeof(T), offset, elements.size()};
-    std::memcpy(bytes_.data() + sizeof(FileHeader) + id * sizeof(SectionEntry), &entry, sizeof entry);
-  }
-
-  std::vector<std::uint8_t> Finish(const ClassicFontIdentity& font) {
-    bytes_.resize(Aligned(bytes_.size()));
-    FileHeader header{kMagic, kClassicIndexFileVersion, kSectionCount, font.fontHash, font.fontSize, bytes_.size(), 0};
-    header.checksum = XXH3_64bits(bytes_.data() + sizeof(FileHeader), bytes_.size() - sizeof(FileHeader));
-    std::memcpy(bytes_.data(), &header, sizeof header);
-    return std::move(bytes_);
-  }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-};
+const SectionFileKind kKind{kMagic, kClassicIndexFileVersion, kElementSizes, "prepared classic index"};
 
 template <typename T>
 void Append(std::vector<T>& all, std::span<const T> part) {
@@ -137,7 +83,7 @@ std::vector<std::uint8_t> WriteClassicIndexFile(const GlyphIndex& index, const C
     Append(windowStarts, group.windowStarts);
     Append(windowEntries, group.windowEntries);
   }
-  Writer writer;
+  SectionFileWriter writer(kSectionCount);
   writer.Add(kScalars, std::span<const IndexScalars>(&scalars, 1));
   writer.Add(kGroups, std::span<const GroupRecord>(records));
   writer.Add(kPacked, std::span<const std::uint64_t>(packed));
@@ -146,38 +92,14 @@ std::vector<std::uint8_t> WriteClassicIndexFile(const GlyphIndex& index, const C
   writer.Add(kTable, std::span<const std::uint32_t>(table));
   writer.Add(kWindowStarts, std::span<const std::uint32_t>(windowStarts));
   writer.Add(kWindowEntries, std::span<const std::uint32_t>(windowEntries));
-  return writer.Finish(font);
+  return writer.Finish(kKind, {font.fontHash, font.fontSize});
 }
 
 Result<GlyphIndex> ReadClassicIndexFile(std::shared_ptr<const void> owner, std::span<const std::uint8_t> file,
                                         const ClassicFontIdentity& font) {
-  if (file.size() < kTableEnd) return Refuse("the file is " + std::to_string(file.size()) + " bytes long, shorter than its header");
-  // The mapping is page-aligned, so every 8-aligned offset in it is aligned for the tables.
-  if (reinterpret_cast<std::uintptr_t>(file.data()) % kAlignment != 0) return Refuse("the bytes are not aligned");
-  FileHeader header;
-  std::memcpy(&header, file.data(), sizeof header);
-  if (header.magic != kMagic) return Refuse("not a prepared classic index");
-  if (header.version != kClassicIndexFileVersion) {
-    return Refuse("layout version " + std::to_string(header.version) + ", not " + std::to_string(kClassicIndexFileVersion));
-  }
-  if (header.sectionCount != kSectionCount) return Refuse("a section count of " + std::to_string(header.sectionCount));
-  if (header.fontHash != font.fontHash || header.fontSize != font.fontSize) return Refuse("made from another font");
-  if (header.fileSize != file.size()) return Refuse("the file is " + std::to_string(file.size()) + " bytes long, not " + std::to_string(header.fileSize));
-  if (XXH3_64bits(file.data() + sizeof(FileHeader), file.size() - sizeof(FileHeader)) != header.checksum) return Refuse("the checksum does not match");
-
-  std::array<SectionEntry, kSectionCount> entries;
-  std::memcpy(entries.data(), file.data() + sizeof(FileHeader), sizeof entries);
-  for (std::uint32_t id = 0; id < kSectionCount; ++id) {
-    const SectionEntry& entry = entries[id];
-    if (entry.id != id || entry.elementSize != kElementSizes[id]) return Refuse("section " + std::to_string(id) + " is not what it should be");
-    if (entry.offset % kAlignment != 0 || entry.offset < kTableEnd || entry.offset > file.size() ||
-        entry.count > (file.size() - entry.offset) / entry.elementSize) {
-      return Refuse("section " + std::to_string(id) + " lies outside the file");
-    }
-  }
-  const auto section = [&]<typename T>(Section id, T*) {
-    return std::span<const T>(reinterpret_cast<const T*>(file.data() + entries[id].offset), static_cast<std::size_t>(entries[id].count));
-  };
+  const Result<SectionFile> opened = SectionFile::Open(file, kKind, {font.fontHash, font.fontSize});
+  if (!opened) return Refuse(opened.error());
+  const auto section = [&]<typename T>(Section id, T*) { return opened.value().Get<T>(id); };
   const auto scalarsSpan = section(kScalars, static_cast<IndexScalars*>(nullptr));
   if (scalarsSpan.size() != 1) return Refuse("no index values");
   IndexScalars scalars;

@@ -5,34 +5,15 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/section_file.h"
+
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
 namespace vireon::exact {
 namespace {
 
-// Layout, little-endian as the machine that wrote it (files are per machine, in its
-// cache): an 8-byte magic, then the fields of FileHeader, then SectionCount entries of
-// SectionEntry, then the sections.
 constexpr std::array<char, 8> kMagic = {'V', 'I', 'R', 'E', 'O', 'N', 'X', 'I'};
-constexpr std::size_t kAlignment = 8;
-
-struct FileHeader {
-  std::array<char, 8> magic;
-  std::uint32_t version;
-  std::uint32_t sectionCount;
-  std::uint64_t fontHash;
-  std::uint64_t fontSize;
-  std::uint64_t fileSize;
-  std::uint64_t checksum;  // XXH3-64 of every byte after the header
-};
-
-struct SectionEntry {
-  std::uint32_t id;
-  std::uint32_t elementSize;
-  std::uint64_t offset;
-  std::uint64_t count;
-};
 
 // The decoded font's single values. Optional bytes carry a presence flag each.
 struct FontScalars {
@@ -75,60 +56,13 @@ enum Section : std::uint32_t {
   kSectionCount
 };
 
-static_assert(std::is_trivially_copyable_v<FileHeader> && std::is_trivially_copyable_v<FontScalars> &&
-              std::is_trivially_copyable_v<GlyphRecord> && sizeof(FileHeader) % kAlignment == 0 &&
-              sizeof(SectionEntry) % kAlignment == 0);
-
-std::size_t Aligned(std::size_t size) { return (size + kAlignment - 1) / kAlignment * kAlignment; }
-
-class Writer {
- public:
-  Writer() { bytes_.resize(sizeof(FileHeader) + kSectionCount * sizeof(SectionEntry)); }
-
-  template <typename T>
-  void Add(Section id, std::span<const T> elements) {
-    // Every byte written must be a value: padding would carry stale memory into the file.
-    static_assert(std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>);
-    const std::size_t offset = Aligned(bytes_.size());
-    bytes_.resize(offset + elements.size_bytes());
-    if (!elements.empty()) std::memcpy(bytes_.data() + offset, elements.data(), elements.size_bytes());
-    const SectionEntry entry{id, sizeof(T), offset, elements.size()};
-    std::memcpy(bytes_.data() + sizeof(FileHeader) + id * sizeof(SectionEntry), &entry, sizeof entry);
-  }
-
-  std::vector<std::uint8_t> Finish(const FontFingerprint& font) {
-    bytes_.resize(Aligned(bytes_.size()));
-    FileHeader header{kMagic, kExactIndexFileVersion, kSectionCount, font.hash, font.size, bytes_.size(), 0};
-    header.checksum = XXH3_64bits(bytes_.data() + sizeof(FileHeader), bytes_.size() - sizeof(FileHeader));
-    std::memcpy(bytes_.data(), &header, sizeof header);
-    return std::move(bytes_);
-  }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-};
-
-// The sections of a file whose header and table have been checked.
-class Reader {
- public:
-  Reader(std::span<const std::uint8_t> file, std::array<SectionEntry, kSectionCount> entries) : file_(file), entries_(entries) {}
-
-  template <typename T>
-  std::span<const T> Get(Section id) const {
-    const SectionEntry& entry = entries_[id];
-    return {reinterpret_cast<const T*>(file_.data() + entry.offset), static_cast<std::size_t>(entry.count)};
-  }
-
- private:
-  std::span<const std::uint8_t> file_;
-  std::array<SectionEntry, kSectionCount> entries_;
-};
-
 constexpr std::array<std::uint32_t, kSectionCount> kElementSizes = {
     sizeof(FontScalars), sizeof(GlyphRecord), sizeof(std::uint16_t), sizeof(std::uint8_t), sizeof(MappingRecord),
     sizeof(ExactIndexTables::ClassRecord), sizeof(ColumnMask), sizeof(std::uint32_t), sizeof(GlyphShape), sizeof(std::int32_t),
     sizeof(GlyphShape), sizeof(std::uint32_t), sizeof(std::int32_t), sizeof(ColumnMask), sizeof(std::int32_t),
     sizeof(std::int32_t), sizeof(std::uint64_t), sizeof(std::uint32_t), sizeof(ExactIndexTables::EndingChild)};
+
+const SectionFileKind kKind{kMagic, kExactIndexFileVersion, kElementSizes, "prepared index"};
 
 Result<ExactFontIndex> Refuse(const std::string& reason) { return Result<ExactFontIndex>::Failure("prepared index: " + reason); }
 
@@ -139,7 +73,7 @@ bool PlausibleMetrics(const GlyphMetrics& metrics) {
          metrics.advance >= -128 && metrics.advance <= 255;
 }
 
-Result<DecodedFont> RestoreFont(const Reader& reader, const std::shared_ptr<const void>& owner, const std::string& name) {
+Result<DecodedFont> RestoreFont(const SectionFile& reader, const std::shared_ptr<const void>& owner, const std::string& name) {
   using Restored = Result<DecodedFont>;
   const auto scalarsSpan = reader.Get<FontScalars>(kScalars);
   if (scalarsSpan.size() != 1) return Restored::Failure("no font values");
@@ -257,7 +191,7 @@ std::vector<std::uint8_t> WriteExactIndexFile(const ExactFontIndex& index, const
   for (const CodeMapping& mapping : font.mappings) mappings.push_back({mapping.code, mapping.glyph});
 
   const ExactIndexTables& t = index.Tables();
-  Writer writer;
+  SectionFileWriter writer(kSectionCount);
   writer.Add(kScalars, std::span<const FontScalars>(&scalars, 1));
   writer.Add(kGlyphs, std::span<const GlyphRecord>(glyphs));
   writer.Add(kCodes, std::span<const std::uint16_t>(codes));
@@ -278,35 +212,14 @@ std::vector<std::uint8_t> WriteExactIndexFile(const ExactFontIndex& index, const
   writer.Add(kEdgeSlots, t.edgeSlots);
   writer.Add(kEndingStarts, t.endingStarts);
   writer.Add(kEndingChildren, t.endingChildren);
-  return writer.Finish(fingerprint);
+  return writer.Finish(kKind, {fingerprint.hash, fingerprint.size});
 }
 
 Result<ExactFontIndex> ReadExactIndexFile(std::shared_ptr<const void> owner, std::span<const std::uint8_t> file,
                                           const FontFingerprint& fingerprint, const std::string& name) {
-  const std::size_t tableEnd = sizeof(FileHeader) + kSectionCount * sizeof(SectionEntry);
-  if (file.size() < tableEnd) return Refuse("the file is " + std::to_string(file.size()) + " bytes long, shorter than its header");
-  // The mapping is page-aligned, so every 8-aligned offset in it is aligned for the tables.
-  if (reinterpret_cast<std::uintptr_t>(file.data()) % kAlignment != 0) return Refuse("the bytes are not aligned");
-  FileHeader header;
-  std::memcpy(&header, file.data(), sizeof header);
-  if (header.magic != kMagic) return Refuse("not a prepared index");
-  if (header.version != kExactIndexFileVersion) return Refuse("layout version " + std::to_string(header.version) + ", not " + std::to_string(kExactIndexFileVersion));
-  if (header.sectionCount != kSectionCount) return Refuse("a section count of " + std::to_string(header.sectionCount));
-  if (FontFingerprint{header.fontHash, header.fontSize} != fingerprint) return Refuse("made from another font");
-  if (header.fileSize != file.size()) return Refuse("the file is " + std::to_string(file.size()) + " bytes long, not " + std::to_string(header.fileSize));
-  if (XXH3_64bits(file.data() + sizeof(FileHeader), file.size() - sizeof(FileHeader)) != header.checksum) return Refuse("the checksum does not match");
-
-  std::array<SectionEntry, kSectionCount> entries;
-  std::memcpy(entries.data(), file.data() + sizeof(FileHeader), sizeof entries);
-  for (std::uint32_t id = 0; id < kSectionCount; ++id) {
-    const SectionEntry& entry = entries[id];
-    if (entry.id != id || entry.elementSize != kElementSizes[id]) return Refuse("section " + std::to_string(id) + " is not what it should be");
-    if (entry.offset % kAlignment != 0 || entry.offset < tableEnd || entry.offset > file.size() ||
-        entry.count > (file.size() - entry.offset) / entry.elementSize) {
-      return Refuse("section " + std::to_string(id) + " lies outside the file");
-    }
-  }
-  const Reader reader(file, entries);
+  const Result<SectionFile> opened = SectionFile::Open(file, kKind, {fingerprint.hash, fingerprint.size});
+  if (!opened) return Refuse(opened.error());
+  const SectionFile& reader = opened.value();
   Result<DecodedFont> font = RestoreFont(reader, owner, name);
   if (!font) return Refuse(font.error());
   ExactIndexTables tables{reader.Get<ExactIndexTables::ClassRecord>(kClasses), reader.Get<ColumnMask>(kClassColumns),
