@@ -210,16 +210,20 @@ class TolerantLine {
     return reading;
   }
 
-  // Whether a glyph's ink is so thin that noise takes its shape: dots, accents and bars
-  // spanning few of the cell's rows, and strokes one column wide (a vertical bar, CJK
-  // stroke, Latin l without a foot) that tile any blot column by column.
+  // Whether a glyph's ink is so thin or so plain that noise takes its shape: dots, accents
+  // and bars spanning few of the cell's rows, strokes one column wide (a vertical bar, CJK
+  // stroke, Latin l without a foot) that tile any blot column by column, and solid
+  // rectangles (block elements, filled squares) that a box taken for ink draws as readily.
   bool Speck(int classId) const {
     const GlyphClass& glyphClass = index_.Classes()[static_cast<std::size_t>(classId)];
     if (glyphClass.columns.size() == 1) return true;
     ColumnMask rows = 0;
     for (ColumnMask column : glyphClass.columns) rows |= column;
     const int span = rows == 0 ? 0 : 64 - std::countl_zero(rows) - std::countr_zero(rows);
-    return span * kSpeckShare <= height_;
+    if (span * kSpeckShare <= height_) return true;
+    const ColumnMask run = rows >> std::countr_zero(rows);
+    const bool oneRun = (run & (run + 1)) == 0;
+    return oneRun && std::all_of(glyphClass.columns.begin(), glyphClass.columns.end(), [rows](ColumnMask column) { return column == rows; });
   }
 
   // Specks are read only beside letters, one at a time: on a line they alone explain, or

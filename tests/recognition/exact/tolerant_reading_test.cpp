@@ -219,5 +219,23 @@ TEST(TolerantReading, NoiseAndSliversReadAsNothing) {
   }
 }
 
+// A dark bar (a box's edge, a window frame) taken for ink is no text, though a full font
+// has solid blocks of every size that tile it: solid rectangles are read only beside
+// letters, one at a time.
+TEST(TolerantReading, SolidBarIsNotARowOfBlocks) {
+  ASSERT_TRUE(testing::UnifontInstalled());
+  const exact::ExactFontIndex index =
+      testing::IndexOf(testing::Decode(testing::UnifontBuilder(testing::FontKind::Proportional, u" abcdeghmnorstu\u2580\u2583\u2584\u2585\u2588\u258C\u2590")));
+  Picture bar(200, 40, kCream);
+  for (int y = 12; y < 28; ++y) {
+    for (int x = 20; x < 180; ++x) bar.Set(x, y, kInk);
+  }
+  const Picture picture = testing::ResizeSmoothly(bar, 500, 100);
+  const auto reading = exact::ReadExact(index, picture, exact::PixelRect{0, 0, picture.width - 1, picture.height - 1});
+  int blocks = 0;
+  for (char16_t c : reading.text) blocks += c >= 0x2580 && c <= 0x259F;
+  EXPECT_LE(blocks, 1) << "read " << reading.text.size() << " characters";
+}
+
 }  // namespace
 }  // namespace vireon
