@@ -16,7 +16,7 @@
 namespace vireon::fuzzing {
 namespace {
 
-// Header fields (see classic_index_file.cpp): the font's hash and length, the file's
+// Header fields (see platform/section_file.cpp): the font's hash and length, the file's
 // length and the checksum of what follows the 48-byte header.
 constexpr std::size_t kFontHashAt = 16;
 constexpr std::size_t kFontSizeAt = 24;

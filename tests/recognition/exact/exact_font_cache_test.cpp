@@ -25,7 +25,7 @@ namespace {
 
 using exact::ExactFontIndex;
 
-// Offsets of the header fields the corruptions change (see exact_index_file.cpp).
+// Offsets of the header fields the corruptions change (see platform/section_file.cpp).
 constexpr std::size_t kVersionAt = 8;
 constexpr std::size_t kFontHashAt = 16;
 constexpr std::size_t kFileSizeAt = 32;
